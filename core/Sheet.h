@@ -1,0 +1,102 @@
+// The host interface's sheets: a Sheet is either a Worksheet (cells) or a ChartSheet (a chart only).
+// Handles stay valid while their workbook is open; using one after its sheet was deleted throws HostError.
+#pragma once
+
+#include "core/CellArea.h"
+#include "core/CellValue.h"
+#include "core/Formats.h"
+#include "core/Shape.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vello {
+
+class Workbook;
+class Range;
+
+class Sheet {
+public:
+    virtual ~Sheet() = default;
+    virtual std::string name() const = 0;
+    // Refused (HostError) for names longer than 31 characters, empty names, names with : \ / ? * [ ],
+    // a leading or trailing apostrophe, or a name another sheet of the workbook has in any letter case.
+    virtual void setName(const std::string& name) = 0;
+    // xl::Worksheet or xl::Chart.
+    virtual int type() const = 0;
+    virtual bool visible() const = 0;
+    virtual void activate() = 0;
+    // "Delete": removes the sheet; refused in a protected workbook and for the last visible sheet.
+    virtual void remove() = 0;
+    virtual std::shared_ptr<Workbook> workbook() const = 0;
+};
+
+class ChartSheet : public Sheet {};
+
+class Worksheet : public Sheet, public std::enable_shared_from_this<Worksheet> {
+public:
+    // Protection without password. While protected, every change of cell contents or formats throws.
+    virtual void protect() = 0;
+    virtual void unprotect() = 0;
+    virtual bool isProtected() const = 0;
+
+    // Values as the spreadsheet reports them; formula cells report their result.
+    virtual CellValue value(int row, int column) const = 0;
+    virtual void setValue(int row, int column, const CellValue& value) = 0;
+    // Row-major values of an area, and their assignment (sizes must match the area).
+    virtual std::vector<CellValue> values(const CellArea& area) const = 0;
+    virtual void setValues(const CellArea& area, const std::vector<CellValue>& values) = 0;
+    // Assigns one value to every cell of the area.
+    virtual void fill(const CellArea& area, const CellValue& value) = 0;
+
+    // "=..." for a formula cell (function names in upper case); a constant reports its text form.
+    virtual std::string formula(int row, int column) const = 0;
+    virtual bool hasFormula(int row, int column) const = 0;
+    // The formula as an xlsx file stores it: no leading "=", newer functions with their "_xlfn." prefix.
+    virtual std::string fileFormula(int row, int column) const = 0;
+    // Entering text as a user types it: "=..." is a formula, a number is a number, TRUE/FALSE Booleans,
+    // an error literal an error value, anything else text. A formula is evaluated at once; a malformed
+    // formula throws HostError and changes nothing.
+    virtual void setFormula(int row, int column, const std::string& text) = 0;
+    // The area of cells that share one formula with `row`, `column` (a formula filled down), if any.
+    virtual std::optional<CellArea> formulaGroup(int row, int column) const = 0;
+
+    // Empties values and formulas; formats stay.
+    virtual void clearContents(const CellArea& area) = 0;
+    // Copies the formulas and constants of `source` over `destination` (which must start with source and
+    // extend it down or right), shifting relative references by the offset.
+    virtual void autoFill(const CellArea& source, const CellArea& destination) = 0;
+    // Ctrl+arrow movement from a cell: direction xl::Down, xl::Up, xl::ToLeft or xl::ToRight.
+    virtual CellRef end(const CellRef& from, int direction) const = 0;
+    // The smallest area holding every non-empty cell, or nothing for an empty sheet.
+    virtual std::optional<CellArea> usedArea() const = 0;
+
+    // Formats.
+    virtual CellFormat format(int row, int column) const = 0;
+    virtual void setInteriorColorIndex(const CellArea& area, int colorIndex) = 0;
+    virtual void setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value) = 0;
+    virtual void setNumberFormat(const CellArea& area, const std::string& numberFormat) = 0;
+    // Column width in characters of the standard font (the spreadsheet's default is 8.43).
+    virtual double columnWidth(int column) const = 0;
+    virtual void setColumnWidth(int column, double width) = 0;
+    virtual void autoFitColumns(int firstColumn, int lastColumn) = 0;
+    // The areas that carry formats, in the order they were set (whole rows and columns included), so
+    // that a file writer knows where to look; format() gives the result per cell.
+    virtual std::vector<CellArea> formatAreas() const = 0;
+
+    // Drawing objects, in drawing order.
+    virtual int addShape(const Shape& shape) = 0; // returns the 0-based index
+    virtual std::vector<Shape> shapes() const = 0;
+    virtual void setShape(int index, const Shape& shape) = 0;
+
+    // Convenience handles (valid only while the sheet exists).
+    Range cells(int row, int column);
+    Range range(const std::string& address);   // "B2", "$B$2:$B$11", "1:1", "A:A"
+    Range range(const CellRef& from, const CellRef& to);
+    Range range(const CellArea& area);
+    Range allCells();
+};
+
+} // namespace vello

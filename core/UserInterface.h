@@ -1,0 +1,36 @@
+// The hook through which the spreadsheet application reaches its user: built-in dialogs, save prompts,
+// alerts and the notices a window needs to repaint. The window layer supplies one; without it the
+// headless default answers without asking and never throws work away.
+#pragma once
+
+#include "core/CellArea.h"
+
+#include <string>
+
+namespace vello {
+
+class Application;
+class Workbook;
+class Worksheet;
+
+enum class SaveChoice { Save, DontSave, Cancel };
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+    // Dialogs(n).Show: true when the user finished the dialog, false when cancelled. Headless: false.
+    virtual bool showBuiltInDialog(Application& app, int dialogNumber) { return false; }
+    // Asked when an unsaved workbook is closed. Headless: Cancel, so nothing is lost.
+    virtual SaveChoice askSaveChanges(Workbook& workbook) { return SaveChoice::Cancel; }
+    // Save As for a workbook that has no file yet; returns the chosen path or "" when cancelled.
+    virtual std::string askSaveFileName(Workbook& workbook) { return {}; }
+    // A notice the spreadsheet shows (for example a file that lost some content on opening).
+    virtual void showNotice(const std::string& title, const std::string& text) {}
+    // Repaint notices.
+    virtual void visibilityChanged(bool visible) {}
+    virtual void captionChanged() {}
+    virtual void workbooksChanged() {}   // opened, closed, activated, sheets added, removed, renamed
+    virtual void cellsChanged(Worksheet& sheet, const CellArea& area) {}
+};
+
+} // namespace vello

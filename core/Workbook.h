@@ -1,0 +1,71 @@
+// The host interface's workbook: an ordered collection of worksheets and chart sheets with protection,
+// a saved flag, a file, and the BeforeClose event. A handle stays usable after the workbook was closed
+// only to ask isOpen(); everything else then throws HostError.
+#pragma once
+
+#include "core/Sheet.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vello {
+
+class Application;
+
+class Workbook : public std::enable_shared_from_this<Workbook> {
+public:
+    using BeforeCloseHandler = std::function<void(bool& cancel)>;
+
+    virtual ~Workbook() = default;
+    // The file name ("Data.xlsx"), or "Book1", "Book2", ... for a workbook never saved.
+    virtual std::string name() const = 0;
+    // The full path of its file, or "" when it has none.
+    virtual std::string fullName() const = 0;
+    virtual bool isOpen() const = 0;
+    virtual void activate() = 0;
+    // Close: raises BeforeClose (a handler that sets cancel keeps it open, silently); then, if unsaved and
+    // alerts are on, asks the user interface whether to save. Returns false when the workbook stays open.
+    virtual bool close() = 0;
+    // Close without asking, saving first when saveChanges is true.
+    virtual bool close(bool saveChanges) = 0;
+
+    // Workbook protection (structure) without password: refuses adding, deleting, renaming and moving sheets.
+    virtual void protect() = 0;
+    virtual void unprotect() = 0;
+    virtual bool isProtected() const = 0;
+    virtual void runAutoMacros(int kind) = 0;
+
+    // Sheets: worksheets and chart sheets together, 1-based, in tab order.
+    virtual int sheetCount() const = 0;
+    virtual std::shared_ptr<Sheet> sheet(int index) const = 0;
+    virtual int worksheetCount() const = 0;
+    virtual std::shared_ptr<Worksheet> worksheet(int index) const = 0;     // 1-based among worksheets
+    virtual std::shared_ptr<Worksheet> worksheet(const std::string& name) const = 0; // null when absent
+    virtual int chartCount() const = 0;
+    virtual std::shared_ptr<ChartSheet> chart(int index) const = 0;
+    // A new worksheet, or chart sheet, inserted before the active sheet; it becomes the active sheet.
+    virtual std::shared_ptr<Worksheet> addWorksheet() = 0;
+    virtual std::shared_ptr<ChartSheet> addChart() = 0;
+    // A new sheet at a 1-based position among all sheets (sheetCount() + 1 appends); the active sheet
+    // does not change. File readers build workbooks with these.
+    virtual std::shared_ptr<Worksheet> addWorksheetAt(int index) = 0;
+    virtual std::shared_ptr<ChartSheet> addChartAt(int index) = 0;
+    virtual std::shared_ptr<Sheet> activeSheet() const = 0;
+
+    // Changes to cells, formats and sheets clear the saved flag; saving sets it.
+    virtual bool saved() const = 0;
+    virtual void setSaved(bool saved) = 0;
+    // Saves to fullName(); a workbook without a file asks the user interface for one (false if cancelled).
+    virtual bool save() = 0;
+    // Writes xlsx to `path`; the workbook takes that file name. A failed save leaves any old file intact
+    // and throws HostError saying why.
+    virtual void saveAs(const std::string& path) = 0;
+
+    virtual int addBeforeCloseHandler(BeforeCloseHandler handler) = 0;
+    virtual void removeBeforeCloseHandler(int id) = 0;
+
+    virtual Application& application() const = 0;
+};
+
+} // namespace vello

@@ -1,0 +1,72 @@
+// A compiled formula: reverse-Polish code whose references are stored relative to the formula's own
+// cell (or absolute where the text had "$"), so one compiled formula serves every cell of a column it
+// was filled down.
+#pragma once
+
+#include "core/CellValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vello::engine {
+
+enum class Op : std::uint8_t {
+    Number,     // push numbers[index]
+    String,     // push strings[index]
+    Boolean,    // push index != 0
+    Error,      // push error value static_cast<ErrorCode>(index)
+    Reference,  // push refs[index] resolved at the formula's cell
+    Array,      // push arrays[index] (an array constant {1,2;3,4})
+    Missing,    // a left-out argument: f(1,,2)
+    Add, Subtract, Multiply, Divide, Power, Concat,
+    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
+    Negate, UnaryPlus, Percent,
+    RangeJoin,  // the ":" operator between two references that are not a plain A1:B2 (e.g. A1:INDEX(...))
+    Paren,      // kept only so that the formula prints back as it was typed
+    Call,       // call function functionAt(index) with argc arguments
+    CallUnknown // a name that is no function: strings[index] is its text; evaluates to #NAME?
+};
+
+struct Token {
+    Op op;
+    std::uint8_t argc = 0;   // Call, CallUnknown
+    std::uint32_t index = 0; // meaning depends on op
+};
+
+// One end of a reference. Relative parts hold the offset from the formula's cell; absolute ones the
+// 1-based row or column itself.
+struct RefEnd {
+    int row = 0;
+    int column = 0;
+    bool rowAbsolute = false;
+    bool columnAbsolute = false;
+};
+
+struct Reference {
+    // Stable id of the referenced sheet, or -1 for the formula's own sheet written without a qualifier.
+    // A reference whose sheet name is unknown when parsed is kept as an error (Op::Error, #REF!).
+    int sheetId = -1;
+    RefEnd first, last;   // equal for a single cell
+    bool isArea = false;  // written with ":" (even B2:B2)
+    bool wholeColumns = false; // A:A (rows ignored)
+    bool wholeRows = false;    // 1:1 (columns ignored)
+};
+
+struct ArrayConstant {
+    int rows = 0, columns = 0;
+    std::vector<CellValue> cells; // numbers, text, Booleans, errors; row-major
+};
+
+struct Formula {
+    std::vector<Token> code;
+    std::vector<double> numbers;
+    std::vector<std::string> strings;
+    std::vector<Reference> refs;
+    std::vector<ArrayConstant> arrays;
+};
+
+using FormulaPtr = std::shared_ptr<const Formula>;
+
+} // namespace vello::engine

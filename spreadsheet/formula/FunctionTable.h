@@ -1,0 +1,27 @@
+// The spreadsheet functions: one handler each, registered once in a table sorted by name.
+#pragma once
+
+#include "spreadsheet/formula/FunctionContext.h"
+
+#include <span>
+#include <string_view>
+
+namespace vello::engine {
+
+using FunctionHandler = EvalValue (*)(FunctionContext& ctx, std::span<const EvalValue> args);
+
+struct FunctionInfo {
+    std::string_view name;      // upper case, as a formula reads back ("NORM.S.INV")
+    int minArgs;
+    int maxArgs;                // -1: up to 255
+    FunctionHandler handler;
+    bool xlfnPrefix = false;    // written as _xlfn.NAME in xlsx files (functions newer than the 2007 set)
+};
+
+// The function of that name (letter case ignored; a leading "_xlfn." is ignored), or null.
+const FunctionInfo* findFunction(std::string_view name);
+// The function with that index in the table (stable for one build of the program).
+const FunctionInfo& functionAt(int index);
+int functionIndex(const FunctionInfo& info);
+
+} // namespace vello::engine

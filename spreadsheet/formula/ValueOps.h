@@ -1,0 +1,34 @@
+// How the spreadsheet coerces and compares scalar values: the rules shared by the operators and the
+// functions. Inputs are scalars (never Ref or Array: apply FunctionContext::scalar first).
+#pragma once
+
+#include "spreadsheet/formula/EvalValue.h"
+
+#include <string>
+#include <string_view>
+
+namespace vello::engine {
+
+// Number for numbers, Booleans (1/0), empty and left-out values (0) and text that reads as a number
+// ("3", " 2.5 ", "1e3", "50%"); #VALUE! for other text; errors pass through.
+EvalValue toNumber(const EvalValue& v);
+// Boolean for Booleans, numbers (0 is FALSE), empty (FALSE) and the texts TRUE/FALSE (any case);
+// #VALUE! for other text; errors pass through.
+EvalValue toBoolean(const EvalValue& v);
+// The text form used by & and text functions: General-format numbers, TRUE/FALSE, "" for empty.
+// Errors must be handled by the caller (this gives their display text).
+std::string toText(const EvalValue& v);
+
+// The comparison operators' order: numbers < text < FALSE < TRUE; text compared without regard to
+// case; an empty value compares as 0, "" or FALSE against the other side's kind (two empties are equal).
+// Returns -1, 0 or 1. Errors must be handled by the caller.
+int compareValues(const EvalValue& a, const EvalValue& b);
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// Upper case of ASCII letters and of the Latin-1 and Greek letters in UTF-8 text.
+std::string upperCase(std::string_view text);
+std::string lowerCase(std::string_view text);
+// Text comparison without regard to case: -1, 0, 1.
+int compareTextIgnoreCase(std::string_view a, std::string_view b);
+
+} // namespace vello::engine

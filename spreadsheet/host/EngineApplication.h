@@ -1,0 +1,20 @@
+// Creating the embedded spreadsheet application: the engine behind the host interface of core/.
+#pragma once
+
+#include "core/Application.h"
+
+#include <memory>
+#include <string>
+
+namespace vello::engine {
+
+struct EngineSettings {
+    // The version text the application reports (Application.Version).
+    std::string version = "16.0";
+    // The application folder; the add-in library folder is its "Library" sub-folder.
+    std::string applicationFolder = ".";
+};
+
+std::unique_ptr<Application> createApplication(const EngineSettings& settings = {});
+
+} // namespace vello::engine
