@@ -26,6 +26,8 @@ public:
     virtual std::string askSaveFileName(Workbook& workbook) { return {}; }
     // A notice the spreadsheet shows (for example a file that lost some content on opening).
     virtual void showNotice(const std::string& title, const std::string& text) {}
+    // Bring the application window to the foreground (it is visible).
+    virtual void activateWindow() {}
     // Repaint notices.
     virtual void visibilityChanged(bool visible) {}
     virtual void captionChanged() {}
