@@ -1,0 +1,71 @@
+// The thirteen statistics against values worked out independently in R (moments by the worksheet's
+// SKEW and KURT formulas), and the error values where a statistic is undefined.
+#include "spreadsheet/toolpak/DescriptiveStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace vello::toolpak {
+namespace {
+
+// One expected report value: a number, or an error value.
+struct Expected {
+    std::optional<double> number;
+    ErrorCode error = ErrorCode::NA;
+    Expected(double v) : number(v) {}
+    Expected(ErrorCode e) : error(e) {}
+};
+
+struct Case {
+    const char* name;
+    std::vector<double> values;
+    std::array<Expected, 13> expected; // Mean ... Count
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+constexpr ErrorCode kDiv0 = ErrorCode::Div0;
+constexpr ErrorCode kNA = ErrorCode::NA;
+
+class DescriptiveStatisticsCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DescriptiveStatisticsCases, MatchIndependentValues) {
+    const Case& c = GetParam();
+    const std::array<CellValue, 13> got = computeDescriptiveStatistics(c.values).inReportOrder();
+    for (int i = 0; i < 13; ++i) {
+        const char* label = descriptiveStatisticLabels()[i];
+        if (c.expected[i].number) {
+            ASSERT_TRUE(got[i].isNumber()) << label << " is " << got[i].toDisplayText();
+            const double want = *c.expected[i].number;
+            EXPECT_NEAR(got[i].asNumber(), want, 1e-13 * std::max(1.0, std::fabs(want))) << label;
+        } else {
+            ASSERT_TRUE(got[i].isError()) << label << " is " << got[i].toDisplayText();
+            EXPECT_EQ(got[i].asError(), c.expected[i].error) << label;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DescriptiveStatisticsCases,
+    ::testing::Values(
+        // R: mean, sd/sqrt(n), median, sd, var, KURT and SKEW by their formulas.
+        Case{"TenValuesModeRepeatedThrice",
+             {2, 4, 4, 5, 7, 9, 4, 7, 1.5, 10},
+             {5.35, 0.89458246002130948, 4.5, 4, 2.82891812850385937, 8.00277777777777821,
+              -0.87869431517223484, 0.34398295531542206, 8.5, 1.5, 10, 53.5, 10}},
+        Case{"ThreeValuesNoRepeat",
+             {3.5, -1, 2},
+             {1.5, 1.32287565553229536, 2, kNA, 2.29128784747791991, 5.25, kDiv0, -0.93521952958282495, 4.5, -1,
+              3.5, 4.5, 3}},
+        Case{"TwoValues", {1, 3}, {2, 1, 2, kNA, 1.4142135623730951, 2, kDiv0, kDiv0, 2, 1, 3, 4, 2}},
+        Case{"OneValue", {7}, {7, kDiv0, 7, kNA, kDiv0, kDiv0, kDiv0, kDiv0, 0, 7, 7, 7, 1}},
+        Case{"NoSpread", {5, 5, 5, 5}, {5, 0, 5, 5, 0, 0, kDiv0, kDiv0, 0, 5, 5, 20, 4}},
+        // Two values tie for most frequent: the one met first in the data wins.
+        Case{"ModeTieGoesToFirstInData", {3, 1, 1, 3}, {2, 0.57735026918962573, 2, 3, 1.1547005383792515,
+                                                         1.3333333333333333, -6, 0, 2, 1, 3, 8, 4}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vello::toolpak
