@@ -1,0 +1,177 @@
+// Descriptive statistics over the numbers of the arguments: AVERAGE, AVERAGEA, MIN, MAX, MEDIAN, MODE,
+// STDEV, STDEVP, VAR, VARP, KURT, SKEW (and their .S/.P names).
+#include "spreadsheet/formula/functions/CompensatedSum.h"
+#include "spreadsheet/formula/functions/FunctionSupport.h"
+#include "spreadsheet/formula/functions/Handlers.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace vello::engine {
+
+namespace {
+
+EvalValue divZero() { return EvalValue::makeError(ErrorCode::Div0); }
+
+// The numbers of the arguments in data order: row by row within a reference, as MODE's ties need.
+std::optional<ErrorCode> collectRowMajor(const FunctionContext& ctx, std::span<const EvalValue> args,
+                                         std::vector<double>& out) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const EvalValue& a = args[i];
+        if (!(a.isRef() && a.area.columnCount() > 1)) {
+            if (auto error = forEachNumber(ctx, args.subspan(i, 1), [&](double x) { out.push_back(x); })) return error;
+            continue;
+        }
+        if (!a.sheet) return ErrorCode::Ref;
+        std::vector<std::tuple<int, int, double>> cells;
+        std::optional<ErrorCode> error;
+        ctx.forEachNonEmpty(a, [&](const CellView& c) {
+            if (c.kind == CellValue::Kind::Error) error = c.error;
+            else if (c.kind == CellValue::Kind::Number || c.kind == CellValue::Kind::Date)
+                cells.emplace_back(c.row, c.column, c.number);
+            return !error;
+        });
+        if (error) return error;
+        std::sort(cells.begin(), cells.end());
+        for (const auto& cell : cells) out.push_back(std::get<2>(cell));
+    }
+    return std::nullopt;
+}
+
+EvalValue variance(const FunctionContext& ctx, std::span<const EvalValue> args, bool sample, bool root) {
+    Moments m = moments(ctx, args);
+    if (m.error) return EvalValue::makeError(*m.error);
+    long long denominator = sample ? m.count - 1 : m.count;
+    if (denominator < 1) return divZero();
+    double v = m.sumSquares / static_cast<double>(denominator);
+    return numberResult(root ? std::sqrt(v) : v);
+}
+
+// Sum of ((x - mean) / s)^power with s the sample standard deviation; nothing when s is 0 or the
+// count is below `minimum`.
+std::optional<double> standardizedPowerSum(const FunctionContext& ctx, std::span<const EvalValue> args,
+                                           const Moments& m, int power, long long minimum) {
+    if (m.count < minimum) return std::nullopt;
+    double s = std::sqrt(m.sumSquares / static_cast<double>(m.count - 1));
+    if (s == 0) return std::nullopt;
+    CompensatedSum sum;
+    forEachNumber(ctx, args, [&](double x) {
+        double z = (x - m.mean) / s;
+        double z2 = z * z;
+        sum.add(power == 3 ? z2 * z : z2 * z2);
+    });
+    return sum.value();
+}
+
+} // namespace
+
+EvalValue fnAverage(FunctionContext& ctx, std::span<const EvalValue> args) {
+    Moments m;
+    CompensatedSum sum;
+    auto error = forEachNumber(ctx, args, [&](double x) {
+        sum.add(x);
+        ++m.count;
+    });
+    if (error) return EvalValue::makeError(*error);
+    if (m.count == 0) return divZero();
+    return numberResult(sum.value() / static_cast<double>(m.count));
+}
+
+EvalValue fnAverageA(FunctionContext& ctx, std::span<const EvalValue> args) {
+    long long count = 0;
+    CompensatedSum sum;
+    auto error = forEachNumber(ctx, args, [&](double x) {
+        sum.add(x);
+        ++count;
+    }, NumberRules{.textAsZero = true, .booleans = true});
+    if (error) return EvalValue::makeError(*error);
+    if (count == 0) return divZero();
+    return numberResult(sum.value() / static_cast<double>(count));
+}
+
+EvalValue fnMin(FunctionContext& ctx, std::span<const EvalValue> args) {
+    bool any = false;
+    double best = 0;
+    auto error = forEachNumber(ctx, args, [&](double x) {
+        if (!any || x < best) best = x;
+        any = true;
+    });
+    if (error) return EvalValue::makeError(*error);
+    return EvalValue::makeNumber(best);
+}
+
+EvalValue fnMax(FunctionContext& ctx, std::span<const EvalValue> args) {
+    bool any = false;
+    double best = 0;
+    auto error = forEachNumber(ctx, args, [&](double x) {
+        if (!any || x > best) best = x;
+        any = true;
+    });
+    if (error) return EvalValue::makeError(*error);
+    return EvalValue::makeNumber(best);
+}
+
+EvalValue fnMedian(FunctionContext& ctx, std::span<const EvalValue> args) {
+    std::vector<double> values;
+    if (auto error = forEachNumber(ctx, args, [&](double x) { values.push_back(x); })) return EvalValue::makeError(*error);
+    if (values.empty()) return EvalValue::makeError(ErrorCode::Num);
+    size_t half = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
+    double upper = values[half];
+    if (values.size() % 2 == 1) return EvalValue::makeNumber(upper);
+    double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half));
+    return numberResult(lower + (upper - lower) / 2);
+}
+
+EvalValue fnMode(FunctionContext& ctx, std::span<const EvalValue> args) {
+    std::vector<double> values;
+    if (auto error = collectRowMajor(ctx, args, values)) return EvalValue::makeError(*error);
+    std::vector<std::pair<double, size_t>> order(values.size());
+    for (size_t i = 0; i < values.size(); ++i) order[i] = {values[i], i};
+    std::sort(order.begin(), order.end());
+    // Among the most frequent values the one met first in the data wins.
+    size_t bestCount = 1, bestFirst = 0;
+    double best = 0;
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j < order.size() && order[j].first == order[i].first) ++j;
+        size_t count = j - i, first = order[i].second;
+        if (count > bestCount || (count == bestCount && count > 1 && first < bestFirst)) {
+            bestCount = count;
+            bestFirst = first;
+            best = order[i].first;
+        }
+        i = j;
+    }
+    if (bestCount < 2) return EvalValue::makeError(ErrorCode::NA);
+    return EvalValue::makeNumber(best);
+}
+
+EvalValue fnStdev(FunctionContext& ctx, std::span<const EvalValue> args) { return variance(ctx, args, true, true); }
+
+EvalValue fnStdevP(FunctionContext& ctx, std::span<const EvalValue> args) { return variance(ctx, args, false, true); }
+
+EvalValue fnVar(FunctionContext& ctx, std::span<const EvalValue> args) { return variance(ctx, args, true, false); }
+
+EvalValue fnVarP(FunctionContext& ctx, std::span<const EvalValue> args) { return variance(ctx, args, false, false); }
+
+EvalValue fnSkew(FunctionContext& ctx, std::span<const EvalValue> args) {
+    Moments m = moments(ctx, args);
+    if (m.error) return EvalValue::makeError(*m.error);
+    auto sum = standardizedPowerSum(ctx, args, m, 3, 3);
+    if (!sum) return divZero();
+    double n = static_cast<double>(m.count);
+    return numberResult(n / ((n - 1) * (n - 2)) * *sum);
+}
+
+EvalValue fnKurt(FunctionContext& ctx, std::span<const EvalValue> args) {
+    Moments m = moments(ctx, args);
+    if (m.error) return EvalValue::makeError(*m.error);
+    auto sum = standardizedPowerSum(ctx, args, m, 4, 4);
+    if (!sum) return divZero();
+    double n = static_cast<double>(m.count);
+    return numberResult(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) * *sum -
+                        3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+}
+
+} // namespace vello::engine
