@@ -1,0 +1,283 @@
+// Text-level formula edits for the readers; see the header for what each one does.
+#include "spreadsheet/files/FormulaTextEdits.h"
+
+#include "core/CellArea.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace vello::files {
+
+namespace {
+
+bool isWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Copies a string literal starting at text[i] ('"'), doubled quotes included; returns the index after it.
+size_t copyString(std::string_view text, size_t i, std::string& out) {
+    out += text[i++];
+    while (i < text.size()) {
+        out += text[i];
+        if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+                out += text[++i];
+            } else {
+                return i + 1;
+            }
+        }
+        ++i;
+    }
+    return i;
+}
+
+struct RefPart {
+    bool columnAbsolute = false, rowAbsolute = false;
+    int column = 0, row = 0; // 0 where the part has none
+};
+
+// "$B$2", "B2", "$B", "2" (which parts are allowed is the caller's business).
+std::optional<RefPart> parseRefPart(std::string_view w) {
+    RefPart p;
+    size_t i = 0;
+    if (i < w.size() && w[i] == '$') p.columnAbsolute = true, ++i;
+    size_t letters = i;
+    while (i < w.size() && std::isalpha(static_cast<unsigned char>(w[i]))) ++i;
+    if (i > letters) {
+        if (i - letters > 3) return std::nullopt;
+        auto c = parseColumnLetters(w.substr(letters, i - letters));
+        if (!c) return std::nullopt;
+        p.column = *c;
+    } else if (p.columnAbsolute) {
+        // "$2" is an absolute row.
+        p.columnAbsolute = false;
+        p.rowAbsolute = true;
+    }
+    if (i < w.size() && w[i] == '$') {
+        if (p.column == 0) return std::nullopt;
+        p.rowAbsolute = true, ++i;
+    }
+    size_t digits = i;
+    while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i;
+    if (i != w.size()) return std::nullopt;
+    if (i > digits) {
+        int r = 0;
+        auto [ptr, ec] = std::from_chars(w.data() + digits, w.data() + i, r);
+        if (ec != std::errc() || r < 1 || r > kMaxRows) return std::nullopt;
+        p.row = r;
+    } else if (p.rowAbsolute) {
+        return std::nullopt;
+    }
+    if (p.column == 0 && p.row == 0) return std::nullopt;
+    return p;
+}
+
+// Prints a moved part; nothing when it left the sheet.
+std::optional<std::string> shiftedPart(RefPart p, int rows, int columns) {
+    if (p.column && !p.columnAbsolute) p.column += columns;
+    if (p.row && !p.rowAbsolute) p.row += rows;
+    if ((p.column && (p.column < 1 || p.column > kMaxColumns)) || (p.row && (p.row < 1 || p.row > kMaxRows)))
+        return std::nullopt;
+    std::string s;
+    if (p.column) s += (p.columnAbsolute ? "$" : "") + columnLetters(p.column);
+    if (p.row) s += (p.rowAbsolute ? "$" : "") + std::to_string(p.row);
+    return s;
+}
+
+size_t wordEnd(std::string_view text, size_t i) {
+    while (i < text.size() && isWordChar(text[i])) ++i;
+    return i;
+}
+
+} // namespace
+
+std::string stripFunctionPrefixes(std::string_view f) {
+    std::string out;
+    out.reserve(f.size());
+    for (size_t i = 0; i < f.size();) {
+        if (f[i] == '"') {
+            i = copyString(f, i, out);
+        } else if ((f.compare(i, 6, "_xlfn.") == 0 || f.compare(i, 6, "_xlws.") == 0) &&
+                   (i == 0 || !isWordChar(f[i - 1]))) {
+            i += 6;
+        } else {
+            out += f[i++];
+        }
+    }
+    return out;
+}
+
+std::string shiftReferences(std::string_view f, int rows, int columns) {
+    std::string out;
+    out.reserve(f.size() + 8);
+    size_t i = 0;
+    while (i < f.size()) {
+        char c = f[i];
+        if (c == '"') {
+            i = copyString(f, i, out);
+            continue;
+        }
+        if (c == '\'') {
+            // A quoted sheet name: copy through its closing apostrophe (doubled ones inside).
+            out += f[i++];
+            while (i < f.size()) {
+                out += f[i];
+                if (f[i] == '\'') {
+                    if (i + 1 < f.size() && f[i + 1] == '\'') out += f[++i];
+                    else {
+                        ++i;
+                        break;
+                    }
+                }
+                ++i;
+            }
+            continue;
+        }
+        if (!isWordChar(c) || (i > 0 && f[i - 1] == '#')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t end = wordEnd(f, i);
+        std::string_view word = f.substr(i, end - i);
+        char next = end < f.size() ? f[end] : '\0';
+        if (next == '(' || next == '!') {
+            out += word;
+            i = end;
+            continue;
+        }
+        auto part = parseRefPart(word);
+        if (part && part->column && part->row) {
+            auto moved = shiftedPart(*part, rows, columns);
+            out += moved ? *moved : "#REF!";
+            i = end;
+            continue;
+        }
+        // Whole columns (A:C) and whole rows (1:3) are references only as a pair around ':'.
+        if (part && next == ':') {
+            size_t end2 = wordEnd(f, end + 1);
+            auto second = parseRefPart(f.substr(end + 1, end2 - end - 1));
+            bool columnsOnly = !part->row && second && !second->row && second->column;
+            bool rowsOnly = !part->column && second && !second->column && second->row;
+            if (columnsOnly || rowsOnly) {
+                auto a = shiftedPart(*part, rows, columns), b = shiftedPart(*second, rows, columns);
+                out += a && b ? *a + ":" + *b : "#REF!";
+                i = end2;
+                continue;
+            }
+        }
+        out += word;
+        i = end;
+    }
+    return out;
+}
+
+namespace {
+
+std::string quoteSheet(std::string_view name) {
+    std::string s = "'";
+    for (char c : name) {
+        s += c;
+        if (c == '\'') s += '\'';
+    }
+    return s + "'";
+}
+
+// One side of an OpenDocument reference: "$Sheet1.A1", "$'My Sheet'.A1", ".A1", "Sheet1.A1".
+void translateRefSide(std::string_view side, bool withSheet, std::string& out) {
+    size_t i = 0;
+    if (i < side.size() && side[i] == '$') ++i;
+    std::string sheet;
+    if (i < side.size() && side[i] == '\'') {
+        ++i;
+        while (i < side.size()) {
+            if (side[i] == '\'') {
+                if (i + 1 < side.size() && side[i + 1] == '\'') {
+                    sheet += '\'';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            sheet += side[i++];
+        }
+    } else {
+        size_t dot = side.rfind('.');
+        if (dot != std::string_view::npos && dot >= i) {
+            sheet = std::string(side.substr(i, dot - i));
+            i = dot;
+        }
+    }
+    if (i < side.size() && side[i] == '.') ++i;
+    std::string_view cell = side.substr(i);
+    if (withSheet && !sheet.empty()) out += quoteSheet(sheet) + "!";
+    out += cell;
+}
+
+} // namespace
+
+std::string translateOpenFormula(std::string_view f) {
+    // Namespace prefix ("of:", "ooxml:", "msoxl:") and the leading "=".
+    if (auto colon = f.find(':'); colon != std::string_view::npos && colon < f.find('=') && colon < 8)
+        f.remove_prefix(colon + 1);
+    if (!f.empty() && f.front() == '=') f.remove_prefix(1);
+    std::string out;
+    out.reserve(f.size());
+    for (size_t i = 0; i < f.size();) {
+        char c = f[i];
+        if (c == '"') {
+            i = copyString(f, i, out);
+        } else if (c == '[') {
+            // A reference up to the matching ']' outside quoted sheet names.
+            size_t j = i + 1;
+            bool quoted = false;
+            for (; j < f.size(); ++j) {
+                if (f[j] == '\'') quoted = !quoted;
+                else if (f[j] == ']' && !quoted) break;
+            }
+            std::string_view ref = f.substr(i + 1, j - i - 1);
+            // Split at the ':' that is outside quotes.
+            size_t split = std::string_view::npos;
+            quoted = false;
+            for (size_t k = 0; k < ref.size(); ++k) {
+                if (ref[k] == '\'') quoted = !quoted;
+                else if (ref[k] == ':' && !quoted) {
+                    split = k;
+                    break;
+                }
+            }
+            if (ref.find("#REF!") != std::string_view::npos) {
+                out += "#REF!";
+            } else if (split == std::string_view::npos) {
+                translateRefSide(ref, true, out);
+            } else {
+                translateRefSide(ref.substr(0, split), true, out);
+                out += ':';
+                translateRefSide(ref.substr(split + 1), false, out);
+            }
+            i = j < f.size() ? j + 1 : j;
+        } else if (c == ';') {
+            out += ',';
+            ++i;
+        } else if (isWordChar(c) && (i == 0 || !isWordChar(f[i - 1]))) {
+            size_t end = wordEnd(f, i);
+            std::string_view word = f.substr(i, end - i);
+            // Function names the OpenDocument format qualifies.
+            for (std::string_view prefix : {"COM.MICROSOFT.", "LEGACY.", "_xlfn."})
+                if (word.size() > prefix.size() && word.substr(0, prefix.size()) == prefix && end < f.size() &&
+                    f[end] == '(')
+                    word.remove_prefix(prefix.size());
+            out += word;
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace vello::files

@@ -1,0 +1,217 @@
+// Reading ods packages.
+#include "spreadsheet/files/OdsReader.h"
+
+#include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/FormulaTextEdits.h"
+#include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/SerialDate.h"
+#include "spreadsheet/files/WorkbookBuilder.h"
+#include "spreadsheet/files/XmlStream.h"
+#include "spreadsheet/files/ZipArchive.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace vello::files {
+
+namespace {
+
+long long repeatOf(const XmlAttributes& a, std::string_view name) {
+    long long v = 1;
+    auto text = a.value(name);
+    if (text.empty()) return 1;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && v >= 1 ? v : 1;
+}
+
+class SheetNamesHandler : public XmlHandler {
+public:
+    std::vector<SheetEntry> entries;
+    void startElement(std::string_view name, const XmlAttributes& a) override {
+        if (name == "table" && ++m_depth == 1) entries.push_back({std::string(a.value("name")), false});
+        else if (name == "table") ++m_depth; // a table inside a chart or a shape is no sheet
+    }
+    void endElement(std::string_view name) override {
+        if (name == "table") --m_depth;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+class ContentHandler : public XmlHandler {
+public:
+    ContentHandler(const std::vector<std::shared_ptr<Worksheet>>& sheets, WorkbookBuilder& builder)
+        : m_sheets(sheets), m_builder(builder) {}
+
+    void startElement(std::string_view name, const XmlAttributes& a) override {
+        if (name == "table") {
+            if (++m_tableDepth == 1) {
+                ++m_sheetIndex;
+                m_row = 1;
+                m_budget = kMaxRepeatedContentCells;
+            }
+            return;
+        }
+        if (m_tableDepth != 1) return;
+        if (name == "annotation") {
+            m_builder.dropped("comments");
+            ++m_skipText;
+        } else if (name == "frame" || name == "custom-shape" || name == "rect" || name == "ellipse" || name == "line") {
+            m_builder.dropped(name == "frame" ? "charts and images" : "drawing objects");
+            ++m_skipText;
+        } else if (name == "table-row") {
+            m_rowRepeat = repeatOf(a, "number-rows-repeated");
+            m_column = 1;
+            m_rowCells.clear();
+        } else if (name == "table-cell" || name == "covered-table-cell") {
+            m_inCell = true;
+            m_cell = {};
+            m_cell.column = m_column;
+            m_cell.repeat = repeatOf(a, "number-columns-repeated");
+            m_cell.type = a.value("value-type");
+            m_cell.value = a.value("value");
+            m_cell.dateValue = a.value("date-value");
+            m_cell.timeValue = a.value("time-value");
+            m_cell.booleanValue = a.value("boolean-value");
+            if (a.has("string-value")) m_cell.text = a.value("string-value"), m_cell.hasStringValue = true;
+            m_cell.formula = a.value("formula");
+            if (repeatOf(a, "number-columns-spanned") > 1 || repeatOf(a, "number-rows-spanned") > 1)
+                m_builder.dropped("merged cells");
+            m_paragraphs = 0;
+        } else if (m_inCell && !m_skipText && name == "p") {
+            if (m_paragraphs++ && !m_cell.hasStringValue) m_cell.text += '\n';
+        } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "s") {
+            m_cell.text.append(static_cast<size_t>(std::min(repeatOf(a, "c"), 1024LL)), ' ');
+        } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "tab") {
+            m_cell.text += '\t';
+        } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "line-break") {
+            m_cell.text += '\n';
+        }
+    }
+
+    void characters(std::string_view text) override {
+        if (!m_inCell || m_skipText || m_cell.hasStringValue || m_paragraphs == 0) return;
+        if (m_cell.text.size() + text.size() > kMaxTextNodeBytes)
+            throw openError(m_builder.path(), "one of its cell texts is longer than a cell can hold");
+        m_cell.text += text;
+    }
+
+    void endElement(std::string_view name) override {
+        if (name == "table") {
+            --m_tableDepth;
+            return;
+        }
+        if (m_tableDepth != 1) return;
+        if (name == "annotation" || name == "frame" || name == "custom-shape" || name == "rect" || name == "ellipse" ||
+            name == "line") {
+            --m_skipText;
+        } else if (name == "table-cell" || name == "covered-table-cell") {
+            m_inCell = false;
+            if (hasContent(m_cell)) m_rowCells.push_back(m_cell);
+            m_column += m_cell.repeat;
+        } else if (name == "table-row") {
+            writeRow();
+            m_row += m_rowRepeat;
+        }
+    }
+
+private:
+    struct Cell {
+        long long column = 1, repeat = 1;
+        std::string type, value, dateValue, timeValue, booleanValue, text, formula;
+        bool hasStringValue = false;
+    };
+
+    static bool hasContent(const Cell& c) { return !c.type.empty() || !c.formula.empty() || !c.text.empty(); }
+
+    Worksheet& sheet() const { return *m_sheets[static_cast<size_t>(m_sheetIndex)]; }
+
+    [[noreturn]] void fail(const std::string& problem) const {
+        throw openError(m_builder.path(), "its sheet \"" + sheet().name() + "\" " + problem);
+    }
+
+    CellValue valueOf(const Cell& c, std::string& numberFormat) const {
+        auto number = [&](const std::string& text) {
+            char* end = nullptr;
+            double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0') fail("has an unreadable number \"" + text + "\"");
+            return v;
+        };
+        if (c.type == "float" || c.type == "currency") return CellValue::number(number(c.value));
+        if (c.type == "percentage") {
+            numberFormat = "0%";
+            return CellValue::number(number(c.value));
+        }
+        if (c.type == "date") {
+            auto serial = isoDateToSerial(c.dateValue);
+            if (!serial) fail("has an unreadable date \"" + c.dateValue + "\"");
+            numberFormat = *serial == static_cast<long long>(*serial) ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss";
+            return CellValue::date(*serial);
+        }
+        if (c.type == "time") {
+            auto days = isoDurationToDays(c.timeValue);
+            if (!days) fail("has an unreadable time \"" + c.timeValue + "\"");
+            numberFormat = "hh:mm:ss";
+            return CellValue::number(*days);
+        }
+        if (c.type == "boolean") return CellValue::boolean(c.booleanValue == "true" || c.booleanValue == "1");
+        return CellValue::text(c.text);
+    }
+
+    void writeRow() {
+        if (m_rowCells.empty()) return;
+        long long lastRow = m_row + m_rowRepeat - 1;
+        for (const Cell& c : m_rowCells) {
+            long long lastColumn = c.column + c.repeat - 1;
+            if (lastRow > kMaxRows) fail("has cells beyond the last row (1,048,576)");
+            if (lastColumn > kMaxColumns) fail("has cells beyond the last column (XFD)");
+            m_budget -= (lastRow - m_row + 1) * c.repeat;
+            if (m_budget < 0) fail("repeats its cells more often than any workbook does");
+            const CellArea area{static_cast<int>(m_row), static_cast<int>(c.column), static_cast<int>(lastRow),
+                                static_cast<int>(lastColumn)};
+            Worksheet& ws = sheet();
+            if (!c.formula.empty()) {
+                if (!m_builder.enterFormula(ws, area.firstRow, area.firstColumn, translateOpenFormula(c.formula)))
+                    continue;
+                CellArea firstRow{area.firstRow, area.firstColumn, area.firstRow, area.lastColumn};
+                if (area.columnCount() > 1) m_builder.autoFill(ws, CellArea::cell(area.firstRow, area.firstColumn), firstRow);
+                if (area.rowCount() > 1) m_builder.autoFill(ws, firstRow, area);
+                continue;
+            }
+            std::string numberFormat;
+            CellValue v = valueOf(c, numberFormat);
+            if (area.cellCount() == 1) ws.setValue(area.firstRow, area.firstColumn, v);
+            else ws.fill(area, v);
+            if (!numberFormat.empty()) ws.setNumberFormat(area, numberFormat);
+        }
+    }
+
+    const std::vector<std::shared_ptr<Worksheet>>& m_sheets;
+    WorkbookBuilder& m_builder;
+    int m_sheetIndex = -1, m_tableDepth = 0, m_skipText = 0, m_paragraphs = 0;
+    long long m_row = 1, m_rowRepeat = 1, m_column = 1, m_budget = 0;
+    bool m_inCell = false;
+    Cell m_cell;
+    std::vector<Cell> m_rowCells;
+};
+
+} // namespace
+
+OdsReader::OdsReader(ZipArchive& zip, Workbook& book) : m_zip(zip), m_book(book) {}
+
+LoadReport OdsReader::read() {
+    LoadReport report;
+    WorkbookBuilder builder(m_zip.path(), m_book, report);
+    auto content = m_zip.findMember("content.xml");
+    if (!content) throw openError(m_zip.path(), "it is not an OpenDocument spreadsheet (it has no content part)");
+    SheetNamesHandler names;
+    m_zip.readXml(*content, names);
+    if (names.entries.empty()) throw openError(m_zip.path(), "it holds no sheets");
+    auto sheets = builder.createSheets(names.entries);
+    ContentHandler handler(sheets, builder);
+    m_zip.readXml(*content, handler);
+    return report;
+}
+
+} // namespace vello::files

@@ -1,0 +1,37 @@
+// The bounds every file reader keeps, so that a hostile or broken file is refused with a message
+// instead of exhausting memory or time. No real workbook comes near any of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vello::files {
+
+// Zip packages (xlsx, ods).
+constexpr std::uint64_t kMaxMemberInflatedBytes = 1ull << 30;    // one part, inflated: 1 GiB
+constexpr std::uint64_t kMaxPackageInflatedBytes = 4ull << 30;   // all parts read from one package
+constexpr std::uint64_t kRatioCheckFromBytes = 8ull << 20;       // the ratio test starts at 8 MiB out
+constexpr std::uint64_t kMaxCompressionRatio = 1000;             // inflated : compressed
+constexpr std::int64_t kMaxZipMembers = 100000;
+
+// XML parts.
+constexpr int kMaxXmlDepth = 256;
+constexpr std::size_t kMaxTextNodeBytes = 1u << 20;               // one cell text or formula: 1 MiB
+constexpr std::size_t kMaxSharedStrings = 20'000'000;
+
+// ods: cells written once with a repeat count are expanded only while they hold something, and only
+// up to this many cells per sheet.
+constexpr std::int64_t kMaxRepeatedContentCells = 50'000'000;
+
+// Text files.
+constexpr std::uint64_t kMaxTextFileBytes = 1ull << 30;
+constexpr std::size_t kMaxTextFields = 16384;                     // fields of one line: column XFD
+constexpr std::size_t kTextSniffBytes = 64 * 1024;               // what detection looks at
+
+// Messages about lost content: at most this many are kept, then one saying how many more.
+constexpr std::size_t kMaxNotices = 50;
+
+// Rows handed to or taken from a worksheet at once, which bounds the memory of saving and importing.
+constexpr int kRowChunk = 4096;
+
+} // namespace vello::files

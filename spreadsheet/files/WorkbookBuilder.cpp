@@ -1,0 +1,123 @@
+// Building the engine's workbook from what a reader found.
+#include "spreadsheet/files/WorkbookBuilder.h"
+
+#include "core/HostError.h"
+#include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/ResourceLimits.h"
+
+#include <algorithm>
+
+namespace vello::files {
+
+std::string cellLabel(const std::string& sheetName, int row, int column) {
+    bool plain = !sheetName.empty() && std::all_of(sheetName.begin(), sheetName.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+    return (plain ? sheetName : quotedSheetName(sheetName)) + "!" + cellAddress(row, column, false);
+}
+
+WorkbookBuilder::WorkbookBuilder(const std::string& path, Workbook& book, LoadReport& report)
+    : m_path(path), m_book(book), m_report(report) {}
+
+std::vector<std::shared_ptr<Worksheet>> WorkbookBuilder::createSheets(const std::vector<SheetEntry>& entries) {
+    std::vector<std::shared_ptr<Worksheet>> sheets;
+    std::shared_ptr<Worksheet> initial = m_book.worksheet(1);
+    bool initialUsed = false;
+    int position = 1;
+    try {
+        for (const auto& e : entries) {
+            if (e.chart) {
+                // Before the first worksheet is placed, charts go in front of the initial worksheet.
+                auto chart = m_book.addChartAt(initialUsed ? m_book.sheetCount() + 1 : position);
+                chart->setName(e.name);
+                sheets.push_back(nullptr);
+            } else if (!initialUsed) {
+                initial->setName(e.name);
+                initialUsed = true;
+                sheets.push_back(initial);
+            } else {
+                auto sheet = m_book.addWorksheetAt(m_book.sheetCount() + 1);
+                sheet->setName(e.name);
+                sheets.push_back(sheet);
+            }
+            ++position;
+        }
+        if (!initialUsed && !entries.empty()) initial->remove();
+    } catch (const FileError&) {
+        throw;
+    } catch (const HostError& e) {
+        throw openError(m_path, std::string("one of its sheets cannot be created (") + e.what() + ")");
+    }
+    return sheets;
+}
+
+bool WorkbookBuilder::enterFormula(Worksheet& sheet, int row, int column, const std::string& text) {
+    try {
+        sheet.setFormula(row, column, "=" + text);
+        return true;
+    } catch (const HostError& e) {
+        sheet.setValue(row, column, CellValue::text("=" + text));
+        notice("The formula at " + cellLabel(sheet.name(), row, column) + " could not be read (" + e.what() +
+               ") and was kept as text.");
+        return false;
+    }
+}
+
+void WorkbookBuilder::autoFill(Worksheet& sheet, const CellArea& source, const CellArea& destination) {
+    try {
+        sheet.autoFill(source, destination);
+    } catch (const HostError& e) {
+        notice("The formula at " + cellLabel(sheet.name(), source.firstRow, source.firstColumn) +
+               " could not be filled over " + areaAddress(destination, false) + " (" + e.what() + ").");
+    }
+}
+
+void WorkbookBuilder::applyFormat(Worksheet& sheet, const CellArea& area, const CellFormat& f) {
+    if (f.numberFormat != "General" && !f.numberFormat.empty()) sheet.setNumberFormat(area, f.numberFormat);
+    if (f.interiorColorIndex > 0) sheet.setInteriorColorIndex(area, f.interiorColorIndex);
+    auto setLine = [&](const CellArea& a, int edge, const BorderLine& line) {
+        if (!line.isVisible()) return;
+        sheet.setBorderProperty(a, edge, BorderProperty::LineStyle, line.lineStyle);
+        sheet.setBorderProperty(a, edge, BorderProperty::Weight, line.weight);
+        if (line.colorIndex > 0) sheet.setBorderProperty(a, edge, BorderProperty::ColorIndex, line.colorIndex);
+    };
+    setLine(area, xl::EdgeLeft, f.left);
+    setLine(area, xl::EdgeRight, f.right);
+    if (area.columnCount() > 1) {
+        if (f.left == f.right) setLine(area, xl::InsideVertical, f.left);
+        else
+            for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+                setLine({area.firstRow, c, area.lastRow, c}, xl::EdgeLeft, f.left);
+                setLine({area.firstRow, c, area.lastRow, c}, xl::EdgeRight, f.right);
+            }
+    }
+    setLine(area, xl::EdgeTop, f.top);
+    setLine(area, xl::EdgeBottom, f.bottom);
+    if (area.rowCount() > 1) {
+        // Every cell of the area carries the same top and bottom line.
+        if (f.top == f.bottom) setLine(area, xl::InsideHorizontal, f.top);
+        else
+            for (int r = area.firstRow; r <= area.lastRow; ++r) {
+                setLine({r, area.firstColumn, r, area.lastColumn}, xl::EdgeTop, f.top);
+                setLine({r, area.firstColumn, r, area.lastColumn}, xl::EdgeBottom, f.bottom);
+            }
+    }
+}
+
+void WorkbookBuilder::notice(const std::string& text) {
+    if (m_report.notices.size() < kMaxNotices) {
+        m_report.notices.push_back(text);
+        return;
+    }
+    ++m_suppressedNotices;
+    std::string summary = "... and " + std::to_string(m_suppressedNotices) + " more.";
+    if (m_suppressedNotices == 1) m_report.notices.push_back(summary);
+    else m_report.notices.back() = summary;
+}
+
+void WorkbookBuilder::dropped(const std::string& kind) {
+    if (std::find(m_report.droppedKinds.begin(), m_report.droppedKinds.end(), kind) == m_report.droppedKinds.end())
+        m_report.droppedKinds.push_back(kind);
+}
+
+} // namespace vello::files

@@ -1,0 +1,49 @@
+// What every reader does to the engine's workbook: creating the sheets in file order (the first
+// worksheet goes into the empty worksheet the engine made), entering formulas so that one the
+// engine refuses is kept as text with a notice, applying a cell format to an area, and collecting
+// the load report.
+#pragma once
+
+#include "core/Workbook.h"
+#include "spreadsheet/files/WorkbookFiles.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vello::files {
+
+struct SheetEntry {
+    std::string name;
+    bool chart = false;
+};
+
+class WorkbookBuilder {
+public:
+    WorkbookBuilder(const std::string& path, Workbook& book, LoadReport& report);
+
+    // Creates every sheet before any formula is entered, so formulas can refer to later sheets.
+    // Returns the worksheets in entry order (null for chart sheets).
+    std::vector<std::shared_ptr<Worksheet>> createSheets(const std::vector<SheetEntry>& entries);
+
+    // Enters "=" + text; a formula the engine refuses stays in the cell as text, with a notice.
+    bool enterFormula(Worksheet& sheet, int row, int column, const std::string& text);
+    // Fills a formula over an area; a refusal becomes a notice.
+    void autoFill(Worksheet& sheet, const CellArea& source, const CellArea& destination);
+    void applyFormat(Worksheet& sheet, const CellArea& area, const CellFormat& format);
+
+    void notice(const std::string& text);
+    void dropped(const std::string& kind);
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    Workbook& m_book;
+    LoadReport& m_report;
+    std::size_t m_suppressedNotices = 0;
+};
+
+// "Sheet1!B3", with the sheet name quoted where a reference would need it.
+std::string cellLabel(const std::string& sheetName, int row, int column);
+
+} // namespace vello::files

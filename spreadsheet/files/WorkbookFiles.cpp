@@ -1,0 +1,142 @@
+// The entry points of the file code: which reader a file needs, and the text import functions.
+#include "spreadsheet/files/WorkbookFiles.h"
+
+#include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/OdsReader.h"
+#include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/TextImport.h"
+#include "spreadsheet/files/XlsxReader.h"
+#include "spreadsheet/files/XlsxWriter.h"
+#include "spreadsheet/files/ZipArchive.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vello::files {
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The file's name without folder and extension, made into a valid sheet name.
+std::string sheetNameFromPath(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    for (char& c : name)
+        if (std::string_view(":\\/?*[]").find(c) != std::string_view::npos) c = '_';
+    // Cut at 31 characters without splitting a UTF-8 sequence.
+    if (name.size() > 31) {
+        size_t cut = 31, chars = 0;
+        for (size_t i = 0; i < name.size(); ++i)
+            if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == 31) {
+                cut = i;
+                break;
+            }
+        name.resize(std::min(cut, name.size()));
+    }
+    while (!name.empty() && name.front() == '\'') name.erase(0, 1);
+    while (!name.empty() && name.back() == '\'') name.pop_back();
+    return name;
+}
+
+bool isBinary(const std::string& sample) {
+    if (sample.substr(0, 4) == "\xD0\xCF\x11\xE0") return true; // the old binary workbook format
+    bool utf16 = sample.substr(0, 2) == "\xFF\xFE" || sample.substr(0, 2) == "\xFE\xFF";
+    if (utf16) return false;
+    size_t zeros = std::count(sample.begin(), sample.end(), '\0');
+    // Text in UTF-16 without a mark has zeros in every other byte, other binaries have them anywhere.
+    size_t evenZeros = 0, oddZeros = 0;
+    for (size_t i = 0; i < sample.size(); ++i)
+        if (sample[i] == '\0') (i % 2 ? oddZeros : evenZeros)++;
+    bool utf16Like = (oddZeros > sample.size() / 4 && evenZeros == 0) || (evenZeros > sample.size() / 4 && oddZeros == 0);
+    return zeros > 0 && !utf16Like;
+}
+
+LoadReport readText(const std::string& path, Workbook& book) {
+    TextImport import(path, TextImport::detect(path));
+    import.load();
+    auto sheet = book.worksheet(1);
+    import.importInto(*sheet);
+    std::string name = sheetNameFromPath(path);
+    if (!name.empty()) {
+        try {
+            sheet->setName(name);
+        } catch (const HostError&) {
+            // A file name that makes no valid sheet name leaves the sheet its own.
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+LoadReport readWorkbook(const std::string& path, Workbook& book) {
+    const std::string ext = lowerExtension(path);
+    const bool zipExtension = ext == "xlsx" || ext == "xlsm" || ext == "ods";
+    try {
+        if (looksLikeZip(path)) {
+            ZipArchive zip(path);
+            if (auto mimetype = zip.findMember("mimetype")) {
+                std::string type = zip.readText(*mimetype);
+                if (type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) == 0)
+                    return OdsReader(zip, book).read();
+                throw openError(path, "it is an OpenDocument file but not a spreadsheet");
+            }
+            if (zip.contains("[Content_Types].xml")) return XlsxReader(zip, book).read();
+            throw openError(path, "it is a zip archive but not a workbook (neither xlsx nor ods)");
+        }
+        std::string sample = readFileBytes(path, kMaxTextFileBytes, kTextSniffBytes);
+        if (zipExtension) {
+            throw openError(path, "its content is not an " + std::string(ext == "ods" ? "ods" : "xlsx") +
+                                      " workbook (it may be damaged or have the wrong extension)");
+        }
+        if (ext == "xls" || isBinary(sample))
+            throw openError(path, "it is not a workbook VELLO can read (xlsx, ods, csv or text)");
+        return readText(path, book);
+    } catch (const FileError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw openError(path, "there is not enough memory to read it");
+    } catch (const HostError& e) {
+        throw openError(path, e.what());
+    }
+}
+
+void writeXlsx(Workbook& book, const std::string& path) { XlsxWriter(book).save(path); }
+
+TextImportOptions detectTextImportOptions(const std::string& path) { return TextImport::detect(path); }
+
+std::vector<std::vector<std::string>> previewText(const std::string& path, const TextImportOptions& options,
+                                                  int maxRows) {
+    TextImport import(path, options);
+    import.load();
+    std::vector<std::vector<std::string>> rows;
+    if (maxRows <= 0) return rows;
+    import.forEachRecord([&](std::vector<std::string>& fields) {
+        rows.push_back(fields);
+        return static_cast<int>(rows.size()) < maxRows;
+    });
+    return rows;
+}
+
+void importText(const std::string& path, const TextImportOptions& options, Worksheet& target) {
+    TextImport import(path, options);
+    import.load();
+    try {
+        import.importInto(target);
+    } catch (const FileError&) {
+        throw;
+    } catch (const HostError& e) {
+        throw openError(path, e.what());
+    }
+}
+
+} // namespace vello::files

@@ -1,0 +1,262 @@
+// Reading one xlsx worksheet part.
+#include "spreadsheet/files/XlsxSheetReader.h"
+
+#include "core/HostError.h"
+#include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/FormulaTextEdits.h"
+#include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/SerialDate.h"
+#include "spreadsheet/files/SharedStrings.h"
+#include "spreadsheet/files/WorkbookBuilder.h"
+#include "spreadsheet/files/XlsxStyles.h"
+#include "spreadsheet/files/XmlText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace vello::files {
+
+namespace {
+bool toInt(std::string_view text, long long& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+// Reads "B3" into row and column; false for text that is no cell within the sheet.
+bool parseCellRef(std::string_view ref, int& row, int& column) {
+    size_t i = 0;
+    while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i]))) ++i;
+    if (i == 0 || i > 3) return false;
+    auto c = parseColumnLetters(ref.substr(0, i));
+    long long r = 0;
+    if (!c || !toInt(ref.substr(i), r) || r < 1 || r > kMaxRows) return false;
+    row = static_cast<int>(r);
+    column = *c;
+    return true;
+}
+
+bool isTrue(std::string_view v) { return v == "1" || v == "true"; }
+} // namespace
+
+XlsxSheetReader::XlsxSheetReader(Worksheet& sheet, const XlsxStyles& styles, const SharedStrings& strings,
+                                 WorkbookBuilder& builder, bool date1904)
+    : m_sheet(sheet), m_sheetName(sheet.name()), m_styles(styles), m_strings(strings), m_builder(builder),
+      m_dateOffset(date1904 ? 1462 : 0), m_styleRuns(kMaxColumns + 1) {}
+
+void XlsxSheetReader::fail(const std::string& problem) const {
+    throw openError(m_builder.path(), "its sheet \"" + m_sheetName + "\" " + problem);
+}
+
+void XlsxSheetReader::startElement(std::string_view name, const XmlAttributes& a) {
+    if (m_inSheetData) {
+        if (name == "row") {
+            long long r = m_row + 1;
+            if (auto v = a.value("r"); !v.empty() && (!toInt(v, r) || r < 1))
+                fail("has a row with an unreadable number");
+            if (r > kMaxRows) fail("has cells beyond the last row (1,048,576)");
+            m_row = static_cast<int>(r);
+            m_nextColumn = 1;
+        } else if (name == "c") {
+            startCell(a);
+        } else if (name == "v") {
+            m_collect = Collect::Value;
+        } else if (name == "f") {
+            m_hasFormula = true;
+            m_collect = Collect::Formula;
+            m_formulaType = a.value("t");
+            m_formulaRef = a.value("ref");
+            long long si = -1;
+            m_sharedIndex = toInt(a.value("si"), si) && si >= 0 && si < (1 << 30) ? static_cast<int>(si) : -1;
+        } else if (name == "rPh") {
+            m_inPhonetic = true;
+        } else if (name == "t" && !m_inPhonetic) {
+            m_collect = Collect::Inline;
+        }
+        return;
+    }
+    if (name == "sheetData") {
+        m_inSheetData = true;
+    } else if (name == "col") {
+        long long first = 0, last = 0;
+        double width = std::strtod(std::string(a.value("width")).c_str(), nullptr);
+        if (!isTrue(a.value("customWidth")) || width <= 0 || !toInt(a.value("min"), first) ||
+            !toInt(a.value("max"), last))
+            return;
+        first = std::max(1LL, first);
+        last = std::min(static_cast<long long>(kMaxColumns), last);
+        // The file counts the cell padding of the standard font (5 of 7 pixels) in its widths.
+        double characters = std::max(0.0, std::round((width * 7 - 5) / 7 * 100) / 100);
+        for (long long c = first; c <= last; ++c) m_sheet.setColumnWidth(static_cast<int>(c), characters);
+    } else if (name == "conditionalFormatting") {
+        m_builder.dropped("conditional formats");
+    } else if (name == "dataValidations") {
+        m_builder.dropped("data validation");
+    } else if (name == "mergeCells") {
+        m_builder.dropped("merged cells");
+    } else if (name == "hyperlinks") {
+        m_builder.dropped("hyperlinks");
+    } else if (name == "autoFilter") {
+        m_builder.dropped("filters");
+    }
+}
+
+void XlsxSheetReader::startCell(const XmlAttributes& a) {
+    m_type = a.value("t");
+    m_value.clear();
+    m_formula.clear();
+    m_formulaType.clear();
+    m_formulaRef.clear();
+    m_sharedIndex = -1;
+    m_hasFormula = false;
+    long long s = 0;
+    m_cellStyle = toInt(a.value("s"), s) && s >= 0 && s < (1 << 30) ? static_cast<int>(s) : 0;
+    if (auto ref = a.value("r"); !ref.empty()) {
+        if (!parseCellRef(ref, m_cellRow, m_cellColumn))
+            fail("has a cell \"" + std::string(ref) + "\" beyond the last row (1,048,576) or column (XFD)");
+        if (m_row == 0) m_row = m_cellRow;
+    } else {
+        if (m_nextColumn > kMaxColumns) fail("has cells beyond the last column (XFD)");
+        m_cellRow = std::max(m_row, 1);
+        m_cellColumn = m_nextColumn;
+    }
+    m_nextColumn = m_cellColumn + 1;
+}
+
+void XlsxSheetReader::characters(std::string_view text) {
+    std::string* target = m_collect == Collect::Value    ? &m_value
+                          : m_collect == Collect::Formula ? &m_formula
+                          : m_collect == Collect::Inline  ? &m_value
+                                                          : nullptr;
+    if (!target) return;
+    if (target->size() + text.size() > kMaxTextNodeBytes) fail("has a cell text longer than a cell can hold");
+    target->append(text);
+}
+
+void XlsxSheetReader::endElement(std::string_view name) {
+    if (!m_inSheetData) return;
+    if (name == "v" || name == "f" || name == "t") {
+        m_collect = Collect::None;
+    } else if (name == "rPh") {
+        m_inPhonetic = false;
+    } else if (name == "c") {
+        endCell();
+    } else if (name == "sheetData") {
+        m_inSheetData = false;
+    }
+}
+
+void XlsxSheetReader::endCell() {
+    const int row = m_cellRow, column = m_cellColumn;
+    noteStyle(row, column, m_cellStyle);
+    for (const auto& area : m_arrays)
+        if (area.contains(row, column) && !(area.firstRow == row && area.firstColumn == column)) return;
+
+    if (!m_hasFormula || (m_formula.empty() && m_formulaType != "shared")) {
+        enterValue();
+        return;
+    }
+    std::string text = stripFunctionPrefixes(m_formula);
+    if (m_formulaType == "shared" && m_sharedIndex >= 0) {
+        SharedGroup& g = m_shared[m_sharedIndex];
+        if (!text.empty() && !g.hasMaster) {
+            g.hasMaster = true;
+            g.row = row, g.column = column, g.text = text;
+            g.masterOk = m_builder.enterFormula(m_sheet, row, column, text);
+        }
+        auto& runs = g.runs[column];
+        if (!runs.empty() && runs.back().second == row - 1) runs.back().second = row;
+        else runs.emplace_back(row, row);
+        return;
+    }
+    if (m_formulaType == "array") {
+        auto area = parseAreaAddress(m_formulaRef);
+        if (area && area->cellCount() > 1) m_arrays.push_back(*area);
+    } else if (m_formulaType == "dataTable") {
+        m_builder.notice("The data table at " + cellLabel(m_sheetName, row, column) + " was kept as values.");
+        enterValue();
+        return;
+    }
+    m_builder.enterFormula(m_sheet, row, column, text);
+}
+
+void XlsxSheetReader::enterValue() {
+    const int row = m_cellRow, column = m_cellColumn;
+    CellValue value;
+    if (m_type == "s") {
+        long long index = -1;
+        const std::string* text = toInt(m_value, index) ? m_strings.text(index) : nullptr;
+        if (!text) fail("refers to a shared text that the file does not contain");
+        value = CellValue::text(*text);
+    } else if (m_type == "inlineStr" || m_type == "str") {
+        value = CellValue::text(decodeXlsxEscapes(m_value));
+    } else if (m_type == "b") {
+        value = CellValue::boolean(isTrue(m_value));
+    } else if (m_type == "e") {
+        auto code = parseErrorText(m_value);
+        value = code ? CellValue::error(*code) : CellValue::text(m_value);
+    } else if (m_type == "d") {
+        auto serial = isoDateToSerial(m_value);
+        if (!serial) fail("has an unreadable date \"" + m_value + "\" at " + cellAddress(row, column, false));
+        value = CellValue::date(*serial);
+        if (m_styles.isPlain(m_cellStyle)) m_sheet.setNumberFormat(CellArea::cell(row, column), "yyyy-mm-dd");
+    } else {
+        if (m_value.empty()) return;
+        char* end = nullptr;
+        double v = std::strtod(m_value.c_str(), &end);
+        if (end == m_value.c_str() || *end != '\0' || !std::isfinite(v))
+            fail("has an unreadable number \"" + m_value + "\" at " + cellAddress(row, column, false));
+        value = m_styles.isDate(m_cellStyle) ? CellValue::date(v + m_dateOffset) : CellValue::number(v);
+    }
+    m_sheet.setValue(row, column, value);
+}
+
+void XlsxSheetReader::noteStyle(int row, int column, int style) {
+    StyleRun& run = m_styleRuns[static_cast<size_t>(column)];
+    if (run.style == style && run.lastRow == row - 1) {
+        run.lastRow = row;
+        return;
+    }
+    flushStyle(column);
+    if (m_styles.isPlain(style)) return;
+    run = {style, row, row};
+}
+
+void XlsxSheetReader::flushStyle(int column) {
+    StyleRun& run = m_styleRuns[static_cast<size_t>(column)];
+    if (run.style >= 0)
+        m_builder.applyFormat(m_sheet, {run.firstRow, column, run.lastRow, column}, m_styles.format(run.style));
+    run = {};
+}
+
+void XlsxSheetReader::finish() {
+    for (int c = 1; c <= kMaxColumns; ++c) flushStyle(c);
+    for (auto& [si, g] : m_shared) {
+        if (!g.hasMaster) {
+            m_builder.notice("A shared formula on sheet \"" + m_sheetName +
+                             "\" has no cell that holds its text; its cells were left empty.");
+            continue;
+        }
+        if (!g.masterOk) continue;
+        for (auto& [column, runs] : g.runs) {
+            for (auto [first, last] : runs) {
+                if (column == g.column && first <= g.row && g.row <= last) {
+                    if (first < g.row) {
+                        // Cells above the master: enter their own shifted copy first.
+                        std::string t = shiftReferences(g.text, first - g.row, 0);
+                        if (m_builder.enterFormula(m_sheet, first, column, t) && g.row - 1 > first)
+                            m_builder.autoFill(m_sheet, CellArea::cell(first, column), {first, column, g.row - 1, column});
+                    }
+                    if (last > g.row)
+                        m_builder.autoFill(m_sheet, CellArea::cell(g.row, column), {g.row, column, last, column});
+                    continue;
+                }
+                std::string t = shiftReferences(g.text, first - g.row, column - g.column);
+                if (m_builder.enterFormula(m_sheet, first, column, t) && last > first)
+                    m_builder.autoFill(m_sheet, CellArea::cell(first, column), {first, column, last, column});
+            }
+        }
+    }
+}
+
+} // namespace vello::files

@@ -1,0 +1,70 @@
+// Streams one worksheet part of an xlsx file into an engine worksheet: values, formulas (shared
+// formulas become formula groups, array formulas go into their top-left cell), cell formats applied
+// over runs of equally formatted cells, and column widths.
+#pragma once
+
+#include "core/Sheet.h"
+#include "spreadsheet/files/XmlStream.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vello::files {
+
+class SharedStrings;
+class WorkbookBuilder;
+class XlsxStyles;
+
+class XlsxSheetReader : public XmlHandler {
+public:
+    XlsxSheetReader(Worksheet& sheet, const XlsxStyles& styles, const SharedStrings& strings,
+                    WorkbookBuilder& builder, bool date1904);
+
+    void startElement(std::string_view name, const XmlAttributes& attributes) override;
+    void endElement(std::string_view name) override;
+    void characters(std::string_view text) override;
+    // Completes the shared formulas and applies the pending formats; call after the part was read.
+    void finish();
+
+private:
+    void startCell(const XmlAttributes& a);
+    void endCell();
+    void enterValue();
+    void noteStyle(int row, int column, int style);
+    void flushStyle(int column);
+    [[noreturn]] void fail(const std::string& problem) const;
+
+    struct SharedGroup {
+        bool hasMaster = false, masterOk = false;
+        int row = 0, column = 0;
+        std::string text;
+        std::map<int, std::vector<std::pair<int, int>>> runs; // column -> row runs [first, last]
+    };
+    struct StyleRun {
+        int style = -1, firstRow = 0, lastRow = 0;
+    };
+    enum class Collect { None, Value, Formula, Inline };
+
+    Worksheet& m_sheet;
+    std::string m_sheetName;
+    const XlsxStyles& m_styles;
+    const SharedStrings& m_strings;
+    WorkbookBuilder& m_builder;
+    double m_dateOffset;
+
+    bool m_inSheetData = false;
+    int m_row = 0, m_nextColumn = 1;
+    // The cell being read.
+    int m_cellRow = 0, m_cellColumn = 0, m_cellStyle = 0;
+    std::string m_type, m_value, m_formula, m_formulaType, m_formulaRef;
+    int m_sharedIndex = -1;
+    bool m_hasFormula = false, m_inPhonetic = false;
+    Collect m_collect = Collect::None;
+
+    std::map<int, SharedGroup> m_shared;
+    std::vector<CellArea> m_arrays;
+    std::vector<StyleRun> m_styleRuns;
+};
+
+} // namespace vello::files

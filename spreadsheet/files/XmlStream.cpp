@@ -1,0 +1,101 @@
+// Streaming XML reading over expat, with the refusals that keep hostile parts harmless.
+#include "spreadsheet/files/XmlStream.h"
+
+#include "spreadsheet/files/ResourceLimits.h"
+
+#include <expat.h>
+
+#include <cstring>
+
+namespace vello::files {
+
+std::string_view localName(std::string_view name) {
+    auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+const char* XmlAttributes::get(std::string_view name) const {
+    for (const char** p = m_pairs; p && *p; p += 2)
+        if (localName(*p) == name) return p[1];
+    return nullptr;
+}
+
+XmlStream::XmlStream(XmlHandler& handler) : m_parser(XML_ParserCreate(nullptr)), m_handler(handler) {
+    if (!m_parser) throw XmlError("there is not enough memory to read it");
+    XML_SetUserData(m_parser, this);
+    XML_SetElementHandler(m_parser, &XmlStream::onStart, &XmlStream::onEnd);
+    XML_SetCharacterDataHandler(m_parser, &XmlStream::onText);
+    XML_SetStartDoctypeDeclHandler(m_parser, &XmlStream::onDoctype);
+    XML_SetEntityDeclHandler(m_parser, &XmlStream::onEntity);
+    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+XmlStream::~XmlStream() { XML_ParserFree(m_parser); }
+
+void XmlStream::fail(std::exception_ptr error) {
+    if (!m_error) m_error = error;
+    XML_StopParser(m_parser, XML_FALSE);
+}
+
+void XmlStream::onStart(void* self, const char* name, const char** attributes) {
+    auto* s = static_cast<XmlStream*>(self);
+    if (s->m_error) return;
+    try {
+        if (++s->m_depth > kMaxXmlDepth) throw XmlError("its elements are nested too deeply");
+        s->m_handler.startElement(localName(name), XmlAttributes(attributes));
+    } catch (...) {
+        s->fail(std::current_exception());
+    }
+}
+
+void XmlStream::onEnd(void* self, const char* name) {
+    auto* s = static_cast<XmlStream*>(self);
+    if (s->m_error) return;
+    try {
+        --s->m_depth;
+        s->m_handler.endElement(localName(name));
+    } catch (...) {
+        s->fail(std::current_exception());
+    }
+}
+
+void XmlStream::onText(void* self, const char* text, int length) {
+    auto* s = static_cast<XmlStream*>(self);
+    if (s->m_error) return;
+    try {
+        s->m_handler.characters(std::string_view(text, static_cast<size_t>(length)));
+    } catch (...) {
+        s->fail(std::current_exception());
+    }
+}
+
+// Document types are where entity expansion attacks live; no workbook part needs one.
+void XmlStream::onDoctype(void* self, const char*, const char*, const char*, int) {
+    auto* s = static_cast<XmlStream*>(self);
+    s->fail(std::make_exception_ptr(XmlError("it contains a document type declaration, which is not allowed")));
+}
+
+void XmlStream::onEntity(void* self, const char*, int, const char*, int, const char*, const char*, const char*,
+                         const char*) {
+    auto* s = static_cast<XmlStream*>(self);
+    s->fail(std::make_exception_ptr(XmlError("it declares entities, which is not allowed")));
+}
+
+void XmlStream::feed(const char* data, std::size_t size, bool last) {
+    if (m_error) std::rethrow_exception(m_error);
+    while (true) {
+        int piece = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
+        bool final = last && static_cast<size_t>(piece) == size;
+        XML_Status status = XML_Parse(m_parser, data, piece, final ? XML_TRUE : XML_FALSE);
+        if (m_error) std::rethrow_exception(m_error);
+        if (status != XML_STATUS_OK) {
+            throw XmlError("it is not well-formed XML (" + std::string(XML_ErrorString(XML_GetErrorCode(m_parser))) +
+                           " at line " + std::to_string(XML_GetCurrentLineNumber(m_parser)) + ")");
+        }
+        data += piece;
+        size -= static_cast<size_t>(piece);
+        if (size == 0) break;
+    }
+}
+
+} // namespace vello::files

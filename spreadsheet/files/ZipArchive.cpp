@@ -1,0 +1,147 @@
+// Reading zip packages with libzip, bounded while inflating.
+#include "spreadsheet/files/ZipArchive.h"
+
+#include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/XmlStream.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vello::files {
+
+namespace {
+
+std::string zipOpenProblem(int code) {
+    switch (code) {
+    case ZIP_ER_NOENT: return "the file does not exist";
+    case ZIP_ER_OPEN: return std::string("it cannot be read (") + std::strerror(errno) + ")";
+    case ZIP_ER_READ: return "it cannot be read";
+    case ZIP_ER_MEMORY: return "there is not enough memory";
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_SEEK: return "it is damaged or incomplete (not a readable zip package)";
+    default: {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return "it is damaged or incomplete (" + text + ")";
+    }
+    }
+}
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+} // namespace
+
+bool looksLikeZip(const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return false;
+    unsigned char head[4] = {};
+    return std::fread(head, 1, 4, f.get()) == 4 && head[0] == 'P' && head[1] == 'K' &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+ZipArchive::ZipArchive(const std::string& path) : m_path(path) {
+    int code = 0;
+    errno = 0;
+    m_zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!m_zip) throw openError(path, zipOpenProblem(code));
+    zip_int64_t entries = zip_get_num_entries(m_zip, 0);
+    if (entries < 0 || entries > kMaxZipMembers) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        throw openError(path, "it holds more parts than any workbook does");
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    if (m_zip) zip_discard(m_zip);
+}
+
+std::optional<std::string> ZipArchive::findMember(std::string_view name) const {
+    std::string wanted(name);
+    while (!wanted.empty() && wanted.front() == '/') wanted.erase(0, 1);
+    zip_int64_t index = zip_name_locate(m_zip, wanted.c_str(), 0);
+    if (index < 0) index = zip_name_locate(m_zip, wanted.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) {
+        std::string backslashed = wanted;
+        for (char& c : backslashed)
+            if (c == '/') c = '\\';
+        index = zip_name_locate(m_zip, backslashed.c_str(), ZIP_FL_NOCASE);
+    }
+    if (index < 0) return std::nullopt;
+    const char* stored = zip_get_name(m_zip, static_cast<zip_uint64_t>(index), 0);
+    return stored ? std::optional<std::string>(stored) : std::nullopt;
+}
+
+void ZipArchive::read(const std::string& member, const std::function<void(const char*, std::size_t)>& sink) {
+    zip_int64_t index = zip_name_locate(m_zip, member.c_str(), 0);
+    if (index < 0) throw openError(m_path, "its part \"" + member + "\" is missing");
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        throw openError(m_path, "its part \"" + member + "\" cannot be read");
+    auto tooLarge = [&] {
+        return openError(m_path, "its part \"" + member +
+                                     "\" inflates to more data than any workbook holds (it may be a zip bomb)");
+    };
+    std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    std::uint64_t compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    if (declared > kMaxMemberInflatedBytes) throw tooLarge();
+    if (declared > kRatioCheckFromBytes && declared / (compressed ? compressed : 1) > kMaxCompressionRatio)
+        throw tooLarge();
+
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0));
+    if (!file)
+        throw openError(m_path, "its part \"" + member + "\" cannot be read (" + zip_strerror(m_zip) + ")");
+    std::vector<char> buffer(256 * 1024);
+    std::uint64_t produced = 0;
+    while (true) {
+        zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            throw openError(m_path, "its part \"" + member + "\" is damaged (" +
+                                        zip_error_strerror(zip_file_get_error(file.get())) + ")");
+        }
+        if (n == 0) break;
+        produced += static_cast<std::uint64_t>(n);
+        m_inflatedTotal += static_cast<std::uint64_t>(n);
+        // The header may lie; what counts is what actually comes out.
+        if (produced > kMaxMemberInflatedBytes || m_inflatedTotal > kMaxPackageInflatedBytes) throw tooLarge();
+        if (produced > declared) throw openError(m_path, "its part \"" + member + "\" is damaged (longer than declared)");
+        if (produced > kRatioCheckFromBytes && produced / (compressed ? compressed : 1) > kMaxCompressionRatio)
+            throw tooLarge();
+        sink(buffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
+std::string ZipArchive::readText(const std::string& member) {
+    std::string text;
+    read(member, [&](const char* data, std::size_t size) {
+        if (text.size() + size > kMaxTextNodeBytes * 64)
+            throw openError(m_path, "its part \"" + member + "\" is far larger than such a part can be");
+        text.append(data, size);
+    });
+    return text;
+}
+
+void ZipArchive::readXml(const std::string& member, XmlHandler& handler) {
+    XmlStream stream(handler);
+    try {
+        read(member, [&](const char* data, std::size_t size) { stream.feed(data, size, false); });
+        stream.feed("", 0, true);
+    } catch (const XmlError& e) {
+        throw openError(m_path, "its part \"" + member + "\" is unreadable: " + e.what());
+    }
+}
+
+} // namespace vello::files

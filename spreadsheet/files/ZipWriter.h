@@ -1,0 +1,58 @@
+// A zip package being written (RAII over libzip). Parts are added as finished text or as a source
+// that produces its text in chunks only while the package is written, so a large sheet never sits in
+// memory whole. Nothing reaches the disk before close(); a ZipWriter destroyed without close()
+// leaves no file behind.
+#pragma once
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct zip;
+
+namespace vello::files {
+
+// Produces a part's text piece by piece; next() returns false when the part is complete.
+class ChunkSource {
+public:
+    virtual ~ChunkSource() = default;
+    virtual bool next(std::string& chunk) = 0;
+};
+
+// A failure of the package write; systemError is the errno behind it, or 0.
+class ZipWriteError : public std::runtime_error {
+public:
+    ZipWriteError(const std::string& message, int systemError)
+        : std::runtime_error(message), m_systemError(systemError) {}
+    int systemError() const { return m_systemError; }
+
+private:
+    int m_systemError;
+};
+
+class ZipWriter {
+public:
+    explicit ZipWriter(const std::string& path);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    void addText(const std::string& name, std::string text);
+    // The factory runs when the part's turn comes during close(), after every part added before it
+    // was written; a part added later can thus describe what earlier parts collected.
+    void addStreamed(const std::string& name, std::function<std::unique_ptr<ChunkSource>()> factory,
+                     bool fastCompression);
+    // Writes the package. Throws ZipWriteError, or rethrows what a chunk source threw.
+    void close();
+
+private:
+    ::zip* m_zip = nullptr;
+    std::string m_path;
+    std::deque<std::string> m_texts;
+    std::exception_ptr m_sourceError;
+};
+
+} // namespace vello::files
