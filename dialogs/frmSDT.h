@@ -1,0 +1,34 @@
+// The signal detection theory dialog: a criterion variable and its threshold, a judgment variable, the
+// relation that makes a judgment a YES and its threshold. Ok validates and adds one SDT sheet per run.
+#pragma once
+
+#include "dialogs/AnalysisDialog.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace vello {
+
+class frmSDT : public AnalysisDialog {
+    Q_OBJECT
+public:
+    explicit frmSDT(QWidget* parent = nullptr);
+
+protected:
+    void prepareControls() override;
+    bool reportsMissingVariablesEarly() const override { return true; }
+    void fillVariableLists(const QStringList& names) override;
+    QStringList memoryLines() const override;
+    void restoreFromMemory(const QStringList& lines) override;
+
+private:
+    void cmdOk_Click();
+
+    QComboBox* cmbCriterion;
+    QLineEdit* txtCriterionLevel;
+    QComboBox* cmbJudgment;
+    QComboBox* cmbOperator;
+    QLineEdit* txtValue;
+};
+
+} // namespace vello

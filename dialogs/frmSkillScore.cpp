@@ -1,0 +1,79 @@
+#include "dialogs/frmSkillScore.h"
+
+#include "analyses/SkillScoreAnalysis.h"
+#include "dialogs/MemoryFile.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace vello {
+
+frmSkillScore::frmSkillScore(QWidget* parent) : AnalysisDialog(2500, QStringLiteral("skillscore.cfg"), parent)
+{
+    setObjectName(QStringLiteral("frmSkillScore"));
+    setWindowTitle(tr("Skill Score"));
+
+    auto* layout = new QGridLayout(this);
+    layout->setMenuBar(Toolbar);
+    layout->setContentsMargins(8, 4, 8, 8);
+    layout->setHorizontalSpacing(16);
+    auto* lblJudgment = new QLabel(tr("Judgment"), this);
+    lblJudgment->setObjectName(QStringLiteral("lblJudgment"));
+    auto* lblCriterion = new QLabel(tr("Criterion"), this);
+    lblCriterion->setObjectName(QStringLiteral("lblCriterion"));
+    cmbJudgment = new QComboBox(this);
+    cmbJudgment->setObjectName(QStringLiteral("cmbJudgment"));
+    cmbJudgment->setMinimumWidth(137);
+    cmbCriterion = new QComboBox(this);
+    cmbCriterion->setObjectName(QStringLiteral("cmbCriterion"));
+    cmbCriterion->setMinimumWidth(137);
+    lblJudgment->setBuddy(cmbJudgment);
+    lblCriterion->setBuddy(cmbCriterion);
+    layout->addWidget(lblJudgment, 0, 0);
+    layout->addWidget(lblCriterion, 0, 1);
+    layout->addWidget(cmbJudgment, 1, 0);
+    layout->addWidget(cmbCriterion, 1, 1);
+    layout->setRowMinimumHeight(2, 8);
+    layout->addWidget(createOkButton(), 3, 0, 1, 2, Qt::AlignHCenter);
+    cmdOk->setFixedWidth(57);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(cmdOk, &QPushButton::clicked, this, &frmSkillScore::cmdOk_Click);
+}
+
+void frmSkillScore::fillVariableLists(const QStringList& names)
+{
+    for (QComboBox* list : {cmbJudgment, cmbCriterion}) {
+        list->addItems(names);
+        list->setCurrentIndex(-1);
+    }
+}
+
+QStringList frmSkillScore::memoryLines() const
+{
+    return {cmbJudgment->currentText(), cmbCriterion->currentText()};
+}
+
+void frmSkillScore::restoreFromMemory(const QStringList& lines)
+{
+    if (lines.size() > 0)
+        MemoryFile::SelectComboItem(lines[0], cmbJudgment);
+    if (lines.size() > 1)
+        MemoryFile::SelectComboItem(lines[1], cmbCriterion);
+}
+
+void frmSkillScore::cmdOk_Click()
+{
+    SkillScoreAnalysis analysis;
+    analysis.judgment = variableAt(cmbJudgment->currentIndex());
+    analysis.criterion = variableAt(cmbCriterion->currentIndex());
+    if (std::optional<Message> refusal = analysis.Validate()) {
+        showMessage(*refusal);
+        return;
+    }
+    runBuild([&] { analysis.Build(DataBook); });
+}
+
+} // namespace vello
