@@ -1,0 +1,63 @@
+// FuzzySdtAnalysis: validation and the fuzzy SDT output sheet.
+#include "analyses/FuzzySdtAnalysis.h"
+
+#include "analyses/BuildFrame.h"
+#include "analyses/OutputSheet.h"
+#include "core/Range.h"
+#include "core/Workbook.h"
+#include "workbooks/ExcelInterface.h"
+
+namespace vello {
+
+std::optional<Message> FuzzySdtAnalysis::Validate() const {
+    if (!s) return errorMessage("There is no variable selected for S (signal) membership.");
+    if (!s->IsInRange(0, 1))
+        return errorMessage("The varaible you have selected for S membership containes non-numeric data or outside "
+                            "the range [0,1].");
+    if (!r) return errorMessage("There is no variable selected for R (response) membership.");
+    if (!r->IsInRange(0, 1))
+        return errorMessage("The varaible you have selected for R membership containes non-numeric data or outside "
+                            "the range [0,1].");
+    return std::nullopt;
+}
+
+std::shared_ptr<Worksheet> FuzzySdtAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    BuildFrame frame(*ExcelApp, dataBook);
+    NewWorksheet();
+    std::shared_ptr<Worksheet> out = activeWorksheetOf(*dataBook);
+    out->setName(GetUniqueSheetName("Fuzzy SDT "));
+
+    const std::int32_t n = s->GetDataSize();
+    Variable sCopy = addOutputColumn(out, 1, n, "S Membership", "=" + s->GetCellAddress(1));
+    Variable rCopy = addOutputColumn(out, 2, r->GetDataSize(), "R Membership", "=" + r->GetCellAddress(1));
+    const std::string a = sCopy.GetCellAddress(1), b = rCopy.GetCellAddress(1);
+    Variable hit = addOutputColumn(out, 3, n, "Hit", "=min(" + a + "," + b + ")");
+    addOutputColumn(out, 4, n, "Miss", "=max(" + a + "-" + b + ",0)");
+    Variable falseAlarm = addOutputColumn(out, 5, n, "False Alarm", "=max(" + b + "-" + a + ",0)");
+    Variable rejection = addOutputColumn(out, 6, n, "Correct Rejection", "=min(1-" + a + ",1-" + b + ")");
+
+    const char* labels[] = {"P(H|S)", "P(FA|N)", "P(CR|N)", "P(M|S)", "Sensitivity d(A)",
+                            "Non-parametric Sensitivity d(A)", "Bias C", "Non-parametric Bias C",
+                            "\xCE\xB2"}; // U+03B2, beta
+    for (int i = 0; i < 9; ++i) out->setValue(2 + i, 7, CellValue::text(labels[i]));
+
+    const std::string sr = sCopy.GetRange(), hr = hit.GetRange(), fr = falseAlarm.GetRange(),
+                      cr = rejection.GetRange();
+    const std::string h2 = out->cells(2, 8).address(), h3 = out->cells(3, 8).address();
+    const std::string noise = "COUNT(" + sr + ")-SUM(" + sr + ")";
+    out->setFormula(2, 8, "=IF(SUM(" + sr + ")>0, SUM(" + hr + ")/SUM(" + sr + "),0)");
+    out->setFormula(5, 8, "=1-" + h2);
+    out->setFormula(3, 8, "=IF(" + noise + ">0, SUM(" + fr + ")/(" + noise + "), 0)");
+    out->setFormula(4, 8, "=IF(" + noise + ">0, SUM(" + cr + ")/(" + noise + "), 0)");
+    out->setFormula(6, 8, "=NORMSINV(" + h2 + ")-NORMSINV(" + h3 + ")");
+    out->setFormula(7, 8, "=0.5*(" + h2 + "+1-" + h3 + ")");
+    out->setFormula(8, 8, "=-NORMSINV(" + h3 + ")");
+    out->setFormula(9, 8, "=-0.5*(NORMSINV(" + h2 + ")+NORMSINV(" + h3 + "))");
+    out->setFormula(10, 8, "=NORMDIST(NORMSINV(" + h2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + h3 + "),0,1,FALSE)");
+
+    autoFitUsedColumns(*out);
+    out->activate();
+    return out;
+}
+
+} // namespace vello

@@ -1,0 +1,78 @@
+// SdtAnalysis: validation and the SDT output sheet.
+#include "analyses/SdtAnalysis.h"
+
+#include "analyses/BuildFrame.h"
+#include "analyses/OutputSheet.h"
+#include "core/NumericText.h"
+#include "core/Range.h"
+#include "core/Workbook.h"
+#include "workbooks/ExcelInterface.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vello {
+
+const char* const SdtAnalysis::kRelations[6] = {"=", "<=", ">=", "<", ">", "<>"};
+
+std::optional<Message> SdtAnalysis::Validate() const {
+    if (!criterion) return errorMessage("There is no Criterion variable selected.");
+    if (!parseNumericText(criterionThreshold)) return errorMessage("The Criterion threshold is not a number.");
+    if (!judgment) return errorMessage("There is no judgment variable selected.");
+    if (!criterion->IsNumericData()) return errorMessage("The Criterion variable containes non-numeric data.");
+    if (judgment->GetDataSize() != criterion->GetDataSize())
+        return errorMessage("The Judgment variable is not the same size as the Criterion varaible.");
+    // A relation read back from a memory file may match none of the six; the "Yes" formula would then be
+    // composed without one, so the run is refused instead.
+    if (std::none_of(std::begin(kRelations), std::end(kRelations), [&](const char* r) { return relation == r; }))
+        return errorMessage("There is no relation selected for the YES judgment.");
+    return std::nullopt;
+}
+
+std::shared_ptr<Worksheet> SdtAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    BuildFrame frame(*ExcelApp, dataBook);
+    NewWorksheet();
+    std::shared_ptr<Worksheet> out = activeWorksheetOf(*dataBook);
+    out->setName(GetUniqueSheetName("SDT "));
+
+    const char* labels[] = {"P(H|S)", "P(FA|N)", "P(CR|N)", "P(M|S)", "Sensitivity d(A)",
+                            "Non-parametric Sensitivity d(A)", "Bias C", "Non-parametric Bias C",
+                            "\xCE\xB2"}; // U+03B2, beta
+    for (int i = 0; i < 9; ++i) out->setValue(2 + i, 11, CellValue::text(labels[i]));
+    setRightEdgeLine(*out, 10);
+
+    const std::int32_t n = criterion->GetDataSize();
+    Variable crit = addOutputColumn(out, 1, n, "Criterion", "=" + criterion->GetCellAddress(1));
+    Variable critThreshold = addOutputColumn(out, 2, 1, "Criterion Threshold ", criterionThreshold);
+    Variable judg = addOutputColumn(out, 3, judgment->GetDataSize(), "Judgment", "=" + judgment->GetCellAddress(1));
+    Variable judgThreshold = addOutputColumn(out, 4, 1, "Judgment Threshold ", judgmentThreshold);
+    Variable signal = addOutputColumn(out, 5, n, "Signal",
+                                      "=int(" + crit.GetCellAddress(1) + ">" + critThreshold.GetCellAddressDollars(1) + ")");
+    Variable yes = addOutputColumn(out, 6, n, "Yes",
+                                   "=int(" + judg.GetCellAddress(1) + relation + judgThreshold.GetCellAddressDollars(1) + ")");
+    const std::string sig = signal.GetCellAddress(1), y = yes.GetCellAddress(1);
+    Variable hit = addOutputColumn(out, 7, n, "Hit", "=int(AND(" + sig + "," + y + "))");
+    addOutputColumn(out, 8, n, "Miss", "=int(AND(" + sig + ",NOT(" + y + ")))");
+    Variable rejection = addOutputColumn(out, 9, n, "Correct Rejection", "=int(AND(NOT(" + sig + "),NOT(" + y + ")))");
+    addOutputColumn(out, 10, n, "False Alarm", "=int(AND(NOT(" + sig + ")," + y + "))");
+
+    const std::string sigRange = signal.GetRange(), hitRange = hit.GetRange(), crRange = rejection.GetRange();
+    const std::string l2 = out->cells(2, 12).address(), l3 = out->cells(3, 12).address(),
+                      l4 = out->cells(4, 12).address();
+    // Rows 3 and 5 refer to rows 4 and 2, which are written before them.
+    out->setFormula(2, 12, "=IF(SUM(" + sigRange + ")>0, SUM(" + hitRange + ")/SUM(" + sigRange + "),0)");
+    out->setFormula(5, 12, "=1-" + l2);
+    out->setFormula(4, 12, "=IF(COUNTIF(" + sigRange + ", 0)>0,SUM(" + crRange + ")/COUNTIF(" + sigRange + ", 0),0)");
+    out->setFormula(3, 12, "=1-" + l4);
+    out->setFormula(6, 12, "=NORMSINV(" + l2 + ")-NORMSINV(" + l3 + ")");
+    out->setFormula(7, 12, "=0.5*(" + l2 + "+1-" + l3 + ")");
+    out->setFormula(8, 12, "=-NORMSINV(" + l3 + ")");
+    out->setFormula(9, 12, "=-0.5*(NORMSINV(" + l2 + ")+NORMSINV(" + l3 + "))");
+    out->setFormula(10, 12, "=NORMDIST(NORMSINV(" + l2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + l3 + "),0,1,FALSE)");
+
+    autoFitUsedColumns(*out);
+    out->activate();
+    return out;
+}
+
+} // namespace vello

@@ -1,0 +1,53 @@
+// SkillScoreAnalysis: validation and the skill score sheet.
+//
+// Layout: A "Judgment" and B "Criterion" copy the data row for row; C "SEy" = (judgment - criterion)^2;
+// D "SEr" = (criterion - mean of the criterion)^2; the summary stands in F (labels) and G (formulas):
+// MSEy, MSEr, SS.
+#include "analyses/SkillScoreAnalysis.h"
+
+#include "analyses/BuildFrame.h"
+#include "analyses/OutputSheet.h"
+#include "core/Range.h"
+#include "core/Workbook.h"
+#include "workbooks/ExcelInterface.h"
+
+namespace vello {
+
+std::optional<Message> SkillScoreAnalysis::Validate() const {
+    if (!judgment) return errorMessage("You must select a judgment varaible.");
+    if (!criterion) return errorMessage("You must select a criterion varaible.");
+    if (judgment->GetDataSize() != criterion->GetDataSize())
+        return errorMessage("The judgment and criterion variables must have the same data size.");
+    // Squared errors of words mean nothing; the formulas would only show error values.
+    if (!judgment->IsNumericData()) return errorMessage("The judgment variable containes non-numeric data.");
+    if (!criterion->IsNumericData()) return errorMessage("The criterion variable containes non-numeric data.");
+    return std::nullopt;
+}
+
+std::shared_ptr<Worksheet> SkillScoreAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    BuildFrame frame(*ExcelApp, dataBook);
+    NewWorksheet();
+    std::shared_ptr<Worksheet> out = activeWorksheetOf(*dataBook);
+    out->setName(GetUniqueSheetName("Skill Score "));
+
+    const std::int32_t n = judgment->GetDataSize();
+    Variable y = addOutputColumn(out, 1, n, "Judgment", "=" + judgment->GetCellAddress(1));
+    Variable x = addOutputColumn(out, 2, n, "Criterion", "=" + criterion->GetCellAddress(1));
+    Variable sey = addOutputColumn(out, 3, n, "SEy", "=(" + y.GetCellAddress(1) + "-" + x.GetCellAddress(1) + ")^2");
+    Variable ser = addOutputColumn(out, 4, n, "SEr",
+                                   "=(" + x.GetCellAddress(1) + "-AVERAGE(" + x.GetRange() + "))^2");
+    setRightEdgeLine(*out, 4);
+
+    out->setValue(2, 6, CellValue::text("MSEy"));
+    out->setFormula(2, 7, "=AVERAGE(" + sey.GetRange() + ")");
+    out->setValue(3, 6, CellValue::text("MSEr"));
+    out->setFormula(3, 7, "=AVERAGE(" + ser.GetRange() + ")");
+    out->setValue(4, 6, CellValue::text("SS"));
+    out->setFormula(4, 7, "=1-(" + out->cells(2, 7).address() + "/" + out->cells(3, 7).address() + ")");
+
+    autoFitUsedColumns(*out);
+    out->activate();
+    return out;
+}
+
+} // namespace vello
