@@ -28,6 +28,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // of the others. Genuinely ill-conditioned data such as fifth-degree polynomials stay well above it.
 constexpr double kRankThreshold = 1e-11;
 constexpr int kMaxRefinements = 6;
+// A correction this small against the value it corrects no longer changes a double result.
+constexpr long double kSettled = 1e-18L;
 
 long double refinedMean(const std::vector<double>& v) {
     if (v.empty()) return 0;
@@ -155,7 +157,7 @@ LinearRegression computeLinearRegression(const std::vector<double>& y, const std
         for (int t = 0; t < rank; ++t) {
             const int j = selected[t];
             const long double delta = c[t] / static_cast<long double>(scale[j]);
-            if (slope[j] + delta != slope[j]) moved = true;
+            if (std::fabs(delta) > kSettled * std::fabs(slope[j])) moved = true;
             next[j] += delta;
         }
         const long double nextLevel = level + shift;
@@ -171,7 +173,7 @@ LinearRegression computeLinearRegression(const std::vector<double>& y, const std
         }
         previousSse = sse = nextSse;
         residualSum = nextSum;
-        if (!moved && shift == 0) break;
+        if (!moved && std::fabs(shift) <= kSettled * std::fabs(level)) break;
     }
 
     // Sums of squares and degrees of freedom; collinear columns give their degree of freedom back.
