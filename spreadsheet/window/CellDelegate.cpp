@@ -1,0 +1,74 @@
+// Cell painting with borders.
+#include "spreadsheet/window/CellDelegate.h"
+
+#include "core/Formats.h"
+#include "spreadsheet/window/SheetModel.h"
+
+#include <QPainter>
+#include <QPen>
+
+namespace vello::window {
+
+namespace {
+
+QPen borderPen(const BorderLine& line) {
+    QColor color = Qt::black;
+    if (line.colorIndex >= 1 && line.colorIndex <= 56) color = QColor::fromRgb(paletteColor(line.colorIndex));
+    QPen pen(color, CellDelegate::penWidth(line.weight));
+    pen.setCapStyle(Qt::FlatCap);
+    switch (line.lineStyle) {
+    case xl::Dash: pen.setStyle(Qt::DashLine); break;
+    case xl::Dot: pen.setStyle(Qt::DotLine); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+    }
+    if (line.weight == xl::Hairline) pen.setStyle(Qt::DotLine);
+    return pen;
+}
+
+// Draws one edge from a to b, keeping the whole pen inside the cell so neighbours do not paint over it.
+// `inward` points from the edge into the cell.
+void drawEdge(QPainter* p, const BorderLine& line, QPointF a, QPointF b, QPointF inward) {
+    if (!line.isVisible()) return;
+    QPen pen = borderPen(line);
+    const double w = pen.widthF();
+    QPointF shift = inward * (w / 2.0);
+    if (line.lineStyle == xl::Double) {
+        // Two thin lines three pixels apart, as a double underline looks on screen.
+        pen.setWidth(1);
+        p->setPen(pen);
+        p->drawLine(QLineF(a + inward * 0.5, b + inward * 0.5));
+        p->drawLine(QLineF(a + inward * 2.5, b + inward * 2.5));
+        return;
+    }
+    p->setPen(pen);
+    p->drawLine(QLineF(a + shift, b + shift));
+}
+
+} // namespace
+
+CellDelegate::CellDelegate(const SheetModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+int CellDelegate::penWidth(int weight) {
+    switch (weight) {
+    case xl::Medium: return 2;
+    case xl::Thick: return 3;
+    default: return 1;
+    }
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    const CellFormat f = m_model->cellFormat(index);
+    if (!f.left.isVisible() && !f.top.isVisible() && !f.bottom.isVisible() && !f.right.isVisible()) return;
+    // The cell's rectangle stops one pixel short of the grid line; borders cover the grid line.
+    const QRectF r = QRectF(option.rect).adjusted(0, 0, 1, 1);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    drawEdge(painter, f.top, r.topLeft(), r.topRight(), {0, 1});
+    drawEdge(painter, f.bottom, r.bottomLeft(), r.bottomRight(), {0, -1});
+    drawEdge(painter, f.left, r.topLeft(), r.bottomLeft(), {1, 0});
+    drawEdge(painter, f.right, r.topRight(), r.bottomRight(), {-1, 0});
+    painter->restore();
+}
+
+} // namespace vello::window

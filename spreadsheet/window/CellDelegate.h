@@ -1,0 +1,30 @@
+// Draws a grid cell: the fill and text as Qt's item delegate draws them, then the cell's border lines
+// with their style, weight and colour on top.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace vello {
+struct BorderLine;
+}
+
+namespace vello::window {
+
+class SheetModel;
+
+class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit CellDelegate(const SheetModel* model, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Pixel width of a border weight (hairline and thin 1, medium 2, thick 3).
+    static int penWidth(int weight);
+
+private:
+    const SheetModel* m_model;
+};
+
+} // namespace vello::window

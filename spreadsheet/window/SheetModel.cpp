@@ -1,0 +1,153 @@
+// The worksheet as a Qt table model.
+#include "spreadsheet/window/SheetModel.h"
+
+#include "core/HostError.h"
+#include "core/Sheet.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include <algorithm>
+
+namespace vello::window {
+
+SheetModel::SheetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void SheetModel::setSheet(std::shared_ptr<Worksheet> sheet) {
+    beginResetModel();
+    m_sheet = std::move(sheet);
+    m_rows = kMinimumRows;
+    m_columns = kMinimumColumns;
+    if (m_sheet) {
+        try {
+            if (auto used = m_sheet->usedArea()) {
+                m_rows = std::clamp(used->lastRow + kRowMargin, kMinimumRows, kMaxRows);
+                m_columns = std::clamp(used->lastColumn + kColumnMargin, kMinimumColumns, kMaxColumns);
+            }
+        } catch (const HostError&) {
+        }
+    }
+    endResetModel();
+}
+
+int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() || !m_sheet ? 0 : m_rows; }
+
+int SheetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !m_sheet ? 0 : m_columns;
+}
+
+QVariant SheetModel::data(const QModelIndex& index, int role) const {
+    if (!m_sheet || !index.isValid()) return {};
+    const int row = index.row() + 1, column = index.column() + 1;
+    // A sheet deleted under the view throws until the window has switched to another sheet; paint
+    // nothing meanwhile rather than let the exception through the event loop.
+    try {
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(m_sheet->value(row, column).toDisplayText());
+        case Qt::EditRole:
+            return QString::fromStdString(m_sheet->formula(row, column));
+        case Qt::TextAlignmentRole:
+            switch (m_sheet->value(row, column).kind()) {
+            case CellValue::Kind::Number:
+            case CellValue::Kind::Date:
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            case CellValue::Kind::Boolean:
+            case CellValue::Kind::Error:
+                return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+            default:
+                return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            }
+        case Qt::BackgroundRole: {
+            int colorIndex = m_sheet->format(row, column).interiorColorIndex;
+            if (colorIndex < 1 || colorIndex > 56) return {};
+            return QBrush(QColor::fromRgb(paletteColor(colorIndex)));
+        }
+        case KindRole:
+            return static_cast<int>(m_sheet->value(row, column).kind());
+        default:
+            return {};
+        }
+    } catch (const HostError&) {
+        return {};
+    }
+}
+
+bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!m_sheet || !index.isValid() || role != Qt::EditRole || !m_editHandler) return false;
+    // The worksheet reports the changed cells itself (cellsChanged), which repaints them and every
+    // cell that depends on them.
+    return m_editHandler(index.row() + 1, index.column() + 1, value.toString());
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal) return QString::fromStdString(columnLetters(section + 1));
+    return section + 1;
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool SheetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_sheet && m_rows < kMaxRows;
+}
+
+void SheetModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    resize(std::min(kMaxRows, m_rows + kRowsPerFetch), m_columns);
+}
+
+CellFormat SheetModel::cellFormat(const QModelIndex& index) const {
+    if (!m_sheet || !index.isValid()) return {};
+    try {
+        return m_sheet->format(index.row() + 1, index.column() + 1);
+    } catch (const HostError&) {
+        return {};
+    }
+}
+
+void SheetModel::ensureCovers(int row, int column) {
+    resize(std::max(m_rows, std::min(kMaxRows, row + kRowMargin)),
+           std::max(m_columns, std::min(kMaxColumns, column + kColumnMargin)));
+}
+
+void SheetModel::growColumns(int count) { resize(m_rows, std::min(kMaxColumns, m_columns + count)); }
+
+void SheetModel::resize(int rows, int columns) {
+    if (!m_sheet) return;
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (columns > m_columns) {
+        beginInsertColumns({}, m_columns, columns - 1);
+        m_columns = columns;
+        endInsertColumns();
+    }
+}
+
+void SheetModel::cellsChanged(const CellArea& area) {
+    if (!m_sheet) return;
+    // Whole columns or rows (a format of column A, a cleared sheet) only grow the table as far as data go.
+    int lastRow = area.lastRow, lastColumn = area.lastColumn;
+    if (area.lastRow == kMaxRows || area.lastColumn == kMaxColumns) {
+        try {
+            auto used = m_sheet->usedArea();
+            if (area.lastRow == kMaxRows) lastRow = used ? std::min(used->lastRow, area.lastRow) : 1;
+            if (area.lastColumn == kMaxColumns) lastColumn = used ? std::min(used->lastColumn, area.lastColumn) : 1;
+        } catch (const HostError&) {
+            return;
+        }
+    }
+    ensureCovers(std::max(lastRow, area.firstRow), std::max(lastColumn, area.firstColumn));
+    const int top = area.firstRow - 1, left = area.firstColumn - 1;
+    const int bottom = std::min(area.lastRow, m_rows) - 1, right = std::min(area.lastColumn, m_columns) - 1;
+    if (top > bottom || left > right) return;
+    emit dataChanged(index(top, left), index(bottom, right));
+}
+
+} // namespace vello::window

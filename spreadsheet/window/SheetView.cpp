@@ -1,0 +1,218 @@
+// The spreadsheet grid view.
+#include "spreadsheet/window/SheetView.h"
+
+#include "core/HostError.h"
+#include "core/Sheet.h"
+#include "spreadsheet/window/CellDelegate.h"
+#include "spreadsheet/window/CellEditor.h"
+#include "spreadsheet/window/ClipboardText.h"
+#include "spreadsheet/window/SheetModel.h"
+#include "spreadsheet/window/ShapePainter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vello::window {
+
+namespace {
+// Copying more than this many cells as text would freeze the window for a block no one pastes by hand.
+constexpr long long kMaxCopiedCells = 1'000'000;
+} // namespace
+
+SheetView::SheetView(SheetModel* model, CellEditor* editor, QWidget* parent)
+    : QTableView(parent), m_model(model), m_editor(editor) {
+    setModel(model);
+    setItemDelegate(new CellDelegate(model, this));
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(true);
+    // Uniform, fixed row heights let the header place a row by arithmetic instead of summing a million
+    // section sizes.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setDefaultSectionSize(columnPixels(8.43));
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(true);
+
+    // The table is only as wide as the data plus a margin; reaching its right end extends it.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == horizontalScrollBar()->maximum() && m_model->sheet()) m_model->growColumns(SheetModel::kColumnMargin);
+    });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { applyColumnWidths(first + 1, last + 1); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumnWidths(); });
+}
+
+int SheetView::columnPixels(double characters) {
+    if (characters <= 0) return 0;
+    return static_cast<int>(std::lround(characters * 7 + 5));
+}
+
+void SheetView::applyColumnWidths() { applyColumnWidths(1, m_model->columnCount()); }
+
+void SheetView::applyColumnWidths(int firstColumn, int lastColumn) {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return;
+    lastColumn = std::min(lastColumn, m_model->columnCount());
+    try {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            int px = columnPixels(sheet->columnWidth(c));
+            // A width of zero is a hidden column.
+            setColumnHidden(c - 1, px == 0);
+            if (px > 0 && horizontalHeader()->sectionSize(c - 1) != px) setColumnWidth(c - 1, px);
+        }
+    } catch (const HostError&) {
+    }
+}
+
+CellRef SheetView::currentCell() const {
+    QModelIndex i = currentIndex();
+    if (!i.isValid()) return {1, 1};
+    return {i.row() + 1, i.column() + 1};
+}
+
+void SheetView::setCurrentCell(const CellRef& cell) {
+    m_model->ensureCovers(cell.row, cell.column);
+    QModelIndex i = m_model->index(cell.row - 1, cell.column - 1);
+    setCurrentIndex(i);
+    scrollTo(i);
+}
+
+CellArea SheetView::selectedArea() const {
+    const QItemSelection selection = selectionModel() ? selectionModel()->selection() : QItemSelection();
+    if (selection.isEmpty()) {
+        CellRef c = currentCell();
+        return CellArea::cell(c.row, c.column);
+    }
+    CellArea a{kMaxRows, kMaxColumns, 1, 1};
+    for (const QItemSelectionRange& r : selection) {
+        a.firstRow = std::min(a.firstRow, r.top() + 1);
+        a.firstColumn = std::min(a.firstColumn, r.left() + 1);
+        a.lastRow = std::max(a.lastRow, r.bottom() + 1);
+        a.lastColumn = std::max(a.lastColumn, r.right() + 1);
+    }
+    return a;
+}
+
+void SheetView::copySelection() {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return;
+    CellArea area = selectedArea();
+    try {
+        // Whole columns or a select-all copy only the part that holds data.
+        if (auto used = sheet->usedArea()) {
+            area.lastRow = std::max(area.firstRow, std::min(area.lastRow, used->lastRow));
+            area.lastColumn = std::max(area.firstColumn, std::min(area.lastColumn, used->lastColumn));
+        }
+        if (area.cellCount() > kMaxCopiedCells) return;
+        std::vector<CellValue> values = sheet->values(area);
+        CellBlock block(static_cast<std::size_t>(area.rowCount()));
+        std::size_t i = 0;
+        for (auto& row : block) {
+            row.reserve(static_cast<std::size_t>(area.columnCount()));
+            for (int c = 0; c < area.columnCount(); ++c) row.push_back(values[i++].toDisplayText());
+        }
+        QApplication::clipboard()->setText(QString::fromStdString(toClipboardText(block)));
+    } catch (const HostError&) {
+    }
+}
+
+void SheetView::paste() {
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    CellBlock block = parseClipboardText(text.toStdString());
+    const CellArea target = selectedArea();
+    if (m_editor->paste(m_model->sheet(), {target.firstRow, target.firstColumn}, block)) {
+        std::size_t width = 0;
+        for (const auto& row : block) width = std::max(width, row.size());
+        QModelIndex tl = m_model->index(target.firstRow - 1, target.firstColumn - 1);
+        QModelIndex br = m_model->index(std::min<int>(m_model->rowCount(), target.firstRow - 1 + int(block.size())) - 1,
+                                        std::min<int>(m_model->columnCount(), target.firstColumn - 1 + int(width)) - 1);
+        selectionModel()->select(QItemSelection(tl, br), QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void SheetView::clearSelection() { m_editor->clear(m_model->sheet(), selectedArea()); }
+
+void SheetView::moveCurrent(int rows, int columns) {
+    CellRef c = currentCell();
+    c.row = std::clamp(c.row + rows, 1, kMaxRows);
+    c.column = std::clamp(c.column + columns, 1, kMaxColumns);
+    setCurrentCell(c);
+}
+
+void SheetView::keyPressEvent(QKeyEvent* event) {
+    // Keys sent to the grid while a cell is being edited belong to the cell's editor.
+    if (state() == EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            QApplication::sendEvent(editor, event);
+            return;
+        }
+    }
+    if (event->matches(QKeySequence::Copy)) return copySelection();
+    if (event->matches(QKeySequence::Paste)) return paste();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return moveCurrent(event->modifiers() & Qt::ShiftModifier ? -1 : 1, 0);
+    case Qt::Key_Tab:
+        return moveCurrent(0, 1);
+    case Qt::Key_Backtab:
+        return moveCurrent(0, -1);
+    case Qt::Key_Delete:
+        return clearSelection();
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        // Moving past the table's end extends it, as a sheet has no end before its millionth row.
+        if (event->modifiers() == Qt::NoModifier) {
+            return moveCurrent(event->key() == Qt::Key_Down ? 1 : 0, event->key() == Qt::Key_Right ? 1 : 0);
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // Confirming an entry moves on: Enter down, Tab right, Shift+Tab left; Escape and leaving stay put.
+    switch (hint) {
+    case QAbstractItemDelegate::SubmitModelCache: moveCurrent(1, 0); break;
+    case QAbstractItemDelegate::EditNextItem: moveCurrent(0, 1); break;
+    case QAbstractItemDelegate::EditPreviousItem: moveCurrent(0, -1); break;
+    default: break;
+    }
+}
+
+void SheetView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const auto& sheet = m_model->sheet();
+    if (!sheet || m_model->columnCount() == 0) return;
+    std::vector<vello::Shape> shapes;
+    try {
+        shapes = sheet->shapes();
+    } catch (const HostError&) {
+        return;
+    }
+    if (shapes.empty()) return;
+    QPainter painter(viewport());
+    // Position of the sheet's top-left corner in the viewport, whatever is scrolled into view.
+    QPointF origin(columnViewportPosition(0), rowViewportPosition(0));
+    if (isColumnHidden(0)) origin.setX(-horizontalHeader()->offset());
+    ShapePainter::paint(painter, shapes, origin);
+}
+
+} // namespace vello::window

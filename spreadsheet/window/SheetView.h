@@ -1,0 +1,52 @@
+// The grid: a table view over a SheetModel with a spreadsheet's keys (typing starts an entry, Enter
+// moves down, Tab right, Delete clears, F2 edits in place, copy and paste of blocks), column widths from
+// the worksheet, uniform row heights so a million rows scroll as fast as a hundred, and the sheet's
+// drawing objects painted on top.
+#pragma once
+
+#include "core/CellArea.h"
+
+#include <QTableView>
+
+namespace vello::window {
+
+class CellEditor;
+class SheetModel;
+
+class SheetView : public QTableView {
+    Q_OBJECT
+
+public:
+    static constexpr int kRowHeight = 20; // 15 points at 96 dpi
+
+    SheetView(SheetModel* model, CellEditor* editor, QWidget* parent = nullptr);
+
+    // Pixels for a width in characters of the standard font.
+    static int columnPixels(double characters);
+    // Re-reads column widths of the worksheet for every column of the table.
+    void applyColumnWidths();
+    void applyColumnWidths(int firstColumn, int lastColumn); // 1-based
+
+    // The current cell (1-based); A1 when there is none.
+    CellRef currentCell() const;
+    void setCurrentCell(const CellRef& cell);
+    // The selection's bounding area (1-based), or the current cell.
+    CellArea selectedArea() const;
+
+    void copySelection();
+    void paste();
+    void clearSelection();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void moveCurrent(int rows, int columns);
+
+    SheetModel* m_model;
+    CellEditor* m_editor;
+};
+
+} // namespace vello::window

@@ -1,0 +1,548 @@
+// The spreadsheet application's window.
+#include "spreadsheet/window/SpreadsheetWindow.h"
+
+#include "core/Application.h"
+#include "core/HostError.h"
+#include "core/Sheet.h"
+#include "core/Workbook.h"
+#include "spreadsheet/window/CellEditor.h"
+#include "spreadsheet/window/FormulaBar.h"
+#include "spreadsheet/window/SheetModel.h"
+#include "spreadsheet/window/SheetView.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vello::window {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::shared_ptr<Worksheet> asWorksheet(const std::shared_ptr<Sheet>& sheet) {
+    return std::dynamic_pointer_cast<Worksheet>(sheet);
+}
+
+} // namespace
+
+SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_textImport(filesTextImportBackend()) {
+    m_prompts = WindowPrompts::interactive(this, m_textImport);
+    m_undoStack = new QUndoStack(this);
+    m_editor = new CellEditor(m_undoStack, [this](const QString& text) { reportError(text); }, this);
+    m_model = new SheetModel(this);
+    m_model->setEditHandler([this](int row, int column, const QString& text) {
+        return m_editor->enterText(m_model->sheet(), row, column, text);
+    });
+
+    m_formulaBar = new FormulaBar(this);
+    m_view = new SheetView(m_model, m_editor, this);
+    m_chartPage = new QLabel(tr("This sheet holds a chart."), this);
+    m_chartPage->setAlignment(Qt::AlignCenter);
+    m_emptyPage = new QLabel(this);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(m_view);
+    m_pages->addWidget(m_chartPage);
+    m_pages->addWidget(m_emptyPage);
+    m_sheetTabs = new QTabBar(this);
+    m_sheetTabs->setShape(QTabBar::RoundedSouth);
+    m_sheetTabs->setExpanding(false);
+    m_sheetTabs->setDocumentMode(true);
+    m_sheetTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_formulaBar);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_sheetTabs);
+    setCentralWidget(central);
+
+    createActions();
+    createMenus();
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateFormulaBar(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // A new selection model is not created on reset, but the current index is lost.
+        m_view->setCurrentCell({1, 1});
+    });
+    connect(m_formulaBar, &FormulaBar::contentsEntered, this, [this](const QString& text) {
+        CellRef c = m_view->currentCell();
+        m_editor->enterText(m_model->sheet(), c.row, c.column, text);
+        updateFormulaBar();
+        m_view->setFocus();
+    });
+    connect(m_formulaBar, &FormulaBar::addressEntered, this, [this](const QString& text) {
+        auto area = parseAreaAddress(text.trimmed().toStdString());
+        if (!area || !area->isValid()) {
+            reportError(tr("Reference isn't valid."));
+            updateFormulaBar();
+            return;
+        }
+        m_view->setCurrentCell({area->firstRow, area->firstColumn});
+        m_view->setFocus();
+    });
+    connect(m_sheetTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_refreshing || index < 0) return;
+        try {
+            if (auto wb = m_app.activeWorkbook()) wb->sheet(index + 1)->activate();
+        } catch (const HostError& e) {
+            reportError(qs(e.what()));
+        }
+        refresh();
+    });
+    connect(m_sheetTabs, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
+        if (index >= 0) renameSheet();
+    });
+
+    resize(1000, 700);
+    setWindowTitle(qs(m_app.caption()));
+    refresh();
+    m_app.setUserInterface(this);
+    if (m_app.visible()) show();
+}
+
+SpreadsheetWindow::~SpreadsheetWindow() {
+    if (&m_app.userInterface() == static_cast<UserInterface*>(this)) m_app.setUserInterface(nullptr);
+}
+
+void SpreadsheetWindow::setTextImportBackend(TextImportBackend backend) {
+    m_textImport = std::move(backend);
+    // The interactive import dialog previews through the backend; keep a replaced prompt as it is.
+    WindowPrompts interactive = WindowPrompts::interactive(this, m_textImport);
+    m_prompts.textImport = interactive.textImport;
+}
+
+void SpreadsheetWindow::createActions() {
+    m_newAction = new QAction(tr("&New Workbook"), this);
+    m_newAction->setShortcut(QKeySequence::New);
+    connect(m_newAction, &QAction::triggered, this, &SpreadsheetWindow::newWorkbook);
+
+    m_openAction = new QAction(tr("&Open..."), this);
+    m_openAction->setShortcut(QKeySequence::Open);
+    connect(m_openAction, &QAction::triggered, this, [this] { showBuiltInDialog(m_app, xl::DialogOpen); });
+
+    m_importAction = new QAction(tr("&Import Text File..."), this);
+    connect(m_importAction, &QAction::triggered, this,
+            [this] { showBuiltInDialog(m_app, xl::DialogImportTextFile); });
+
+    m_saveAction = new QAction(tr("&Save"), this);
+    m_saveAction->setShortcut(QKeySequence::Save);
+    connect(m_saveAction, &QAction::triggered, this, &SpreadsheetWindow::saveWorkbook);
+
+    m_saveAsAction = new QAction(tr("Save &As..."), this);
+    connect(m_saveAsAction, &QAction::triggered, this, [this] { showBuiltInDialog(m_app, xl::DialogSaveAs); });
+
+    m_closeAction = new QAction(tr("&Close"), this);
+    m_closeAction->setShortcut(QKeySequence::Close);
+    connect(m_closeAction, &QAction::triggered, this, &SpreadsheetWindow::closeWorkbook);
+
+    m_exitAction = new QAction(tr("E&xit"), this);
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+
+    m_undoAction = m_undoStack->createUndoAction(this, tr("&Undo"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_redoAction = m_undoStack->createRedoAction(this, tr("&Redo"));
+    m_redoAction->setShortcut(QKeySequence::Redo);
+
+    // Copy, paste and clear act on the grid; their keys belong to the grid alone so that they keep
+    // their usual meaning in the formula bar.
+    m_copyAction = new QAction(tr("&Copy"), this);
+    m_copyAction->setShortcut(QKeySequence::Copy);
+    m_copyAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_copyAction, &QAction::triggered, m_view, &SheetView::copySelection);
+    m_pasteAction = new QAction(tr("&Paste"), this);
+    m_pasteAction->setShortcut(QKeySequence::Paste);
+    m_pasteAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_pasteAction, &QAction::triggered, m_view, &SheetView::paste);
+    m_clearAction = new QAction(tr("Clear Co&ntents"), this);
+    m_clearAction->setShortcut(QKeySequence::Delete);
+    m_clearAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_clearAction, &QAction::triggered, m_view, &SheetView::clearSelection);
+    m_view->addActions({m_copyAction, m_pasteAction, m_clearAction});
+
+    m_insertSheetAction = new QAction(tr("&Insert Worksheet"), this);
+    connect(m_insertSheetAction, &QAction::triggered, this, &SpreadsheetWindow::insertSheet);
+    m_deleteSheetAction = new QAction(tr("&Delete Sheet"), this);
+    connect(m_deleteSheetAction, &QAction::triggered, this, &SpreadsheetWindow::deleteSheet);
+    m_renameSheetAction = new QAction(tr("&Rename Sheet..."), this);
+    connect(m_renameSheetAction, &QAction::triggered, this, &SpreadsheetWindow::renameSheet);
+    m_sheetTabs->addActions({m_insertSheetAction, m_deleteSheetAction, m_renameSheetAction});
+}
+
+void SpreadsheetWindow::createMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(m_newAction);
+    file->addAction(m_openAction);
+    file->addAction(m_importAction);
+    file->addSeparator();
+    file->addAction(m_saveAction);
+    file->addAction(m_saveAsAction);
+    file->addSeparator();
+    file->addAction(m_closeAction);
+    file->addAction(m_exitAction);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(m_undoAction);
+    edit->addAction(m_redoAction);
+    edit->addSeparator();
+    edit->addAction(m_copyAction);
+    edit->addAction(m_pasteAction);
+    edit->addAction(m_clearAction);
+
+    QMenu* sheet = menuBar()->addMenu(tr("&Sheet"));
+    sheet->addAction(m_insertSheetAction);
+    sheet->addAction(m_deleteSheetAction);
+    sheet->addAction(m_renameSheetAction);
+
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
+}
+
+// ---- commands ----
+
+void SpreadsheetWindow::reportError(const QString& text) {
+    if (m_prompts.error) m_prompts.error(text);
+}
+
+void SpreadsheetWindow::newWorkbook() {
+    try {
+        m_app.addWorkbook();
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+}
+
+void SpreadsheetWindow::saveWorkbook() {
+    try {
+        if (auto wb = m_app.activeWorkbook()) wb->save();
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+}
+
+void SpreadsheetWindow::closeWorkbook() {
+    // The workbook raises BeforeClose and asks about unsaved changes itself (askSaveChanges).
+    try {
+        if (auto wb = m_app.activeWorkbook()) wb->close();
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+}
+
+void SpreadsheetWindow::insertSheet() {
+    try {
+        if (auto wb = m_app.activeWorkbook()) wb->addWorksheet();
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    refresh();
+}
+
+void SpreadsheetWindow::deleteSheet() {
+    try {
+        auto wb = m_app.activeWorkbook();
+        if (!wb) return;
+        auto sheet = wb->activeSheet();
+        if (!sheet) return;
+        if (m_prompts.confirmDeleteSheet && !m_prompts.confirmDeleteSheet(qs(sheet->name()))) return;
+        sheet->remove();
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    refresh();
+}
+
+void SpreadsheetWindow::renameSheet() {
+    try {
+        auto wb = m_app.activeWorkbook();
+        if (!wb) return;
+        auto sheet = wb->activeSheet();
+        if (!sheet || !m_prompts.sheetName) return;
+        auto name = m_prompts.sheetName(qs(sheet->name()));
+        if (!name || *name == qs(sheet->name())) return;
+        sheet->setName(name->toStdString());
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    refresh();
+}
+
+// ---- the built-in dialogs ----
+
+bool SpreadsheetWindow::showBuiltInDialog(Application&, int dialogNumber) {
+    switch (dialogNumber) {
+    case xl::DialogOpen: return runOpenDialog();
+    case xl::DialogImportTextFile: return runImportDialog();
+    case xl::DialogSaveAs: return runSaveAsDialog();
+    default: return false;
+    }
+}
+
+bool SpreadsheetWindow::runOpenDialog() {
+    const QString path = m_prompts.openFileName ? m_prompts.openFileName() : QString();
+    if (path.isEmpty()) return false;
+    try {
+        m_app.openWorkbook(path.toStdString());
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool SpreadsheetWindow::runImportDialog() {
+    if (!m_textImport.isAvailable()) {
+        reportError(tr("Text files cannot be imported in this version."));
+        return false;
+    }
+    const QString path = m_prompts.importFileName ? m_prompts.importFileName() : QString();
+    if (path.isEmpty()) return false;
+    try {
+        const TextImportSettings detected = m_textImport.detect(path.toStdString());
+        auto chosen = m_prompts.textImport ? m_prompts.textImport(path, detected) : std::nullopt;
+        if (!chosen) return false;
+        // The text goes into the active worksheet; with nothing open it gets a workbook of its own.
+        auto wb = m_app.activeWorkbook();
+        if (!wb) wb = m_app.addWorkbook();
+        auto sheet = asWorksheet(wb->activeSheet());
+        if (!sheet) sheet = wb->addWorksheet();
+        m_textImport.import(path.toStdString(), *chosen, *sheet);
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+bool SpreadsheetWindow::runSaveAsDialog() {
+    auto wb = m_app.activeWorkbook();
+    if (!wb) return false;
+    try {
+        const QString path = chooseSavePath(*wb);
+        if (path.isEmpty()) return false;
+        wb->saveAs(path.toStdString());
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+QString SpreadsheetWindow::chooseSavePath(Workbook& workbook) {
+    QString suggested = qs(workbook.fullName());
+    if (suggested.isEmpty()) suggested = qs(workbook.name());
+    QFileInfo info(suggested);
+    if (info.suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) {
+        suggested = info.path() == QStringLiteral(".") && !suggested.startsWith(QStringLiteral("./"))
+                        ? info.completeBaseName() + QStringLiteral(".xlsx")
+                        : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
+    }
+    QString path = m_prompts.saveFileName ? m_prompts.saveFileName(suggested) : QString();
+    if (path.isEmpty()) return {};
+    // Workbooks are always written as xlsx.
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(path) && !(m_prompts.confirmReplace && m_prompts.confirmReplace(path))) return {};
+    return path;
+}
+
+SaveChoice SpreadsheetWindow::askSaveChanges(Workbook& workbook) {
+    if (!m_prompts.saveChanges) return SaveChoice::Cancel;
+    return m_prompts.saveChanges(qs(workbook.name()));
+}
+
+std::string SpreadsheetWindow::askSaveFileName(Workbook& workbook) {
+    return chooseSavePath(workbook).toStdString();
+}
+
+void SpreadsheetWindow::showNotice(const std::string& title, const std::string& text) {
+    if (m_prompts.notice) m_prompts.notice(qs(title), qs(text));
+}
+
+// ---- notices from the application ----
+
+void SpreadsheetWindow::activateWindow() {
+    if (!isVisible()) return;
+    raise();
+    QWidget::activateWindow();
+}
+
+void SpreadsheetWindow::visibilityChanged(bool visible) {
+    if (m_syncingVisibility) return;
+    QScopedValueRollback guard(m_syncingVisibility, true);
+    setVisible(visible);
+}
+
+void SpreadsheetWindow::captionChanged() { setWindowTitle(qs(m_app.caption())); }
+
+void SpreadsheetWindow::workbooksChanged() { refresh(); }
+
+void SpreadsheetWindow::cellsChanged(Worksheet& sheet, const CellArea& area) {
+    if (&sheet != m_model->sheet().get()) return;
+    m_model->cellsChanged(area);
+    m_view->applyColumnWidths(area.firstColumn, std::min(area.lastColumn, m_model->columnCount()));
+    try {
+        std::vector<vello::Shape> shapes = sheet.shapes();
+        if (shapes != m_shapes) {
+            m_shapes = std::move(shapes);
+            m_view->viewport()->update();
+        }
+    } catch (const HostError&) {
+    }
+    const CellRef current = m_view->currentCell();
+    if (area.contains(current.row, current.column)) updateFormulaBar();
+}
+
+void SpreadsheetWindow::closeEvent(QCloseEvent* event) {
+    bool quit = false;
+    try {
+        quit = m_app.quit();
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    if (!quit) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (m_app.visible()) {
+        QScopedValueRollback guard(m_syncingVisibility, true);
+        m_app.setVisible(false);
+    }
+}
+
+// ---- showing the active workbook ----
+
+void SpreadsheetWindow::refresh() {
+    if (m_refreshing) return;
+    QScopedValueRollback guard(m_refreshing, true);
+    std::shared_ptr<Workbook> wb;
+    std::shared_ptr<Sheet> active;
+    try {
+        wb = m_app.activeWorkbook();
+        if (wb) active = wb->activeSheet();
+    } catch (const HostError&) {
+        wb.reset();
+        active.reset();
+    }
+
+    // Undo steps of a closed workbook can no longer be undone.
+    std::vector<const Workbook*> open;
+    try {
+        for (int i = 1; i <= m_app.workbookCount(); ++i) open.push_back(m_app.workbook(i).get());
+    } catch (const HostError&) {
+    }
+    for (const Workbook* w : m_openWorkbooks) {
+        if (std::find(open.begin(), open.end(), w) == open.end()) {
+            m_undoStack->clear();
+            break;
+        }
+    }
+    m_openWorkbooks = std::move(open);
+
+    refreshWindowMenu();
+    refreshSheetTabs(wb);
+
+    const bool hasWorkbook = wb != nullptr;
+    for (QAction* a : {m_saveAction, m_saveAsAction, m_closeAction, m_insertSheetAction, m_deleteSheetAction,
+                       m_renameSheetAction, m_copyAction, m_pasteAction, m_clearAction})
+        a->setEnabled(hasWorkbook);
+
+    auto worksheet = asWorksheet(active);
+    if (worksheet) {
+        if (worksheet != m_model->sheet()) {
+            m_model->setSheet(worksheet);
+            try {
+                m_shapes = worksheet->shapes();
+            } catch (const HostError&) {
+                m_shapes.clear();
+            }
+        }
+        m_pages->setCurrentWidget(m_view);
+    } else {
+        if (m_model->sheet()) m_model->setSheet(nullptr);
+        m_shapes.clear();
+        m_pages->setCurrentWidget(active ? static_cast<QWidget*>(m_chartPage) : m_emptyPage);
+    }
+    m_formulaBar->setEnabled(worksheet != nullptr);
+    updateFormulaBar();
+}
+
+void SpreadsheetWindow::refreshWindowMenu() {
+    m_windowMenu->clear();
+    auto* group = new QActionGroup(m_windowMenu);
+    try {
+        auto active = m_app.activeWorkbook();
+        for (int i = 1; i <= m_app.workbookCount(); ++i) {
+            std::shared_ptr<Workbook> wb = m_app.workbook(i);
+            QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i).arg(qs(wb->name())));
+            a->setCheckable(true);
+            a->setChecked(wb == active);
+            a->setData(qs(wb->name()));
+            group->addAction(a);
+            std::weak_ptr<Workbook> weak = wb;
+            connect(a, &QAction::triggered, this, [this, weak] {
+                try {
+                    if (auto w = weak.lock(); w && w->isOpen()) w->activate();
+                } catch (const HostError& e) {
+                    reportError(qs(e.what()));
+                }
+                refresh();
+            });
+        }
+    } catch (const HostError&) {
+    }
+    m_windowMenu->setEnabled(!m_windowMenu->isEmpty());
+}
+
+void SpreadsheetWindow::refreshSheetTabs(const std::shared_ptr<Workbook>& wb) {
+    while (m_sheetTabs->count() > 0) m_sheetTabs->removeTab(m_sheetTabs->count() - 1);
+    if (!wb) return;
+    try {
+        auto active = wb->activeSheet();
+        for (int i = 1; i <= wb->sheetCount(); ++i) {
+            auto sheet = wb->sheet(i);
+            if (!sheet->visible()) {
+                // Hidden sheets keep their position so tab i stays sheet i + 1, but cannot be picked.
+                int tab = m_sheetTabs->addTab(QString());
+                m_sheetTabs->setTabVisible(tab, false);
+                continue;
+            }
+            int tab = m_sheetTabs->addTab(qs(sheet->name()));
+            if (sheet == active) m_sheetTabs->setCurrentIndex(tab);
+        }
+    } catch (const HostError&) {
+    }
+}
+
+void SpreadsheetWindow::updateFormulaBar() {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) {
+        m_formulaBar->setCell(QString(), QString());
+        return;
+    }
+    const CellRef c = m_view->currentCell();
+    QString contents;
+    try {
+        contents = qs(sheet->formula(c.row, c.column));
+    } catch (const HostError&) {
+    }
+    m_formulaBar->setCell(qs(cellAddress(c.row, c.column, false)), contents);
+}
+
+} // namespace vello::window

@@ -1,0 +1,44 @@
+// Every modal question the spreadsheet window asks its user, as replaceable functions. The window only
+// ever asks through these, so a test can answer each prompt directly instead of clicking a dialog.
+#pragma once
+
+#include "core/UserInterface.h"
+#include "spreadsheet/window/TextImportBackend.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vello::window {
+
+struct WindowPrompts {
+    Q_DECLARE_TR_FUNCTIONS(WindowPrompts)
+
+public:
+    // File choosers: the chosen path, or an empty text when the user cancelled.
+    std::function<QString()> openFileName;
+    std::function<QString()> importFileName;
+    std::function<QString(const QString& suggestedName)> saveFileName;
+    // Asked before Save As writes over an existing file.
+    std::function<bool(const QString& path)> confirmReplace;
+    // Save / Don't Save / Cancel for an unsaved workbook that is being closed.
+    std::function<SaveChoice(const QString& workbookName)> saveChanges;
+    // The import dialog: the user's settings, or nothing when cancelled.
+    std::function<std::optional<TextImportSettings>(const QString& path, const TextImportSettings& detected)>
+        textImport;
+    // A new name for a sheet, or nothing when cancelled.
+    std::function<std::optional<QString>(const QString& currentName)> sheetName;
+    std::function<bool(const QString& sheetName)> confirmDeleteSheet;
+    // A refusal or failure reported by the spreadsheet.
+    std::function<void(const QString& text)> error;
+    std::function<void(const QString& title, const QString& text)> notice;
+
+    // The prompts a user sees: file dialogs, message boxes and the import dialog, parented to `parent`.
+    static WindowPrompts interactive(QWidget* parent, const TextImportBackend& backend);
+};
+
+} // namespace vello::window
