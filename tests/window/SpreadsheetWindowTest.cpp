@@ -1,0 +1,579 @@
+// The spreadsheet window driven as a user drives it, over the real engine: typing into the grid, the
+// sheet commands, the Open, Import Text File and Save As dialogs, closing and quitting. Every modal
+// prompt is answered through the window's prompt hooks.
+#include "spreadsheet/window/SpreadsheetWindow.h"
+
+#include "core/Application.h"
+#include "core/HostError.h"
+#include "core/Range.h"
+#include "core/Workbook.h"
+#include "spreadsheet/host/EngineApplication.h"
+#include "spreadsheet/window/FormulaBar.h"
+#include "spreadsheet/window/SheetModel.h"
+#include "spreadsheet/window/SheetView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <fstream>
+
+using namespace vello;
+using vello::window::SpreadsheetWindow;
+
+class SpreadsheetWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typedEntriesShowAsTheSpreadsheetShowsThem_data();
+    void typedEntriesShowAsTheSpreadsheetShowsThem();
+    void formulasRecalculateAtOnce();
+    void tabMovesRightAndF2EditsInPlace();
+    void malformedFormulaShowsTheEnginesMessage();
+    void protectedSheetRefusesEdits();
+    void deleteUndoRedo();
+    void copyAndPasteBlocks();
+    void sheetTabsAndSheetCommands();
+    void protectedWorkbookRefusesSheetChanges();
+    void openDialog();
+    void importSemicolonFileWithDecimalCommas();
+    void saveAsAsksBeforeReplacing();
+    void closeWorkbookAsksAboutUnsavedChanges_data();
+    void closeWorkbookAsksAboutUnsavedChanges();
+    void closeWorkbookRespectsBeforeClose();
+    void closingTheWindowQuits();
+    void visibilityAndCaptionFollowTheApplication();
+    void windowMenuSwitchesWorkbooks();
+    void formatsWidthsAndShapesArePainted();
+    void largeSheetsScrollToTheLastRow();
+
+private:
+    Worksheet& sheet() { return *std::dynamic_pointer_cast<Worksheet>(m_app->activeSheet()); }
+    std::shared_ptr<Worksheet> sheetHandle() { return std::dynamic_pointer_cast<Worksheet>(m_app->activeSheet()); }
+    QString shown(int row, int column) const;
+    void select(int row, int column);
+    void type(const QString& text, Qt::Key confirm = Qt::Key_Return);
+    window::SheetView* view() const { return m_window->sheetView(); }
+
+    std::unique_ptr<Application> m_app;
+    std::unique_ptr<SpreadsheetWindow> m_window;
+    QTemporaryDir m_dir;
+    QStringList m_errors;
+    QStringList m_saveQuestions;
+    SaveChoice m_saveAnswer = SaveChoice::Cancel;
+    QString m_savePath;
+    QString m_openPath;
+    QStringList m_replaceQuestions;
+    bool m_replaceAnswer = false;
+};
+
+void SpreadsheetWindowTest::init() {
+    m_app = engine::createApplication();
+    m_window = std::make_unique<SpreadsheetWindow>(*m_app);
+    m_errors.clear();
+    m_saveQuestions.clear();
+    m_replaceQuestions.clear();
+    m_saveAnswer = SaveChoice::Cancel;
+    m_savePath.clear();
+    m_openPath.clear();
+    m_replaceAnswer = false;
+    auto& p = m_window->prompts();
+    p.error = [this](const QString& text) { m_errors << text; };
+    p.notice = [this](const QString&, const QString& text) { m_errors << text; };
+    p.saveChanges = [this](const QString& name) {
+        m_saveQuestions << name;
+        return m_saveAnswer;
+    };
+    p.saveFileName = [this](const QString&) { return m_savePath; };
+    p.openFileName = [this] { return m_openPath; };
+    p.confirmReplace = [this](const QString& path) {
+        m_replaceQuestions << path;
+        return m_replaceAnswer;
+    };
+    p.confirmDeleteSheet = [](const QString&) { return true; };
+    m_app->addWorkbook();
+    m_app->setVisible(true);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void SpreadsheetWindowTest::cleanup() {
+    // Nothing unsaved may hold the next test up.
+    m_app->setDisplayAlerts(false);
+    m_window.reset();
+    m_app.reset();
+}
+
+QString SpreadsheetWindowTest::shown(int row, int column) const {
+    auto* model = m_window->sheetModel();
+    return model->data(model->index(row - 1, column - 1), Qt::DisplayRole).toString();
+}
+
+void SpreadsheetWindowTest::select(int row, int column) { view()->setCurrentCell({row, column}); }
+
+void SpreadsheetWindowTest::type(const QString& text, Qt::Key confirm) {
+    QTest::keyClicks(view(), text);
+    QTest::keyClick(view(), confirm);
+    // The item delegate confirms an entry through a queued call.
+    QCoreApplication::processEvents();
+}
+
+void SpreadsheetWindowTest::typedEntriesShowAsTheSpreadsheetShowsThem_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("alignment");
+    const int right = Qt::AlignRight | Qt::AlignVCenter, left = Qt::AlignLeft | Qt::AlignVCenter,
+              centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    QTest::newRow("number") << "3.5" << "3.5" << right;
+    QTest::newRow("exponent") << "1e3" << "1000" << right;
+    QTest::newRow("text") << "abc" << "abc" << left;
+    QTest::newRow("Boolean") << "true" << "TRUE" << centre;
+    QTest::newRow("error result") << "=1/0" << "#DIV/0!" << centre;
+    QTest::newRow("text compared without case") << "=\"a\"=\"A\"" << "TRUE" << centre;
+    QTest::newRow("precedence of unary minus") << "=-2^2" << "4" << right;
+    QTest::newRow("fifteen digits") << "=1/3" << "0.333333333333333" << right;
+}
+
+void SpreadsheetWindowTest::typedEntriesShowAsTheSpreadsheetShowsThem() {
+    QFETCH(QString, typed);
+    QFETCH(QString, display);
+    QFETCH(int, alignment);
+    select(2, 2);
+    type(typed);
+    QCOMPARE(shown(2, 2), display);
+    auto* model = m_window->sheetModel();
+    QCOMPARE(model->data(model->index(1, 1), Qt::TextAlignmentRole).toInt(), alignment);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void SpreadsheetWindowTest::formulasRecalculateAtOnce() {
+    select(1, 1);
+    type("5");
+    type("7");
+    type("=A1*2+A2");
+    QCOMPARE(shown(3, 1), QStringLiteral("17"));
+    // Enter moved down after each entry.
+    QCOMPARE(view()->currentCell(), (CellRef{4, 1}));
+    select(3, 1);
+    QCOMPARE(m_window->formulaBar()->contentsBox()->text(), QStringLiteral("=A1*2+A2"));
+    QCOMPARE(m_window->formulaBar()->addressBox()->text(), QStringLiteral("A3"));
+    select(1, 1);
+    type("10");
+    QCOMPARE(shown(3, 1), QStringLiteral("27"));
+    // The formula bar enters into the current cell too.
+    select(2, 1);
+    m_window->formulaBar()->contentsBox()->setText(QStringLiteral("=1+1"));
+    QTest::keyClick(m_window->formulaBar()->contentsBox(), Qt::Key_Return);
+    QCOMPARE(shown(3, 1), QStringLiteral("22"));
+}
+
+void SpreadsheetWindowTest::tabMovesRightAndF2EditsInPlace() {
+    select(1, 1);
+    type("1", Qt::Key_Tab);
+    QCOMPARE(view()->currentCell(), (CellRef{1, 2}));
+    type("2", Qt::Key_Tab);
+    QCOMPARE(view()->currentCell(), (CellRef{1, 3}));
+    select(1, 1);
+    QTest::keyClick(view(), Qt::Key_F2);
+    QCOMPARE(view()->state(), QAbstractItemView::EditingState);
+    QTest::keyClick(view(), Qt::Key_End);
+    type("0");
+    QCOMPARE(shown(1, 1), QStringLiteral("10"));
+    QCOMPARE(shown(1, 2), QStringLiteral("2"));
+    // Escape abandons an entry.
+    select(1, 2);
+    QTest::keyClicks(view(), "99");
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(1, 2), QStringLiteral("2"));
+}
+
+void SpreadsheetWindowTest::malformedFormulaShowsTheEnginesMessage() {
+    QString engineMessage;
+    try {
+        sheet().setFormula(9, 9, "=1+");
+    } catch (const HostError& e) {
+        engineMessage = QString::fromStdString(e.what());
+    }
+    QVERIFY(!engineMessage.isEmpty());
+    select(1, 1);
+    type("=1+");
+    QCOMPARE(m_errors, QStringList{engineMessage});
+    QCOMPARE(shown(1, 1), QString());
+    QCOMPARE(m_window->undoStack()->count(), 0);
+}
+
+void SpreadsheetWindowTest::protectedSheetRefusesEdits() {
+    sheet().setValue(1, 1, CellValue::number(1));
+    sheet().protect();
+    select(1, 1);
+    type("2");
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains("protected sheet"), qPrintable(m_errors.first()));
+    QCOMPARE(shown(1, 1), QStringLiteral("1"));
+
+    select(1, 1);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(shown(1, 1), QStringLiteral("1"));
+
+    QApplication::clipboard()->setText(QStringLiteral("7\t8\r\n"));
+    select(1, 1);
+    view()->paste();
+    QCOMPARE(m_errors.size(), 3);
+    QCOMPARE(shown(1, 1), QStringLiteral("1"));
+    QCOMPARE(shown(1, 2), QString());
+    QCOMPARE(m_window->undoStack()->count(), 0);
+}
+
+void SpreadsheetWindowTest::deleteUndoRedo() {
+    select(1, 1);
+    type("4");
+    type("=A1*3");
+    QCOMPARE(shown(2, 1), QStringLiteral("12"));
+    view()->selectionModel()->select(QItemSelection(m_window->sheetModel()->index(0, 0),
+                                                    m_window->sheetModel()->index(1, 0)),
+                                     QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    QCOMPARE(shown(1, 1), QString());
+    QCOMPARE(shown(2, 1), QString());
+    m_window->undoStack()->undo();
+    QCOMPARE(shown(1, 1), QStringLiteral("4"));
+    QCOMPARE(shown(2, 1), QStringLiteral("12"));
+    QVERIFY(sheet().hasFormula(2, 1)); // the formula came back, not just its value
+    m_window->undoStack()->undo(); // the typed formula
+    QCOMPARE(shown(2, 1), QString());
+    m_window->undoStack()->redo();
+    QCOMPARE(shown(2, 1), QStringLiteral("12"));
+    m_window->undoStack()->redo();
+    QCOMPARE(shown(1, 1), QString());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void SpreadsheetWindowTest::copyAndPasteBlocks() {
+    sheet().setValue(1, 1, CellValue::number(1));
+    sheet().setValue(1, 2, CellValue::text("two"));
+    sheet().setValue(2, 1, CellValue::number(3));
+    sheet().setFormula(2, 2, "=A1+A2+1");
+    auto* model = m_window->sheetModel();
+    view()->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(1, 1)),
+                                     QItemSelectionModel::ClearAndSelect);
+    view()->copySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1\ttwo\r\n3\t5\r\n"));
+
+    select(1, 4);
+    view()->paste();
+    QCOMPARE(shown(1, 4), QStringLiteral("1"));
+    QCOMPARE(shown(1, 5), QStringLiteral("two"));
+    QCOMPARE(shown(2, 4), QStringLiteral("3"));
+    QCOMPARE(shown(2, 5), QStringLiteral("5"));
+    QVERIFY(sheet().value(2, 4).isNumber());
+
+    // Text from another program: formulas are entered as formulas.
+    QApplication::clipboard()->setText(QStringLiteral("x\t=D1*10\n"));
+    select(5, 1);
+    view()->paste();
+    QCOMPARE(shown(5, 1), QStringLiteral("x"));
+    QCOMPARE(shown(5, 2), QStringLiteral("10"));
+    m_window->undoStack()->undo();
+    QCOMPARE(shown(5, 1), QString());
+    QCOMPARE(shown(5, 2), QString());
+}
+
+void SpreadsheetWindowTest::sheetTabsAndSheetCommands() {
+    auto wb = m_app->activeWorkbook();
+    QTabBar* tabs = m_window->sheetTabs();
+    QCOMPARE(tabs->count(), wb->sheetCount());
+
+    m_window->insertSheet();
+    QCOMPARE(tabs->count(), wb->sheetCount());
+    for (int i = 1; i <= wb->sheetCount(); ++i) QCOMPARE(tabs->tabText(i - 1), QString::fromStdString(wb->sheet(i)->name()));
+    QCOMPARE(m_window->sheetModel()->sheet(), std::dynamic_pointer_cast<Worksheet>(wb->activeSheet()));
+
+    // Clicking a tab activates that sheet and shows it.
+    const int other = tabs->currentIndex() == 0 ? 1 : 0;
+    tabs->setCurrentIndex(other);
+    QCOMPARE(wb->activeSheet(), wb->sheet(other + 1));
+    QCOMPARE(m_window->sheetModel()->sheet(), std::dynamic_pointer_cast<Worksheet>(wb->sheet(other + 1)));
+
+    QString answer = QStringLiteral("Data");
+    m_window->prompts().sheetName = [&answer](const QString&) { return std::optional<QString>(answer); };
+    m_window->renameSheet();
+    QCOMPARE(QString::fromStdString(wb->activeSheet()->name()), QStringLiteral("Data"));
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Data"));
+
+    answer = QStringLiteral("a/b");
+    m_window->renameSheet();
+    QCOMPARE(m_errors.size(), 1);
+    QCOMPARE(QString::fromStdString(wb->activeSheet()->name()), QStringLiteral("Data"));
+
+    const int before = wb->sheetCount();
+    m_window->deleteSheet();
+    QCOMPARE(wb->sheetCount(), before - 1);
+    QCOMPARE(tabs->count(), before - 1);
+    QVERIFY(!wb->worksheet("Data"));
+    QCOMPARE(m_window->sheetModel()->sheet(), std::dynamic_pointer_cast<Worksheet>(wb->activeSheet()));
+
+    // Cancelling the delete question keeps the sheet.
+    m_window->prompts().confirmDeleteSheet = [](const QString&) { return false; };
+    m_window->deleteSheet();
+    QCOMPARE(wb->sheetCount(), before - 1);
+}
+
+void SpreadsheetWindowTest::protectedWorkbookRefusesSheetChanges() {
+    auto wb = m_app->activeWorkbook();
+    const std::string name = wb->activeSheet()->name();
+    const int count = wb->sheetCount();
+    wb->protect();
+    m_window->prompts().sheetName = [](const QString&) { return std::optional<QString>(QStringLiteral("New")); };
+    m_window->insertSheet();
+    m_window->deleteSheet();
+    m_window->renameSheet();
+    QCOMPARE(m_errors.size(), 3);
+    for (const QString& e : m_errors) QVERIFY2(e.contains("protected"), qPrintable(e));
+    QCOMPARE(wb->sheetCount(), count);
+    QCOMPARE(wb->activeSheet()->name(), name);
+    QCOMPARE(m_window->sheetTabs()->count(), count);
+}
+
+void SpreadsheetWindowTest::openDialog() {
+    const int count = m_app->workbookCount();
+    // Cancelled.
+    QVERIFY(!m_app->showDialog(xl::DialogOpen));
+    QCOMPARE(m_app->workbookCount(), count);
+
+    // A file that is not a workbook: the files layer's message, nothing opened.
+    m_openPath = m_dir.filePath(QStringLiteral("broken.xlsx"));
+    std::ofstream(m_openPath.toStdString()) << "this is not a zip archive";
+    QVERIFY(!m_app->showDialog(xl::DialogOpen));
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains("broken.xlsx"), qPrintable(m_errors.first()));
+    QCOMPARE(m_app->workbookCount(), count);
+
+    m_openPath = m_dir.filePath(QStringLiteral("data.csv"));
+    std::ofstream(m_openPath.toStdString()) << "Score,Name\n12,ann\n30,bob\n";
+    QVERIFY(m_app->showDialog(xl::DialogOpen));
+    QCOMPARE(m_app->workbookCount(), count + 1);
+    QCOMPARE(QString::fromStdString(m_app->activeWorkbook()->name()), QStringLiteral("data.csv"));
+    QCOMPARE(shown(1, 1), QStringLiteral("Score"));
+    QCOMPARE(shown(3, 1), QStringLiteral("30"));
+    QCOMPARE(shown(3, 2), QStringLiteral("bob"));
+}
+
+void SpreadsheetWindowTest::importSemicolonFileWithDecimalCommas() {
+    const QString path = m_dir.filePath(QStringLiteral("measures.txt"));
+    std::ofstream(path.toStdString()) << "Weight;Height\n1,5;2,25\n10,75;-0,5\n";
+    QString chosenFile;
+    auto& p = m_window->prompts();
+    p.importFileName = [&chosenFile] { return chosenFile; };
+    std::optional<window::TextImportSettings> detected;
+    bool accept = false;
+    p.textImport = [&](const QString&, const window::TextImportSettings& d) -> std::optional<window::TextImportSettings> {
+        detected = d;
+        if (!accept) return std::nullopt;
+        return d;
+    };
+
+    QVERIFY(!m_app->showDialog(xl::DialogImportTextFile)); // no file chosen
+    QVERIFY(!detected);
+
+    chosenFile = path;
+    QVERIFY(!m_app->showDialog(xl::DialogImportTextFile)); // import dialog cancelled
+    QVERIFY(detected);
+    QCOMPARE(detected->delimiter, U';');
+    QCOMPARE(detected->decimalSeparator, ',');
+    QCOMPARE(shown(1, 1), QString());
+
+    accept = true;
+    QVERIFY(m_app->showDialog(xl::DialogImportTextFile));
+    QCOMPARE(shown(1, 1), QStringLiteral("Weight"));
+    QCOMPARE(sheet().value(2, 1), CellValue::number(1.5));
+    QCOMPARE(sheet().value(2, 2), CellValue::number(2.25));
+    QCOMPARE(sheet().value(3, 1), CellValue::number(10.75));
+    QCOMPARE(sheet().value(3, 2), CellValue::number(-0.5));
+    QCOMPARE(shown(2, 2), QStringLiteral("2.25"));
+    QVERIFY(m_errors.isEmpty());
+}
+
+void SpreadsheetWindowTest::saveAsAsksBeforeReplacing() {
+    sheet().setValue(1, 1, CellValue::number(42));
+    QVERIFY(!m_app->showDialog(xl::DialogSaveAs)); // cancelled: no path
+    m_savePath = m_dir.filePath(QStringLiteral("results")); // the suffix is added
+    QVERIFY(m_app->showDialog(xl::DialogSaveAs));
+    const QString file = m_dir.filePath(QStringLiteral("results.xlsx"));
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(m_replaceQuestions.isEmpty());
+    auto wb = m_app->activeWorkbook();
+    QCOMPARE(QString::fromStdString(wb->name()), QStringLiteral("results.xlsx"));
+    QVERIFY(wb->saved());
+    QCOMPARE(m_window->windowMenu()->actions().first()->text(), QStringLiteral("&1 results.xlsx"));
+
+    // Declining to replace leaves the file alone.
+    sheet().setValue(1, 1, CellValue::number(43));
+    const QByteArray before = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QVERIFY(!m_app->showDialog(xl::DialogSaveAs));
+    QCOMPARE(m_replaceQuestions, QStringList{file});
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!wb->saved());
+
+    m_replaceAnswer = true;
+    QVERIFY(m_app->showDialog(xl::DialogSaveAs));
+    QVERIFY(wb->saved());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void SpreadsheetWindowTest::closeWorkbookAsksAboutUnsavedChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("givePath");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("fileWritten");
+    QTest::newRow("cancel") << int(SaveChoice::Cancel) << true << true << false;
+    QTest::newRow("don't save") << int(SaveChoice::DontSave) << true << false << false;
+    QTest::newRow("save, file chosen") << int(SaveChoice::Save) << true << false << true;
+    QTest::newRow("save, file dialog cancelled") << int(SaveChoice::Save) << false << true << false;
+}
+
+void SpreadsheetWindowTest::closeWorkbookAsksAboutUnsavedChanges() {
+    QFETCH(int, answer);
+    QFETCH(bool, givePath);
+    QFETCH(bool, staysOpen);
+    QFETCH(bool, fileWritten);
+    auto wb = m_app->activeWorkbook();
+    const QString name = QString::fromStdString(wb->name());
+    select(1, 1);
+    type("5");
+    m_saveAnswer = static_cast<SaveChoice>(answer);
+    if (givePath) m_savePath = m_dir.filePath(QStringLiteral("closing.xlsx"));
+    m_window->closeWorkbook();
+    QCOMPARE(m_saveQuestions, QStringList{name});
+    QCOMPARE(wb->isOpen(), staysOpen);
+    QCOMPARE(m_app->workbookCount(), staysOpen ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(m_dir.filePath(QStringLiteral("closing.xlsx"))), fileWritten);
+    if (staysOpen) QCOMPARE(shown(1, 1), QStringLiteral("5"));
+    else QCOMPARE(m_window->sheetModel()->rowCount(), 0);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void SpreadsheetWindowTest::closeWorkbookRespectsBeforeClose() {
+    auto wb = m_app->activeWorkbook();
+    sheet().setValue(1, 1, CellValue::number(1));
+    const int id = wb->addBeforeCloseHandler([](bool& cancel) { cancel = true; });
+    m_window->closeWorkbook();
+    QVERIFY(wb->isOpen());
+    QVERIFY(m_saveQuestions.isEmpty()); // the handler had its say first, silently
+    wb->removeBeforeCloseHandler(id);
+    wb->setSaved(true);
+    m_window->closeWorkbook(); // saved: closes without asking
+    QVERIFY(!wb->isOpen());
+    QVERIFY(m_saveQuestions.isEmpty());
+}
+
+void SpreadsheetWindowTest::closingTheWindowQuits() {
+    sheet().setValue(1, 1, CellValue::number(1));
+    m_saveAnswer = SaveChoice::Cancel;
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_saveQuestions.size(), 1);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_app->visible());
+    QCOMPARE(m_app->workbookCount(), 1);
+
+    m_saveAnswer = SaveChoice::DontSave;
+    QVERIFY(m_window->close());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_app->visible());
+    QCOMPARE(m_app->workbookCount(), 0);
+}
+
+void SpreadsheetWindowTest::visibilityAndCaptionFollowTheApplication() {
+    m_app->setCaption("VELLO Excel Workbook");
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("VELLO Excel Workbook"));
+    m_app->setVisible(false);
+    QVERIFY(!m_window->isVisible());
+    m_app->setVisible(true);
+    QVERIFY(m_window->isVisible());
+    // A window made after the application was shown starts visible, one made before starts hidden.
+    auto fresh = engine::createApplication();
+    SpreadsheetWindow hidden(*fresh);
+    QVERIFY(!hidden.isVisible());
+    QCOMPARE(&fresh->userInterface(), static_cast<UserInterface*>(&hidden));
+}
+
+void SpreadsheetWindowTest::windowMenuSwitchesWorkbooks() {
+    auto first = m_app->activeWorkbook();
+    first->worksheet(1)->setValue(1, 1, CellValue::text("first"));
+    auto second = m_app->addWorkbook();
+    second->worksheet(1)->setValue(1, 1, CellValue::text("second"));
+    QCOMPARE(shown(1, 1), QStringLiteral("second"));
+    const QList<QAction*> actions = m_window->windowMenu()->actions();
+    QCOMPARE(actions.size(), 2);
+    QVERIFY(actions.at(1)->isChecked());
+    actions.at(0)->trigger();
+    QCOMPARE(m_app->activeWorkbook(), first);
+    QCOMPARE(shown(1, 1), QStringLiteral("first"));
+    QVERIFY(m_window->windowMenu()->actions().at(0)->isChecked());
+}
+
+void SpreadsheetWindowTest::formatsWidthsAndShapesArePainted() {
+    Worksheet& ws = sheet();
+    ws.setInteriorColorIndex(CellArea::cell(2, 2), xl::ColorIndexGrey);
+    ws.setBorderProperty(CellArea::cell(4, 2), xl::EdgeBottom, BorderProperty::LineStyle, xl::Continuous);
+    ws.setBorderProperty(CellArea::cell(4, 2), xl::EdgeBottom, BorderProperty::Weight, xl::Medium);
+    ws.setColumnWidth(4, 20);
+    Shape box;
+    box.kind = ShapeKind::Rectangle;
+    box.left = 300; // points: 400 pixels from the sheet's left edge
+    box.top = 150;  // 200 pixels from its top
+    box.width = 60;
+    box.height = 30;
+    ws.addShape(box);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(view()->columnWidth(3), 145); // 20 characters: 20 * 7 + 5 pixels
+    QCOMPARE(view()->columnWidth(0), 64);  // the default 8.43 characters
+
+    select(20, 8); // keep the selection highlight away from the cells looked at
+    const QImage image = view()->viewport()->grab().toImage();
+    auto* model = m_window->sheetModel();
+    const QRect grey = view()->visualRect(model->index(1, 1));
+    QCOMPARE(QColor(image.pixel(grey.center())), QColor(0xC0, 0xC0, 0xC0));
+    const QRect bordered = view()->visualRect(model->index(3, 1));
+    const QColor bottom(image.pixel(bordered.center().x(), bordered.bottom()));
+    QVERIFY2(bottom.lightness() < 60, qPrintable(bottom.name()));
+    const QColor above(image.pixel(bordered.center().x(), bordered.bottom() - 3));
+    QVERIFY2(above.lightness() > 200, qPrintable(above.name()));
+    // The shape's left edge, 400 pixels from the first column's left.
+    const int x0 = view()->columnViewportPosition(0) + 400, y0 = view()->rowViewportPosition(0) + 220;
+    const QColor edge(image.pixel(x0, y0));
+    QVERIFY2(edge.lightness() < 160, qPrintable(edge.name()));
+    const QColor inside(image.pixel(x0 + 20, y0));
+    QCOMPARE(inside, QColor(Qt::white));
+}
+
+void SpreadsheetWindowTest::largeSheetsScrollToTheLastRow() {
+    sheet().setValue(500000, 1, CellValue::number(1));
+    auto* model = m_window->sheetModel();
+    QVERIFY(model->rowCount() > 500000);
+    QVERIFY(model->rowCount() < kMaxRows);
+    QCOMPARE(shown(500000, 1), QStringLiteral("1"));
+    m_window->formulaBar()->addressBox()->setText(QStringLiteral("A1048576"));
+    QTest::keyClick(m_window->formulaBar()->addressBox(), Qt::Key_Return);
+    QCOMPARE(view()->currentCell(), (CellRef{kMaxRows, 1}));
+    QCOMPARE(model->rowCount(), kMaxRows);
+    select(kMaxRows, 1);
+    type("=A500000+1");
+    QCOMPARE(shown(kMaxRows, 1), QStringLiteral("2"));
+}
+
+QTEST_MAIN(SpreadsheetWindowTest)
+#include "SpreadsheetWindowTest.moc"
