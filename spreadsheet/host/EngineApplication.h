@@ -13,6 +13,8 @@ struct EngineSettings {
     std::string version = "16.0";
     // The application folder; the add-in library folder is its "Library" sub-folder.
     std::string applicationFolder = ".";
+    // How many worksheets a new workbook starts with (the spreadsheet's "sheets in new workbook").
+    int sheetsInNewWorkbook = 1;
 };
 
 std::unique_ptr<Application> createApplication(const EngineSettings& settings = {});

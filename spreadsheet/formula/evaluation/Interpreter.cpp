@@ -1,0 +1,250 @@
+// The formula evaluator.
+#include "spreadsheet/formula/evaluation/Interpreter.h"
+
+#include "spreadsheet/formula/FunctionTable.h"
+#include "spreadsheet/formula/evaluation/Operators.h"
+#include "spreadsheet/model/Book.h"
+
+#include <algorithm>
+
+namespace vello::engine {
+
+namespace {
+SheetData* mutableSheet(const SheetData* s) { return const_cast<SheetData*>(s); }
+} // namespace
+
+EvalValue Interpreter::readCell(const SheetData* sheet, int row, int column) const {
+    if (!sheet) return EvalValue::makeError(ErrorCode::Ref);
+    if (!m_book.ensureCell(*mutableSheet(sheet), row, column)) return EvalValue::makeError(ErrorCode::Ref);
+    const Column* col = sheet->findColumn(column);
+    if (!col) return {};
+    std::uint8_t k = col->kindAt(row);
+    double n = col->numberAt(row);
+    switch (static_cast<CellValue::Kind>(k & cellbits::KindMask)) {
+    case CellValue::Kind::Empty: return {};
+    case CellValue::Kind::Number:
+    case CellValue::Kind::Date: return EvalValue::makeNumber(n);
+    case CellValue::Kind::Text: return EvalValue::makeText(m_book.strings().text(static_cast<std::uint32_t>(n)));
+    case CellValue::Kind::Boolean: return EvalValue::makeBoolean(n != 0);
+    case CellValue::Kind::Error: return EvalValue::makeError(static_cast<ErrorCode>(static_cast<int>(n)));
+    }
+    return {};
+}
+
+CellView Interpreter::cell(const EvalValue& ref, int row, int column) const {
+    CellView v;
+    v.row = row;
+    v.column = column;
+    EvalValue e = readCell(ref.sheet, row, column);
+    switch (e.type) {
+    case EvalValue::Type::Number: v.kind = CellValue::Kind::Number; v.number = e.number; break;
+    case EvalValue::Type::Boolean: v.kind = CellValue::Kind::Boolean; v.number = e.number; break;
+    case EvalValue::Type::Error: v.kind = CellValue::Kind::Error; v.error = e.error; break;
+    case EvalValue::Type::Text: {
+        v.kind = CellValue::Kind::Text;
+        const Column* col = ref.sheet ? ref.sheet->findColumn(column) : nullptr;
+        // Point into the pool, which outlives the view, rather than at the temporary.
+        if (col && (col->kindAt(row) & cellbits::KindMask) == static_cast<std::uint8_t>(CellValue::Kind::Text))
+            v.text = m_book.strings().text(static_cast<std::uint32_t>(col->numberAt(row)));
+        break;
+    }
+    default: break;
+    }
+    return v;
+}
+
+EvalValue Interpreter::scalar(const EvalValue& v) const {
+    if (v.type != EvalValue::Type::Ref) return v;
+    if (!v.sheet) return EvalValue::makeError(ErrorCode::Ref);
+    const CellArea& a = v.area;
+    if (a.firstRow == a.lastRow && a.firstColumn == a.lastColumn) return readCell(v.sheet, a.firstRow, a.firstColumn);
+    if (a.firstColumn == a.lastColumn && m_row >= a.firstRow && m_row <= a.lastRow)
+        return readCell(v.sheet, m_row, a.firstColumn);
+    if (a.firstRow == a.lastRow && m_column >= a.firstColumn && m_column <= a.lastColumn)
+        return readCell(v.sheet, a.firstRow, m_column);
+    return EvalValue::makeError(ErrorCode::Value);
+}
+
+EvalValue Interpreter::toMatrix(const EvalValue& v, long long limit) const {
+    if (v.isArray()) return v;
+    if (v.type != EvalValue::Type::Ref) {
+        auto m = std::make_shared<Matrix>(1, 1);
+        m->at(0, 0) = v;
+        return EvalValue::makeArray(std::move(m));
+    }
+    if (!v.sheet) return EvalValue::makeError(ErrorCode::Ref);
+    CellArea a = v.area;
+    // Whole columns and rows stop at the used part of the sheet.
+    int usedRows = 0, usedCols = v.sheet->columnCount();
+    for (int c = a.firstColumn; c <= std::min(a.lastColumn, usedCols); ++c)
+        if (const Column* col = v.sheet->findColumn(c)) usedRows = std::max(usedRows, col->storedRows());
+    if (a.lastRow == kMaxRows) a.lastRow = std::max(a.firstRow, std::min(a.lastRow, usedRows));
+    if (a.lastColumn == kMaxColumns) a.lastColumn = std::max(a.firstColumn, std::min(a.lastColumn, usedCols));
+    if (a.cellCount() > limit) return EvalValue::makeError(ErrorCode::Value);
+    ensureComputed(EvalValue::makeRef(v.sheet, a));
+    auto m = std::make_shared<Matrix>(a.rowCount(), a.columnCount());
+    for (int r = a.firstRow; r <= a.lastRow; ++r)
+        for (int c = a.firstColumn; c <= a.lastColumn; ++c)
+            m->at(r - a.firstRow, c - a.firstColumn) = readCell(v.sheet, r, c);
+    return EvalValue::makeArray(std::move(m));
+}
+
+FunctionContext::ColumnSlice Interpreter::columnSlice(const EvalValue& ref, int column) const {
+    ColumnSlice s;
+    const Column* col = ref.sheet ? ref.sheet->findColumn(column) : nullptr;
+    if (!col) return s;
+    s.kinds = col->kinds.data();
+    s.numbers = col->numbers.data();
+    s.count = col->storedRows();
+    return s;
+}
+
+std::string_view Interpreter::textOf(const EvalValue&, double textId) const {
+    return m_book.strings().text(static_cast<std::uint32_t>(textId));
+}
+
+bool Interpreter::ensureComputed(const EvalValue& ref) const {
+    if (ref.type == EvalValue::Type::Ref && ref.sheet) return m_book.ensureArea(*mutableSheet(ref.sheet), ref.area);
+    return true;
+}
+
+void Interpreter::reference(const Formula& f, std::uint32_t index) {
+    const Reference& r = f.refs[index];
+    const SheetData* sheet = r.sheetId < 0 ? m_sheet : m_book.sheetById(r.sheetId);
+    if (!sheet) {
+        m_stack.push_back(EvalValue::makeError(ErrorCode::Ref));
+        return;
+    }
+    CellArea a;
+    if (r.wholeColumns) {
+        a.firstRow = 1;
+        a.lastRow = kMaxRows;
+    } else {
+        a.firstRow = r.first.rowAbsolute ? r.first.row : m_row + r.first.row;
+        a.lastRow = r.last.rowAbsolute ? r.last.row : m_row + r.last.row;
+    }
+    if (r.wholeRows) {
+        a.firstColumn = 1;
+        a.lastColumn = kMaxColumns;
+    } else {
+        a.firstColumn = r.first.columnAbsolute ? r.first.column : m_column + r.first.column;
+        a.lastColumn = r.last.columnAbsolute ? r.last.column : m_column + r.last.column;
+    }
+    if (a.firstRow > a.lastRow) std::swap(a.firstRow, a.lastRow);
+    if (a.firstColumn > a.lastColumn) std::swap(a.firstColumn, a.lastColumn);
+    if (!a.isValid()) {
+        // A formula filled past the sheet's edge refers to nothing.
+        m_stack.push_back(EvalValue::makeError(ErrorCode::Ref));
+        return;
+    }
+    m_stack.push_back(EvalValue::makeRef(sheet, a));
+}
+
+void Interpreter::binary(Op op) {
+    EvalValue right = std::move(m_stack.back());
+    m_stack.pop_back();
+    EvalValue& left = m_stack.back();
+    if (op == Op::RangeJoin) {
+        if (left.isRef() && right.isRef() && left.sheet == right.sheet) {
+            CellArea a = left.area, b = right.area;
+            left.area = {std::min(a.firstRow, b.firstRow), std::min(a.firstColumn, b.firstColumn),
+                         std::max(a.lastRow, b.lastRow), std::max(a.lastColumn, b.lastColumn)};
+        } else {
+            left = left.isError() ? left : right.isError() ? right : EvalValue::makeError(ErrorCode::Value);
+        }
+        return;
+    }
+    EvalValue l = left.isRef() ? scalar(left) : std::move(left);
+    EvalValue r = right.isRef() ? scalar(right) : std::move(right);
+    left = applyBinary(op, l, r);
+}
+
+void Interpreter::unary(Op op) {
+    EvalValue& v = m_stack.back();
+    EvalValue x = v.isRef() ? scalar(v) : std::move(v);
+    v = applyUnary(op, x);
+}
+
+void Interpreter::call(const Formula& f, const Token& t) {
+    size_t base = m_stack.size() - t.argc;
+    if (t.op == Op::CallUnknown) {
+        m_stack.resize(base);
+        m_stack.push_back(EvalValue::makeError(ErrorCode::Name));
+        return;
+    }
+    for (size_t i = base; i < m_stack.size(); ++i) {
+        if (!ensureComputed(m_stack[i])) {
+            m_stack.resize(base);
+            m_stack.push_back(EvalValue::makeError(ErrorCode::Ref));
+            return;
+        }
+    }
+    const FunctionInfo& info = functionAt(static_cast<int>(t.index));
+    EvalValue result = info.handler(*this, std::span<const EvalValue>(m_stack.data() + base, t.argc));
+    m_stack.resize(base);
+    m_stack.push_back(std::move(result));
+}
+
+EvalValue Interpreter::evaluate(const Formula& f, SheetData& sheet, int row, int column) {
+    m_sheet = &sheet;
+    m_row = row;
+    m_column = column;
+    m_stack.clear();
+    for (const Token& t : f.code) {
+        switch (t.op) {
+        case Op::Number: m_stack.push_back(EvalValue::makeNumber(f.numbers[t.index])); break;
+        case Op::String: m_stack.push_back(EvalValue::makeText(f.strings[t.index])); break;
+        case Op::Boolean: m_stack.push_back(EvalValue::makeBoolean(t.index != 0)); break;
+        case Op::Error: m_stack.push_back(EvalValue::makeError(static_cast<ErrorCode>(t.index))); break;
+        case Op::Reference: reference(f, t.index); break;
+        case Op::Array: {
+            const ArrayConstant& ac = f.arrays[t.index];
+            auto m = std::make_shared<Matrix>(ac.rows, ac.columns);
+            for (size_t i = 0; i < ac.cells.size(); ++i) {
+                const CellValue& c = ac.cells[i];
+                switch (c.kind()) {
+                case CellValue::Kind::Number:
+                case CellValue::Kind::Date: m->cells[i] = EvalValue::makeNumber(c.asNumber()); break;
+                case CellValue::Kind::Text: m->cells[i] = EvalValue::makeText(c.asText()); break;
+                case CellValue::Kind::Boolean: m->cells[i] = EvalValue::makeBoolean(c.asBoolean()); break;
+                case CellValue::Kind::Error: m->cells[i] = EvalValue::makeError(c.asError()); break;
+                case CellValue::Kind::Empty: break;
+                }
+            }
+            m_stack.push_back(EvalValue::makeArray(std::move(m)));
+            break;
+        }
+        case Op::Missing: m_stack.push_back(EvalValue::makeMissing()); break;
+        case Op::Add:
+        case Op::Subtract:
+        case Op::Multiply:
+        case Op::Divide:
+        case Op::Power:
+        case Op::Concat:
+        case Op::Equal:
+        case Op::NotEqual:
+        case Op::Less:
+        case Op::LessEqual:
+        case Op::Greater:
+        case Op::GreaterEqual:
+        case Op::RangeJoin: binary(t.op); break;
+        case Op::Negate:
+        case Op::UnaryPlus:
+        case Op::Percent: unary(t.op); break;
+        case Op::Paren: break;
+        case Op::Call:
+        case Op::CallUnknown: call(f, t); break;
+        }
+    }
+    if (m_stack.empty()) return EvalValue::makeError(ErrorCode::Value);
+    EvalValue result = std::move(m_stack.back());
+    m_stack.clear();
+    if (result.isRef()) result = scalar(result);
+    if (result.isArray()) {
+        const Matrix& m = *result.array;
+        result = m.cells.empty() ? EvalValue::makeError(ErrorCode::Value) : m.cells[0];
+    }
+    return result;
+}
+
+} // namespace vello::engine

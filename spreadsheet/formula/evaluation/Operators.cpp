@@ -1,0 +1,87 @@
+// Operator semantics: arithmetic on coerced numbers, & on texts, comparisons in the spreadsheet's order
+// of types, errors passed on from the left operand first.
+#include "spreadsheet/formula/evaluation/Operators.h"
+
+#include "spreadsheet/formula/ValueOps.h"
+
+#include <cmath>
+
+namespace vello::engine {
+
+namespace {
+
+EvalValue finite(double v) {
+    if (!std::isfinite(v)) return EvalValue::makeError(ErrorCode::Num);
+    return EvalValue::makeNumber(v);
+}
+
+EvalValue scalarBinary(Op op, const EvalValue& a, const EvalValue& b) {
+    if (a.isError()) return a;
+    if (b.isError()) return b;
+    switch (op) {
+    case Op::Concat: return EvalValue::makeText(toText(a) + toText(b));
+    case Op::Equal: return EvalValue::makeBoolean(compareValues(a, b) == 0);
+    case Op::NotEqual: return EvalValue::makeBoolean(compareValues(a, b) != 0);
+    case Op::Less: return EvalValue::makeBoolean(compareValues(a, b) < 0);
+    case Op::LessEqual: return EvalValue::makeBoolean(compareValues(a, b) <= 0);
+    case Op::Greater: return EvalValue::makeBoolean(compareValues(a, b) > 0);
+    case Op::GreaterEqual: return EvalValue::makeBoolean(compareValues(a, b) >= 0);
+    default: break;
+    }
+    EvalValue x = a.isNumber() ? a : toNumber(a);
+    if (x.isError()) return x;
+    EvalValue y = b.isNumber() ? b : toNumber(b);
+    if (y.isError()) return y;
+    double p = x.number, q = y.number;
+    switch (op) {
+    case Op::Add: return finite(p + q);
+    case Op::Subtract: return finite(p - q);
+    case Op::Multiply: return finite(p * q);
+    case Op::Divide:
+        if (q == 0) return EvalValue::makeError(ErrorCode::Div0);
+        return finite(p / q);
+    case Op::Power:
+        if (p == 0 && q == 0) return EvalValue::makeError(ErrorCode::Num);
+        if (p == 0 && q < 0) return EvalValue::makeError(ErrorCode::Div0);
+        return finite(std::pow(p, q));
+    default: return EvalValue::makeError(ErrorCode::Value);
+    }
+}
+
+const EvalValue& element(const EvalValue& v, int r, int c) {
+    if (!v.isArray()) return v;
+    const Matrix& m = *v.array;
+    // A single row or column stretches over the other dimension, as the spreadsheet broadcasts it.
+    int rr = m.rows == 1 ? 0 : r, cc = m.columns == 1 ? 0 : c;
+    static const EvalValue na = EvalValue::makeError(ErrorCode::NA);
+    if (rr >= m.rows || cc >= m.columns) return na;
+    return m.at(rr, cc);
+}
+
+} // namespace
+
+EvalValue applyBinary(Op op, const EvalValue& a, const EvalValue& b) {
+    if (!a.isArray() && !b.isArray()) return scalarBinary(op, a, b);
+    int rows = std::max(a.isArray() ? a.array->rows : 1, b.isArray() ? b.array->rows : 1);
+    int cols = std::max(a.isArray() ? a.array->columns : 1, b.isArray() ? b.array->columns : 1);
+    auto m = std::make_shared<Matrix>(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) m->at(r, c) = scalarBinary(op, element(a, r, c), element(b, r, c));
+    return EvalValue::makeArray(std::move(m));
+}
+
+EvalValue applyUnary(Op op, const EvalValue& v) {
+    if (v.isArray()) {
+        auto m = std::make_shared<Matrix>(v.array->rows, v.array->columns);
+        for (size_t i = 0; i < m->cells.size(); ++i) m->cells[i] = applyUnary(op, v.array->cells[i]);
+        return EvalValue::makeArray(std::move(m));
+    }
+    if (v.isError()) return v;
+    if (op == Op::UnaryPlus) return v;
+    EvalValue x = toNumber(v);
+    if (x.isError()) return x;
+    if (op == Op::Negate) return EvalValue::makeNumber(-x.number);
+    return EvalValue::makeNumber(x.number / 100);
+}
+
+} // namespace vello::engine

@@ -1,0 +1,266 @@
+// The engine's workbook object.
+#include "spreadsheet/host/EngineWorkbook.h"
+
+#include "core/HostError.h"
+#include "core/UserInterface.h"
+#include "spreadsheet/files/WorkbookFiles.h"
+#include "spreadsheet/host/EngineApp.h"
+#include "spreadsheet/host/EngineWorksheet.h"
+
+#include <filesystem>
+
+namespace vello::engine {
+
+EngineWorkbook::EngineWorkbook(EngineApp& app, std::string name, bool isAddIn)
+    : m_app(app), m_book(std::make_unique<Book>()), m_name(std::move(name)), m_isAddIn(isAddIn) {
+    m_book->onCellsChanged = [this](int sheetId, const CellArea& area) {
+        if (!m_app.hasUserInterface()) return;
+        if (const SheetData* s = m_book->sheetById(sheetId); s && !s->isChart()) {
+            auto h = std::dynamic_pointer_cast<Worksheet>(handleFor(*s));
+            if (h) m_app.userInterface().cellsChanged(*h, area);
+        }
+    };
+}
+
+Book& EngineWorkbook::book() const { return *m_book; }
+
+void EngineWorkbook::checkOpen() const {
+    if (!m_open) throw HostError("The workbook " + m_name + " has been closed.");
+}
+
+void EngineWorkbook::checkStructureChange() const {
+    checkOpen();
+    if (m_protected) throw HostError("The workbook is protected: its sheets cannot be added, deleted, moved or renamed.");
+}
+
+std::string EngineWorkbook::name() const { return m_name; }
+std::string EngineWorkbook::fullName() const { return m_fullName; }
+
+void EngineWorkbook::setFile(const std::string& fullPath) {
+    m_fullName = fullPath;
+    m_name = std::filesystem::path(fullPath).filename().string();
+}
+
+void EngineWorkbook::activate() {
+    checkOpen();
+    m_app.activate(std::static_pointer_cast<EngineWorkbook>(shared_from_this()));
+}
+
+bool EngineWorkbook::runBeforeClose() {
+    bool cancel = false;
+    // Copy: a handler may remove itself.
+    auto handlers = m_handlers;
+    for (auto& [id, h] : handlers) {
+        h(cancel);
+        if (cancel) return false;
+    }
+    return true;
+}
+
+void EngineWorkbook::markClosed() {
+    m_open = false;
+    m_handles.clear();
+}
+
+bool EngineWorkbook::close() {
+    if (!m_open) return true;
+    if (!runBeforeClose()) return false;
+    if (!m_saved && !m_isAddIn && m_app.displayAlerts()) {
+        switch (m_app.userInterface().askSaveChanges(*this)) {
+        case SaveChoice::Cancel: return false;
+        case SaveChoice::Save:
+            if (!save()) return false;
+            break;
+        case SaveChoice::DontSave: break;
+        }
+    }
+    auto keep = shared_from_this();
+    m_app.closed(*this);
+    markClosed();
+    return true;
+}
+
+bool EngineWorkbook::close(bool saveChanges) {
+    if (!m_open) return true;
+    if (!runBeforeClose()) return false;
+    if (saveChanges && !m_saved && !save()) return false;
+    auto keep = shared_from_this();
+    m_app.closed(*this);
+    markClosed();
+    return true;
+}
+
+void EngineWorkbook::protect() {
+    checkOpen();
+    m_protected = true;
+}
+void EngineWorkbook::unprotect() {
+    checkOpen();
+    m_protected = false;
+}
+bool EngineWorkbook::isProtected() const { return m_protected; }
+
+void EngineWorkbook::runAutoMacros(int kind) {
+    checkOpen();
+    // The add-in workbook's open macro only marks its procedures ready; ordinary workbooks have none.
+    if (kind == xl::AutoOpen && m_isAddIn) m_autoMacrosRun = true;
+}
+
+std::shared_ptr<Sheet> EngineWorkbook::handleFor(const SheetData& data) const {
+    auto it = m_handles.find(data.id());
+    if (it != m_handles.end()) return it->second;
+    auto self = std::static_pointer_cast<EngineWorkbook>(std::const_pointer_cast<Workbook>(shared_from_this()));
+    std::shared_ptr<Sheet> h;
+    if (data.isChart()) h = std::make_shared<EngineChartSheet>(self, data.id());
+    else h = std::make_shared<EngineWorksheet>(self, data.id());
+    m_handles.emplace(data.id(), h);
+    return h;
+}
+
+int EngineWorkbook::sheetCount() const {
+    checkOpen();
+    return m_book->sheetCount();
+}
+
+std::shared_ptr<Sheet> EngineWorkbook::sheet(int index) const {
+    checkOpen();
+    if (index < 1 || index > m_book->sheetCount()) throw HostError("There is no sheet number " + std::to_string(index) + ".");
+    return handleFor(m_book->sheetAt(index - 1));
+}
+
+int EngineWorkbook::worksheetCount() const {
+    checkOpen();
+    int n = 0;
+    for (int i = 0; i < m_book->sheetCount(); ++i)
+        if (!m_book->sheetAt(i).isChart()) ++n;
+    return n;
+}
+
+std::shared_ptr<Worksheet> EngineWorkbook::worksheet(int index) const {
+    checkOpen();
+    int n = 0;
+    for (int i = 0; i < m_book->sheetCount(); ++i)
+        if (!m_book->sheetAt(i).isChart() && ++n == index)
+            return std::static_pointer_cast<Worksheet>(handleFor(m_book->sheetAt(i)));
+    throw HostError("There is no worksheet number " + std::to_string(index) + ".");
+}
+
+std::shared_ptr<Worksheet> EngineWorkbook::worksheet(const std::string& name) const {
+    checkOpen();
+    for (int i = 0; i < m_book->sheetCount(); ++i) {
+        const SheetData& s = m_book->sheetAt(i);
+        if (!s.isChart() && s.name() == name) return std::static_pointer_cast<Worksheet>(handleFor(s));
+    }
+    if (SheetData* s = m_book->sheetByName(name); s && !s->isChart())
+        return std::static_pointer_cast<Worksheet>(handleFor(*s));
+    return nullptr;
+}
+
+int EngineWorkbook::chartCount() const { return sheetCount() - worksheetCount(); }
+
+std::shared_ptr<ChartSheet> EngineWorkbook::chart(int index) const {
+    checkOpen();
+    int n = 0;
+    for (int i = 0; i < m_book->sheetCount(); ++i)
+        if (m_book->sheetAt(i).isChart() && ++n == index)
+            return std::static_pointer_cast<ChartSheet>(handleFor(m_book->sheetAt(i)));
+    throw HostError("There is no chart sheet number " + std::to_string(index) + ".");
+}
+
+std::string EngineWorkbook::nextSheetName(bool chart) const {
+    // New sheets are numbered after the highest number in use, as the spreadsheet numbers them.
+    std::string base = chart ? "Chart" : "Sheet";
+    int highest = 0;
+    for (int i = 0; i < m_book->sheetCount(); ++i) {
+        const std::string& n = m_book->sheetAt(i).name();
+        if (n.size() > base.size() && n.compare(0, base.size(), base) == 0 &&
+            n.find_first_not_of("0123456789", base.size()) == std::string::npos && n.size() - base.size() < 9)
+            highest = std::max(highest, std::stoi(n.substr(base.size())));
+    }
+    std::string name;
+    for (int k = highest + 1;; ++k) {
+        name = base + std::to_string(k);
+        if (!m_book->sheetByName(name)) return name;
+    }
+}
+
+std::shared_ptr<Sheet> EngineWorkbook::insertSheet(int index, bool chart, bool makeActive) {
+    checkStructureChange();
+    SheetData& s = m_book->insertSheet(index, nextSheetName(chart), chart);
+    m_saved = false;
+    if (makeActive || m_activeSheetId == 0) m_activeSheetId = s.id();
+    if (m_app.hasUserInterface()) m_app.userInterface().workbooksChanged();
+    return handleFor(s);
+}
+
+std::shared_ptr<Worksheet> EngineWorkbook::addWorksheet() {
+    checkStructureChange();
+    int at = m_activeSheetId ? m_book->indexOf(*m_book->sheetById(m_activeSheetId)) : 0;
+    return std::static_pointer_cast<Worksheet>(insertSheet(at, false, true));
+}
+
+std::shared_ptr<ChartSheet> EngineWorkbook::addChart() {
+    checkStructureChange();
+    int at = m_activeSheetId ? m_book->indexOf(*m_book->sheetById(m_activeSheetId)) : 0;
+    return std::static_pointer_cast<ChartSheet>(insertSheet(at, true, true));
+}
+
+std::shared_ptr<Worksheet> EngineWorkbook::addWorksheetAt(int index) {
+    return std::static_pointer_cast<Worksheet>(insertSheet(index - 1, false, false));
+}
+
+std::shared_ptr<ChartSheet> EngineWorkbook::addChartAt(int index) {
+    return std::static_pointer_cast<ChartSheet>(insertSheet(index - 1, true, false));
+}
+
+std::shared_ptr<Sheet> EngineWorkbook::activeSheet() const {
+    checkOpen();
+    const SheetData* s = m_book->sheetById(m_activeSheetId);
+    if (!s) return nullptr;
+    return handleFor(*s);
+}
+
+void EngineWorkbook::activateSheet(int sheetId) {
+    m_activeSheetId = sheetId;
+    if (m_app.hasUserInterface()) m_app.userInterface().workbooksChanged();
+}
+
+void EngineWorkbook::sheetRemoved(int sheetId) {
+    m_handles.erase(sheetId);
+    if (m_activeSheetId == sheetId) m_activeSheetId = 0;
+}
+
+bool EngineWorkbook::saved() const { return m_saved; }
+void EngineWorkbook::setSaved(bool saved) { m_saved = saved; }
+
+bool EngineWorkbook::save() {
+    checkOpen();
+    std::string path = m_fullName;
+    // Files that are not xlsx are saved as a new xlsx file the user chooses, so the original stays as it was.
+    if (path.empty() || std::filesystem::path(path).extension() != ".xlsx") {
+        path = m_app.userInterface().askSaveFileName(*this);
+        if (path.empty()) return false;
+    }
+    saveAs(path);
+    return true;
+}
+
+void EngineWorkbook::saveAs(const std::string& path) {
+    checkOpen();
+    files::writeXlsx(*this, path);
+    setFile(std::filesystem::absolute(path).string());
+    m_saved = true;
+    if (m_app.hasUserInterface()) m_app.userInterface().workbooksChanged();
+}
+
+int EngineWorkbook::addBeforeCloseHandler(BeforeCloseHandler handler) {
+    int id = m_nextHandler++;
+    m_handlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void EngineWorkbook::removeBeforeCloseHandler(int id) { m_handlers.erase(id); }
+
+Application& EngineWorkbook::application() const { return m_app; }
+
+} // namespace vello::engine

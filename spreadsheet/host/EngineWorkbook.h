@@ -1,0 +1,86 @@
+// The engine's Workbook: a Book behind the host interface, with its name and file, protection, the
+// saved flag, the active sheet and the BeforeClose handlers.
+#pragma once
+
+#include "core/Workbook.h"
+#include "spreadsheet/model/Book.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace vello::engine {
+
+class EngineApp;
+class EngineWorksheet;
+class EngineChartSheet;
+
+class EngineWorkbook final : public Workbook {
+public:
+    EngineWorkbook(EngineApp& app, std::string name, bool isAddIn);
+
+    std::string name() const override;
+    std::string fullName() const override;
+    bool isOpen() const override { return m_open; }
+    void activate() override;
+    bool close() override;
+    bool close(bool saveChanges) override;
+    void protect() override;
+    void unprotect() override;
+    bool isProtected() const override;
+    void runAutoMacros(int kind) override;
+    int sheetCount() const override;
+    std::shared_ptr<Sheet> sheet(int index) const override;
+    int worksheetCount() const override;
+    std::shared_ptr<Worksheet> worksheet(int index) const override;
+    std::shared_ptr<Worksheet> worksheet(const std::string& name) const override;
+    int chartCount() const override;
+    std::shared_ptr<ChartSheet> chart(int index) const override;
+    std::shared_ptr<Worksheet> addWorksheet() override;
+    std::shared_ptr<ChartSheet> addChart() override;
+    std::shared_ptr<Worksheet> addWorksheetAt(int index) override;
+    std::shared_ptr<ChartSheet> addChartAt(int index) override;
+    std::shared_ptr<Sheet> activeSheet() const override;
+    bool saved() const override;
+    void setSaved(bool saved) override;
+    bool save() override;
+    void saveAs(const std::string& path) override;
+    int addBeforeCloseHandler(BeforeCloseHandler handler) override;
+    void removeBeforeCloseHandler(int id) override;
+    Application& application() const override;
+
+    // Engine side.
+    Book& book() const;
+    bool isAddIn() const { return m_isAddIn; }
+    bool autoMacrosRun() const { return m_autoMacrosRun; }
+    void setFile(const std::string& fullPath);
+    void touch() { m_saved = false; }
+    void checkOpen() const;
+    void checkStructureChange() const;
+    void activateSheet(int sheetId);
+    int activeSheetId() const { return m_activeSheetId; }
+    std::shared_ptr<Sheet> handleFor(const SheetData& data) const;
+    void sheetRemoved(int sheetId);
+    void markClosed();
+
+private:
+    std::shared_ptr<Sheet> insertSheet(int index, bool chart, bool activate);
+    std::string nextSheetName(bool chart) const;
+    bool runBeforeClose();
+
+    EngineApp& m_app;
+    std::unique_ptr<Book> m_book;
+    std::string m_name;
+    std::string m_fullName;
+    bool m_isAddIn;
+    bool m_open = true;
+    bool m_protected = false;
+    bool m_saved = true;
+    bool m_autoMacrosRun = false;
+    int m_activeSheetId = 0;
+    int m_nextHandler = 1;
+    std::map<int, BeforeCloseHandler> m_handlers;
+    mutable std::unordered_map<int, std::shared_ptr<Sheet>> m_handles;
+};
+
+} // namespace vello::engine

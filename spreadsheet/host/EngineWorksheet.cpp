@@ -1,0 +1,333 @@
+// The engine's worksheet and chart sheet handles.
+#include "spreadsheet/host/EngineWorksheet.h"
+
+#include "core/Application.h"
+#include "core/HostError.h"
+#include "core/UserInterface.h"
+#include "spreadsheet/host/EngineWorkbook.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vello::engine {
+
+namespace {
+bool isNonEmpty(const Column* col, int row) { return col && col->kindAt(row) != 0; }
+
+// Characters shown for a value in the General format, for fitting column widths.
+size_t displayLength(const Book& book, std::uint8_t kind, double n) {
+    switch (static_cast<CellValue::Kind>(kind & cellbits::KindMask)) {
+    case CellValue::Kind::Empty: return 0;
+    case CellValue::Kind::Number:
+        if (n == std::floor(n) && std::fabs(n) < 1e15) {
+            // Integers: count digits without formatting.
+            size_t len = n < 0 ? 2 : 1;
+            for (double a = std::fabs(n); a >= 10; a /= 10) ++len;
+            return len;
+        }
+        return generalNumberText(n).size();
+    case CellValue::Kind::Date: return 10;
+    case CellValue::Kind::Boolean: return n != 0 ? 4 : 5;
+    case CellValue::Kind::Error: return errorText(static_cast<ErrorCode>(static_cast<int>(n))).size();
+    case CellValue::Kind::Text: {
+        const std::string& t = book.strings().text(static_cast<std::uint32_t>(n));
+        size_t chars = 0;
+        for (unsigned char c : t)
+            if ((c & 0xC0) != 0x80) ++chars;
+        return chars;
+    }
+    }
+    return 0;
+}
+} // namespace
+
+EngineWorkbook& EngineWorksheet::owner() const {
+    auto wb = m_workbook.lock();
+    if (!wb || !wb->isOpen()) throw HostError("The workbook of this worksheet has been closed.");
+    return *wb;
+}
+
+SheetData& EngineWorksheet::data() const {
+    SheetData* s = owner().book().sheetById(m_id);
+    if (!s) throw HostError("The worksheet has been deleted.");
+    return *s;
+}
+
+SheetData& EngineWorksheet::writable() const {
+    SheetData& s = data();
+    if (s.isProtected)
+        throw HostError("The cell or chart you're trying to change is on a protected sheet. To make a change, "
+                        "unprotect the sheet.");
+    owner().touch();
+    return s;
+}
+
+Book& EngineWorksheet::book() const { return owner().book(); }
+
+std::string EngineWorksheet::name() const { return data().name(); }
+
+void renameSheet(EngineWorkbook& wb, int sheetId, const std::string& name) {
+    wb.checkStructureChange();
+    SheetData* s = wb.book().sheetById(sheetId);
+    if (!s) throw HostError("The sheet has been deleted.");
+    wb.book().renameSheet(*s, name);
+    wb.touch();
+    wb.application().userInterface().workbooksChanged();
+}
+
+void removeSheet(EngineWorkbook& wb, int sheetId) {
+    wb.checkStructureChange();
+    Book& b = wb.book();
+    SheetData* s = b.sheetById(sheetId);
+    if (!s) throw HostError("The sheet has been deleted.");
+    int visible = 0;
+    for (int i = 0; i < b.sheetCount(); ++i)
+        if (b.sheetAt(i).visible) ++visible;
+    if (visible <= 1 && s->visible) throw HostError("A workbook must contain at least one visible sheet.");
+    int index = b.indexOf(*s);
+    bool wasActive = wb.activeSheetId() == sheetId;
+    b.removeSheet(index);
+    wb.sheetRemoved(sheetId);
+    if (wasActive) {
+        // The next sheet to the right becomes active, or the one to the left at the end.
+        int next = std::min(index, b.sheetCount() - 1);
+        wb.activateSheet(b.sheetAt(next).id());
+    }
+    wb.touch();
+    wb.application().userInterface().workbooksChanged();
+}
+
+void EngineWorksheet::setName(const std::string& name) { renameSheet(owner(), m_id, name); }
+int EngineWorksheet::type() const {
+    data();
+    return xl::Worksheet;
+}
+bool EngineWorksheet::visible() const { return data().visible; }
+void EngineWorksheet::activate() {
+    data();
+    EngineWorkbook& wb = owner();
+    wb.activateSheet(m_id);
+    wb.activate();
+}
+void EngineWorksheet::remove() { removeSheet(owner(), m_id); }
+std::shared_ptr<Workbook> EngineWorksheet::workbook() const { return m_workbook.lock(); }
+
+void EngineWorksheet::protect() { data().isProtected = true; }
+void EngineWorksheet::unprotect() { data().isProtected = false; }
+bool EngineWorksheet::isProtected() const { return data().isProtected; }
+
+CellValue EngineWorksheet::value(int row, int column) const {
+    SheetData& s = data();
+    CellValue v = book().value(s, row, column);
+    // A number shown with a date format is a date, as the spreadsheet reports it.
+    if (v.isNumber() && !s.formats.empty() && isDateFormat(s.formats.formatAt(row, column).numberFormat))
+        return CellValue::date(v.asNumber());
+    return v;
+}
+
+void EngineWorksheet::setValue(int row, int column, const CellValue& value) { book().setValue(writable(), row, column, value); }
+
+std::vector<CellValue> EngineWorksheet::values(const CellArea& area) const {
+    if (!area.isValid()) throw HostError("The range lies outside the worksheet.");
+    if (area.cellCount() > 50'000'000) throw HostError("The range is too large to read at once.");
+    std::vector<CellValue> out;
+    out.reserve(static_cast<size_t>(area.cellCount()));
+    for (int r = area.firstRow; r <= area.lastRow; ++r)
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c) out.push_back(value(r, c));
+    return out;
+}
+
+void EngineWorksheet::setValues(const CellArea& area, const std::vector<CellValue>& values) {
+    book().setValues(writable(), area, values);
+}
+
+void EngineWorksheet::fill(const CellArea& area, const CellValue& value) { book().fill(writable(), area, value); }
+
+std::string EngineWorksheet::formula(int row, int column) const {
+    SheetData& s = data();
+    if (book().hasFormula(s, row, column)) return book().formulaText(s, row, column, false);
+    CellValue v = book().value(s, row, column);
+    if (v.isNumber()) return shortestNumberText(v.asNumber());
+    return v.toDisplayText();
+}
+
+bool EngineWorksheet::hasFormula(int row, int column) const { return book().hasFormula(data(), row, column); }
+
+std::string EngineWorksheet::fileFormula(int row, int column) const {
+    return book().formulaText(data(), row, column, true);
+}
+
+void EngineWorksheet::setFormula(int row, int column, const std::string& text) {
+    try {
+        book().setFormula(writable(), row, column, text);
+    } catch (const FormulaSyntaxError& e) {
+        throw HostError(std::string("There's a problem with this formula: ") + e.what());
+    }
+}
+
+std::optional<CellArea> EngineWorksheet::formulaGroup(int row, int column) const {
+    const FormulaGroup* g = book().groupAt(data(), row, column);
+    if (!g) return std::nullopt;
+    return CellArea{g->firstRow, g->column, g->lastRow, g->column};
+}
+
+void EngineWorksheet::clearContents(const CellArea& area) { book().clearContents(writable(), area); }
+
+void EngineWorksheet::autoFill(const CellArea& source, const CellArea& destination) {
+    book().autoFill(writable(), source, destination);
+}
+
+CellRef EngineWorksheet::end(const CellRef& from, int direction) const {
+    const SheetData& s = data();
+    auto filled = [&](int r, int c) { return isNonEmpty(s.findColumn(c), r); };
+    int r = from.row, c = from.column;
+    switch (direction) {
+    case xl::Down: {
+        const Column* col = s.findColumn(c);
+        int last = col ? col->storedRows() : 0;
+        if (filled(r, c) && r < kMaxRows && filled(r + 1, c)) {
+            while (r < last && filled(r + 1, c)) ++r;
+            return {r, c};
+        }
+        for (int x = r + 1; x <= last; ++x)
+            if (filled(x, c)) return {x, c};
+        return {kMaxRows, c};
+    }
+    case xl::Up: {
+        if (filled(r, c) && r > 1 && filled(r - 1, c)) {
+            while (r > 1 && filled(r - 1, c)) --r;
+            return {r, c};
+        }
+        for (int x = r - 1; x >= 1; --x)
+            if (filled(x, c)) return {x, c};
+        return {1, c};
+    }
+    case xl::ToRight: {
+        int last = s.columnCount();
+        if (filled(r, c) && c < kMaxColumns && filled(r, c + 1)) {
+            while (c < last && filled(r, c + 1)) ++c;
+            return {r, c};
+        }
+        for (int x = c + 1; x <= last; ++x)
+            if (filled(r, x)) return {r, x};
+        return {r, kMaxColumns};
+    }
+    case xl::ToLeft: {
+        if (filled(r, c) && c > 1 && filled(r, c - 1)) {
+            while (c > 1 && filled(r, c - 1)) --c;
+            return {r, c};
+        }
+        for (int x = c - 1; x >= 1; --x)
+            if (filled(r, x)) return {r, x};
+        return {r, 1};
+    }
+    default: throw HostError("End needs one of the directions up, down, left or right.");
+    }
+}
+
+std::optional<CellArea> EngineWorksheet::usedArea() const {
+    const SheetData& s = data();
+    std::optional<CellArea> a;
+    for (int c = 1; c <= s.columnCount(); ++c) {
+        const Column* col = s.findColumn(c);
+        int last = col->storedRows();
+        while (last > 0 && col->kinds[last - 1] == 0) --last;
+        if (last == 0) continue;
+        int first = 1;
+        while (col->kinds[first - 1] == 0) ++first;
+        if (!a) a = CellArea{first, c, last, c};
+        else {
+            a->firstRow = std::min(a->firstRow, first);
+            a->lastRow = std::max(a->lastRow, last);
+            a->lastColumn = c;
+        }
+    }
+    return a;
+}
+
+CellFormat EngineWorksheet::format(int row, int column) const { return data().formats.formatAt(row, column); }
+
+void EngineWorksheet::setInteriorColorIndex(const CellArea& area, int colorIndex) {
+    writable().formats.setInterior(area, colorIndex);
+}
+
+void EngineWorksheet::setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value) {
+    writable().formats.setBorderProperty(area, edge, property, value);
+}
+
+void EngineWorksheet::setNumberFormat(const CellArea& area, const std::string& numberFormat) {
+    writable().formats.setNumberFormat(area, numberFormat);
+}
+
+double EngineWorksheet::columnWidth(int column) const {
+    const SheetData& s = data();
+    auto it = s.columnWidths.find(column);
+    return it == s.columnWidths.end() ? kDefaultColumnWidth : it->second;
+}
+
+void EngineWorksheet::setColumnWidth(int column, double width) {
+    if (width < 0 || width > 255) throw HostError("A column width must lie between 0 and 255 characters.");
+    writable().columnWidths[column] = width;
+}
+
+void EngineWorksheet::autoFitColumns(int firstColumn, int lastColumn) {
+    SheetData& s = writable();
+    const Book& b = book();
+    int last = std::min(lastColumn, s.columnCount());
+    for (int c = std::max(1, firstColumn); c <= last; ++c) {
+        const Column* col = s.findColumn(c);
+        size_t widest = 0;
+        for (int r = 1; r <= col->storedRows(); ++r) {
+            std::uint8_t k = col->kinds[r - 1];
+            if ((k & cellbits::KindMask) == 0) continue;
+            widest = std::max(widest, displayLength(b, k, col->numbers[r - 1]));
+        }
+        // An empty column keeps its width; otherwise the widest entry plus a little margin.
+        if (widest == 0) continue;
+        s.columnWidths[c] = std::min(255.0, static_cast<double>(widest) * 1.1 + 1.0);
+    }
+}
+
+std::vector<CellArea> EngineWorksheet::formatAreas() const { return data().formats.areas(); }
+
+int EngineWorksheet::addShape(const Shape& shape) {
+    SheetData& s = writable();
+    s.shapes.push_back(shape);
+    return static_cast<int>(s.shapes.size()) - 1;
+}
+
+std::vector<Shape> EngineWorksheet::shapes() const { return data().shapes; }
+
+void EngineWorksheet::setShape(int index, const Shape& shape) {
+    SheetData& s = writable();
+    if (index < 0 || index >= static_cast<int>(s.shapes.size())) throw HostError("There is no such shape on the sheet.");
+    s.shapes[static_cast<size_t>(index)] = shape;
+}
+
+// ---- chart sheets ------------------------------------------------------------------------------
+
+EngineWorkbook& EngineChartSheet::owner() const {
+    auto wb = m_workbook.lock();
+    if (!wb || !wb->isOpen()) throw HostError("The workbook of this chart sheet has been closed.");
+    return *wb;
+}
+std::string EngineChartSheet::name() const {
+    SheetData* s = owner().book().sheetById(m_id);
+    if (!s) throw HostError("The chart sheet has been deleted.");
+    return s->name();
+}
+void EngineChartSheet::setName(const std::string& name) { renameSheet(owner(), m_id, name); }
+int EngineChartSheet::type() const { return xl::Chart; }
+bool EngineChartSheet::visible() const {
+    SheetData* s = owner().book().sheetById(m_id);
+    return s && s->visible;
+}
+void EngineChartSheet::activate() {
+    EngineWorkbook& wb = owner();
+    wb.activateSheet(m_id);
+    wb.activate();
+}
+void EngineChartSheet::remove() { removeSheet(owner(), m_id); }
+std::shared_ptr<Workbook> EngineChartSheet::workbook() const { return m_workbook.lock(); }
+
+} // namespace vello::engine

@@ -1,0 +1,89 @@
+// The engine's Worksheet and ChartSheet handles: a workbook and a sheet id. Every call looks the sheet
+// up, so a handle to a deleted sheet or a closed workbook throws instead of touching freed memory.
+#pragma once
+
+#include "core/Sheet.h"
+
+#include <memory>
+
+namespace vello::engine {
+
+class EngineWorkbook;
+class SheetData;
+class Book;
+
+class EngineWorksheet final : public Worksheet {
+public:
+    EngineWorksheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId) : m_workbook(std::move(workbook)), m_id(sheetId) {}
+
+    std::string name() const override;
+    void setName(const std::string& name) override;
+    int type() const override;
+    bool visible() const override;
+    void activate() override;
+    void remove() override;
+    std::shared_ptr<Workbook> workbook() const override;
+
+    void protect() override;
+    void unprotect() override;
+    bool isProtected() const override;
+    CellValue value(int row, int column) const override;
+    void setValue(int row, int column, const CellValue& value) override;
+    std::vector<CellValue> values(const CellArea& area) const override;
+    void setValues(const CellArea& area, const std::vector<CellValue>& values) override;
+    void fill(const CellArea& area, const CellValue& value) override;
+    std::string formula(int row, int column) const override;
+    bool hasFormula(int row, int column) const override;
+    std::string fileFormula(int row, int column) const override;
+    void setFormula(int row, int column, const std::string& text) override;
+    std::optional<CellArea> formulaGroup(int row, int column) const override;
+    void clearContents(const CellArea& area) override;
+    void autoFill(const CellArea& source, const CellArea& destination) override;
+    CellRef end(const CellRef& from, int direction) const override;
+    std::optional<CellArea> usedArea() const override;
+    CellFormat format(int row, int column) const override;
+    void setInteriorColorIndex(const CellArea& area, int colorIndex) override;
+    void setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value) override;
+    void setNumberFormat(const CellArea& area, const std::string& numberFormat) override;
+    double columnWidth(int column) const override;
+    void setColumnWidth(int column, double width) override;
+    void autoFitColumns(int firstColumn, int lastColumn) override;
+    std::vector<CellArea> formatAreas() const override;
+    int addShape(const Shape& shape) override;
+    std::vector<Shape> shapes() const override;
+    void setShape(int index, const Shape& shape) override;
+
+    int sheetId() const { return m_id; }
+
+private:
+    EngineWorkbook& owner() const;
+    SheetData& data() const;
+    SheetData& writable() const; // also checks protection and marks the workbook changed
+    Book& book() const;
+
+    std::weak_ptr<EngineWorkbook> m_workbook;
+    int m_id;
+};
+
+class EngineChartSheet final : public ChartSheet {
+public:
+    EngineChartSheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId) : m_workbook(std::move(workbook)), m_id(sheetId) {}
+    std::string name() const override;
+    void setName(const std::string& name) override;
+    int type() const override;
+    bool visible() const override;
+    void activate() override;
+    void remove() override;
+    std::shared_ptr<Workbook> workbook() const override;
+
+private:
+    EngineWorkbook& owner() const;
+    std::weak_ptr<EngineWorkbook> m_workbook;
+    int m_id;
+};
+
+// Shared by both handle kinds.
+void renameSheet(EngineWorkbook& workbook, int sheetId, const std::string& name);
+void removeSheet(EngineWorkbook& workbook, int sheetId);
+
+} // namespace vello::engine

@@ -1,0 +1,47 @@
+// The stored content of one sheet: its cell columns, formats, column widths, shapes and protection.
+// A chart sheet has no cells.
+#pragma once
+
+#include "core/Shape.h"
+#include "spreadsheet/model/Column.h"
+#include "spreadsheet/model/FormatLayers.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vello::engine {
+
+class SheetData {
+public:
+    SheetData(int id, std::string name, bool isChart) : m_id(id), m_name(std::move(name)), m_isChart(isChart) {}
+
+    int id() const { return m_id; }
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    bool isChart() const { return m_isChart; }
+    bool visible = true;
+    bool isProtected = false;
+
+    // The column, created on first use.
+    Column& column(int c);
+    // The column if anything was ever stored in it, or null.
+    const Column* findColumn(int c) const {
+        return c >= 1 && c <= static_cast<int>(m_columns.size()) ? &m_columns[c - 1] : nullptr;
+    }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+
+    FormatLayers formats;
+    std::map<int, double> columnWidths; // columns with a width other than the default
+    std::vector<Shape> shapes;
+
+private:
+    int m_id;
+    std::string m_name;
+    bool m_isChart;
+    std::vector<Column> m_columns;
+};
+
+constexpr double kDefaultColumnWidth = 8.43;
+
+} // namespace vello::engine

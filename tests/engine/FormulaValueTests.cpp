@@ -1,0 +1,117 @@
+// Formulas evaluated through the whole engine (parser, evaluator, function library) against values
+// worked out by hand or with R (the command is noted where a value is not obvious).
+#include "tests/engine/EngineFixture.h"
+
+#include <cmath>
+
+namespace vello::test {
+namespace {
+
+struct Case {
+    const char* formula;
+    CellValue expected;
+};
+
+class FormulaValues : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        // A1:A5 numbers, B1:B5 a second series, C1 text, C2 Boolean, C3 blank, C4 error, D1:D3 words.
+        double a[] = {1, 2, 3, 4, 5}, b[] = {2, 4, 5, 4, 5};
+        for (int i = 0; i < 5; ++i) {
+            sheet->setValue(i + 1, 1, num(a[i]));
+            sheet->setValue(i + 1, 2, num(b[i]));
+        }
+        sheet->setValue(1, 3, txt("apple"));
+        sheet->setValue(2, 3, boolean(true));
+        sheet->setFormula(4, 3, "=1/0");
+        sheet->setValue(1, 4, txt("yes"));
+        sheet->setValue(2, 4, txt("No"));
+        sheet->setValue(3, 4, txt("YES"));
+    }
+};
+
+void expectValue(const CellValue& got, const CellValue& want, const std::string& formula) {
+    if (want.isNumber() && got.isNumber()) {
+        double w = want.asNumber(), g = got.asNumber();
+        EXPECT_NEAR(g, w, std::max(1e-12, std::fabs(w) * 1e-12)) << formula;
+    } else {
+        EXPECT_EQ(got.toDisplayText(), want.toDisplayText()) << formula;
+        EXPECT_EQ(got.kind(), want.kind()) << formula;
+    }
+}
+
+TEST_F(FormulaValues, OperatorsAndPrecedence) {
+    const Case cases[] = {
+        {"=1+2*3", num(7)},
+        {"=-2^2", num(4)},          // unary minus binds tighter than ^
+        {"=0-2^2", num(-4)},
+        {"=2^3^2", num(64)},        // left to right
+        {"=10%", num(0.1)},
+        {"=\"a\"&\"b\"&1", txt("ab1")},
+        {"=1/0", err(ErrorCode::Div0)},
+        {"=\"3\"+1", num(4)},
+        {"=\"abc\"+1", err(ErrorCode::Value)},
+        {"=TRUE+1", num(2)},
+        {"=\"a\"=\"A\"", boolean(true)},      // text compares without regard to case
+        {"=\"10\">5", boolean(true)},         // text sorts after numbers
+        {"=TRUE>\"z\"", boolean(true)},       // Booleans after text
+        {"=C3=0", boolean(true)},             // a blank is 0 against a number
+        {"=C3=\"\"", boolean(true)},          // and "" against text
+        {"=C4+1", err(ErrorCode::Div0)},      // errors propagate
+        {"=0^0", err(ErrorCode::Num)},
+        {"=(1+2)*3", num(9)},
+    };
+    for (const auto& c : cases) expectValue(eval(c.formula), c.expected, c.formula);
+}
+
+TEST_F(FormulaValues, FunctionsTheAnalysesCompose) {
+    const Case cases[] = {
+        {"=int(A1>2)", num(0)},
+        {"=INT(A4>2)", num(1)},
+        {"=int(AND(A1,NOT(0)))", num(1)},
+        {"=IF(SUM(A1:A5)>0, SUM(B1:B5)/SUM(A1:A5),0)", num(20.0 / 15)},
+        {"=COUNTIF(A1:A5, 0)", num(0)},
+        {"=COUNT(A1:D5)", num(10)},
+        {"=AVERAGE(A1:A5)", num(3)},
+        {"=STDEVP(A1:A5)", num(std::sqrt(2.0))},
+        {"=NORMSINV(0.975)", num(1.959963984540054)},           // R: qnorm(0.975)
+        {"=NORMSINV(0)", err(ErrorCode::Num)},
+        {"=NORMSINV(1)", err(ErrorCode::Num)},
+        {"=NORMDIST(1,0,1,FALSE)", num(0.2419707245191434)},    // R: dnorm(1)
+        {"=NORMDIST(1,0,1,TRUE)", num(0.8413447460685429)},     // R: pnorm(1)
+        {"=CORREL(A1:A5,B1:B5)", num(0.7745966692414834)},      // R: cor(1:5, c(2,4,5,4,5))
+        {"=CORREL(A1:A5,B1:B4)", err(ErrorCode::NA)},
+        {"=TDIST(2,10,2)", num(0.07338803477074)},              // R: 2*pt(-2,10)
+        {"=TDIST(-1,10,2)", err(ErrorCode::Num)},
+        {"=ABS(-3)", num(3)},
+        {"=SQRT(16)", num(4)},
+        {"=SQRT(-1)", err(ErrorCode::Num)},
+        {"=min(A1:A5)", num(1)},
+        {"=max(A1:A5,7)", num(7)},
+        {"=NOSUCHFUNCTION(1)", err(ErrorCode::Name)},
+        {"=COUNTIF(D1:D3,\"yes\")", num(2)},
+        {"=SUM(1:1)", num(3)},                                   // whole row: A1 + B1
+        {"=SUM(A:A)", num(15)},
+        {"=NORM.S.INV(0.5)", num(0)},
+    };
+    for (const auto& c : cases) expectValue(eval(c.formula), c.expected, c.formula);
+}
+
+TEST_F(FormulaValues, MalformedFormulaIsRefusedAndChangesNothing) {
+    sheet->setValue(1, 26, num(42));
+    for (const char* bad : {"=1+", "=SUM(1,2", "=(", "=Nowhere!A1"}) {
+        EXPECT_THROW(sheet->setFormula(1, 26, bad), HostError) << bad;
+        EXPECT_EQ(sheet->value(1, 26), num(42)) << bad;
+    }
+}
+
+TEST_F(FormulaValues, FormulaReadsBackWithUpperCaseNames) {
+    sheet->setFormula(2, 26, "=int(A2>2)+min(1,2)");
+    EXPECT_EQ(sheet->formula(2, 26), "=INT(A2>2)+MIN(1,2)");
+    sheet->setValue(3, 26, num(0.5));
+    EXPECT_EQ(sheet->formula(3, 26), "0.5");
+}
+
+} // namespace
+} // namespace vello::test

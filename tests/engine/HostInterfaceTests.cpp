@@ -1,0 +1,132 @@
+// The behaviour the program relies on of the spreadsheet application, workbooks, worksheets and ranges.
+#include "tests/engine/EngineFixture.h"
+
+#include "core/Range.h"
+
+namespace vello::test {
+namespace {
+
+TEST(Application, StartsInvisibleWithNothingOpen) {
+    auto app = engine::createApplication();
+    EXPECT_FALSE(app->visible());
+    EXPECT_EQ(app->activeWorkbook(), nullptr);
+    EXPECT_EQ(app->activeSheet(), nullptr);
+    EXPECT_EQ(app->workbookCount(), 0);
+    auto wb = app->addWorkbook();
+    EXPECT_EQ(app->activeWorkbook(), wb);
+    EXPECT_EQ(app->activeSheet()->type(), xl::Worksheet);
+}
+
+TEST(Application, NewWorkbooksFollowTheSheetsSetting) {
+    engine::EngineSettings s;
+    s.sheetsInNewWorkbook = 3;
+    auto app = engine::createApplication(s);
+    auto wb = app->addWorkbook();
+    ASSERT_EQ(wb->sheetCount(), 3);
+    EXPECT_EQ(wb->sheet(1)->name(), "Sheet1");
+    EXPECT_EQ(wb->sheet(3)->name(), "Sheet3");
+    EXPECT_EQ(app->activeSheet()->name(), "Sheet1");
+}
+
+using Host = EngineFixture;
+
+TEST_F(Host, AddedWorksheetGoesBeforeTheActiveSheetAndBecomesActive) {
+    auto second = book->addWorksheet();
+    EXPECT_EQ(book->sheet(1)->name(), second->name());
+    EXPECT_EQ(book->activeSheet(), second);
+    sheet->activate();
+    auto third = book->addWorksheet();
+    EXPECT_EQ(book->sheet(2), third);
+    auto chart = book->addChart();
+    EXPECT_EQ(chart->type(), xl::Chart);
+    EXPECT_EQ(book->sheetCount(), 4);
+    EXPECT_EQ(book->worksheetCount(), 3);
+    EXPECT_EQ(book->chartCount(), 1);
+}
+
+TEST_F(Host, SheetNameRules) {
+    auto other = book->addWorksheet();
+    other->setName("Variables 1");
+    for (const char* bad : {"variables 1", "", "a:b", "x/y", "q?", "s*", "[x]", "'quoted'",
+                            "abcdefghijklmnopqrstuvwxyz123456"}) {
+        EXPECT_THROW(sheet->setName(bad), HostError) << bad;
+    }
+    EXPECT_NO_THROW(sheet->setName("SDT  1"));
+    EXPECT_NO_THROW(sheet->setName("O'Brien"));
+    EXPECT_EQ(sheet->name(), "O'Brien");
+}
+
+TEST_F(Host, ProtectionRefusesChanges) {
+    sheet->protect();
+    EXPECT_THROW(sheet->setValue(1, 1, num(1)), HostError);
+    EXPECT_THROW(sheet->setFormula(1, 1, "=1"), HostError);
+    sheet->unprotect();
+    EXPECT_NO_THROW(sheet->setValue(1, 1, num(1)));
+    book->protect();
+    EXPECT_THROW(book->addWorksheet(), HostError);
+    EXPECT_THROW(sheet->setName("X"), HostError);
+    book->unprotect();
+    EXPECT_NO_THROW(book->addWorksheet());
+}
+
+TEST_F(Host, RangeAddressesAndEnd) {
+    EXPECT_EQ(sheet->range(CellRef{2, 2}, CellRef{11, 2}).address(), "$B$2:$B$11");
+    EXPECT_EQ(sheet->cells(10, 27).address(), "$AA$10");
+    for (int r = 1; r <= 21; ++r) sheet->setValue(r, 1, num(r));
+    EXPECT_EQ(sheet->cells(1, 1).end(xl::Down).address(), "$A$21");
+    sheet->setValue(1, 2, txt("header"));
+    sheet->setValue(4, 2, num(1));
+    EXPECT_EQ(sheet->cells(1, 2).end(xl::Down).address(), "$B$4"); // jumps the gap
+    sheet->setValue(1, 3, txt("alone"));
+    EXPECT_EQ(sheet->cells(1, 3).end(xl::Down).address(), "$C$1048576");
+}
+
+TEST_F(Host, ClearContentsKeepsFormats) {
+    Range row = sheet->range("1:1");
+    row.setInteriorColorIndex(15);
+    row.borders().setLineStyle(xl::Continuous);
+    row.borders().setWeight(xl::Thin);
+    row.borders().setColorIndex(xl::ColorIndexAutomatic);
+    sheet->setValue(1, 3, txt("x"));
+    sheet->allCells().clearContents();
+    EXPECT_TRUE(sheet->value(1, 3).isEmpty());
+    CellFormat f = sheet->format(1, 300);
+    EXPECT_EQ(f.interiorColorIndex, 15);
+    EXPECT_EQ(f.bottom.lineStyle, xl::Continuous);
+    EXPECT_EQ(f.top.weight, xl::Thin);
+    EXPECT_EQ(sheet->format(2, 1).interiorColorIndex, xl::ColorIndexNone);
+}
+
+TEST_F(Host, BeforeCloseCanKeepAWorkbookOpen) {
+    bool refuse = true;
+    int id = book->addBeforeCloseHandler([&](bool& cancel) { cancel = refuse; });
+    EXPECT_FALSE(book->close());
+    EXPECT_TRUE(book->isOpen());
+    book->removeBeforeCloseHandler(id);
+    book->setSaved(true);
+    EXPECT_TRUE(book->close());
+    EXPECT_EQ(app->activeWorkbook(), nullptr);
+}
+
+TEST_F(Host, UnsavedWorkbookIsKeptWhenTheHeadlessDefaultAnswers) {
+    sheet->setValue(1, 1, num(1));
+    EXPECT_FALSE(book->saved());
+    EXPECT_FALSE(app->quit()); // nobody to ask: nothing is thrown away
+    EXPECT_TRUE(book->isOpen());
+    EXPECT_TRUE(book->close(false));
+}
+
+TEST_F(Host, DatesReportAsDates) {
+    sheet->setValue(1, 1, num(45000));
+    sheet->range("A1").setNumberFormat("yyyy-mm-dd");
+    EXPECT_TRUE(sheet->value(1, 1).isDate());
+    EXPECT_EQ(sheet->value(1, 1).toDisplayText(), "2023-03-15");
+}
+
+TEST_F(Host, RunRefusesUnknownProcedures) {
+    EXPECT_THROW(app->run("atpvbaen.xlam!Descr", {}), HostError); // the add-in workbook is not open
+    EXPECT_THROW(app->run("nothing!Nope", {}), HostError);
+}
+
+} // namespace
+} // namespace vello::test
