@@ -266,7 +266,8 @@ LexToken FormulaLexer::lexWord(std::size_t begin) {
     if (shape == Shape::None)
         while (q < m_text.size() && isBlank(m_text[q])) ++q;
     if (q < m_text.size() && m_text[q] == '(' && !hasDollar) {
-        LexToken token = make(LexKind::Function, begin, end);
+        LexToken token = make(LexKind::Function, begin, q + 1);
+        token.text = word;
         m_pos = q + 1;
         return token;
     }

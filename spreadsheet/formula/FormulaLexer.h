@@ -16,7 +16,7 @@ enum class LexKind : unsigned char {
     Boolean,     // TRUE or FALSE not followed by "("; number is 1 or 0
     Error,       // an error literal such as #N/A; error
     Name,        // a name that is neither a reference nor a function call
-    Function,    // a name followed by "(" (the "(" is consumed); text is the name
+    Function,    // a name followed by "(" (the token spans the "("); text is the name alone
     SheetPrefix, // Sheet1! or 'SDT  1'! (the "!" is consumed); text is the name, quoted says whether
                  // '' inside must still be undoubled
     CellRef,     // A1, $A$1: first

@@ -257,8 +257,13 @@ void FormulaParser::parseCall() {
     const LexToken call = m_token;
     enterNesting(call);
     std::string_view name = call.text;
-    if (startsWithIgnoringCase(name, "_xlfn.")) name.remove_prefix(6);
-    if (name.empty()) fail("A function name is missing before \"(\"", call.begin);
+    if (startsWithIgnoringCase(name, "_xlfn.")) {
+        name.remove_prefix(6);
+        if (name.empty()) fail("A function name is missing before \"(\"", call.begin);
+        // What remains must read as a name on its own when printed: _xlfn.1x stays as written.
+        const char c = name.front();
+        if ((c >= '0' && c <= '9') || c == '.') name = call.text;
+    }
     advance();
 
     int argc = 0;

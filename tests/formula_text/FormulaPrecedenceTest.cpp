@@ -37,6 +37,8 @@ const Order kOrders[] = {
     {"=\"a\"&1>=2", {Op::String, N, Op::Concat, N, Op::GreaterEqual}},
 };
 
+void PrintTo(const Order& c, std::ostream* os) { *os << c.text; }
+
 class PrecedenceTest : public ::testing::TestWithParam<Order> {};
 
 TEST_P(PrecedenceTest, CodeFollowsOperatorPrecedence) {

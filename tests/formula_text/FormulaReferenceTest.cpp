@@ -47,6 +47,8 @@ const StoredRef kStored[] = {
     {"=XFD1048576", ref(-1, end(1048574, false, 16382, false), end(1048574, false, 16382, false), false)},
 };
 
+void PrintTo(const StoredRef& c, std::ostream* os) { *os << c.text; }
+
 class StoredReferenceTest : public ::testing::TestWithParam<StoredRef> {};
 
 TEST_P(StoredReferenceTest, HoldsOffsetsAndAbsoluteParts) {

@@ -62,6 +62,7 @@ const RoundTrip kRoundTrips[] = {
     {"=foo()", "=foo()"},
     {"=foo(1,,A1)", "=foo(1,,A1)"},
     {"=_xlfn.NEWFN(1)", "=NEWFN(1)"},
+    {"=_xlfn.1x(1)", "=_xlfn.1x(1)"},
     {"=Sum (1)", "=SUM(1)"},
     {"=log10(100)", "=LOG10(100)"},
     {"=R1C1", "=R1C1"},
@@ -98,6 +99,8 @@ const RoundTrip kRoundTrips[] = {
     {"=007", "=7"},
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.text; }
+
 class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RoundTripTest, PrintsCanonicalTextThatReadsBackTheSame) {
@@ -133,6 +136,8 @@ const Shifted kShifted[] = {
     {"=SUM(A1:B2)", 2, 2, 1, 2, "=SUM(#REF!)"},
     {"=XFD1", 1, 1, 1, 2, "=#REF!"},
 };
+
+void PrintTo(const Shifted& c, std::ostream* os) { *os << c.text; }
 
 class ShiftedPrintTest : public ::testing::TestWithParam<Shifted> {};
 

@@ -85,6 +85,8 @@ const BadFormula kBad[] = {
     {"=-", "ends after \"-\""},
 };
 
+void PrintTo(const BadFormula& c, std::ostream* os) { *os << c.text; }
+
 class SyntaxErrorTest : public ::testing::TestWithParam<BadFormula> {};
 
 TEST_P(SyntaxErrorTest, IsRefusedWithAMessageSayingWhy) {

@@ -20,6 +20,8 @@ const Quoting kQuoting[] = {
     {"RC", true},          {"R12", true},          {"c3", true},         {"R1C", true},
 };
 
+void PrintTo(const Quoting& c, std::ostream* os) { *os << c.name; }
+
 class SheetNameQuotingTest : public ::testing::TestWithParam<Quoting> {};
 
 TEST_P(SheetNameQuotingTest, QuotesOnlyWhereNeeded) {
