@@ -27,73 +27,109 @@ using RealVector = Eigen::Matrix<Real, Eigen::Dynamic, 1>;
 // counts as a linear combination of them (data rounded to double precision leave about 1e-16).
 constexpr Real kCollinearShare = 1e-12L;
 
+// The regression's data in extended precision, centred on the means when there is an intercept,
+// with the largest absolute raw value of every x column (to tell a constant column from a varying one).
 struct Design {
     int n = 0, k = 0;
-    RealMatrix x;  // n x k
-    RealVector y;  // n
+    RealMatrix x;            // n x k
+    RealVector y;            // n
+    RealVector xMeans;       // k, zero without intercept
+    Real yMean = 0;
+    std::vector<Real> rawSize;
 };
+
+// x[i][j] of the x data for a y column (x columns are variables), a y row (x rows are variables) or
+// a y rectangle (x of the same shape, one variable).
+enum class Layout { Columns, Rows, Same, Default };
+
+void fill(Design& d, const NumberGrid& y, const NumberGrid* x, Layout layout, bool constant) {
+    d.y.resize(d.n);
+    d.x.resize(d.n, d.k);
+    d.xMeans = RealVector::Zero(d.k);
+    d.rawSize.assign(static_cast<size_t>(d.k), 0);
+    CompensatedSum ySum;
+    for (int i = 0; i < d.n; ++i) {
+        double v = y.values[static_cast<size_t>(i)];
+        d.y(i) = v;
+        ySum.add(v);
+    }
+    for (int j = 0; j < d.k; ++j) {
+        CompensatedSum sum;
+        for (int i = 0; i < d.n; ++i) {
+            double v = 0;
+            switch (layout) {
+            case Layout::Columns: v = x->at(i, j); break;
+            case Layout::Rows: v = x->at(j, i); break;
+            case Layout::Same: v = x->values[static_cast<size_t>(i)]; break;
+            case Layout::Default: v = i + 1; break;
+            }
+            d.x(i, j) = v;
+            sum.add(v);
+            d.rawSize[static_cast<size_t>(j)] = std::max(d.rawSize[static_cast<size_t>(j)], std::fabs(static_cast<Real>(v)));
+        }
+        if (constant) d.xMeans(j) = static_cast<Real>(sum.value()) / d.n;
+    }
+    if (!constant) return;
+    d.yMean = static_cast<Real>(ySum.value()) / d.n;
+    d.y.array() -= d.yMean;
+    for (int j = 0; j < d.k; ++j) d.x.col(j).array() -= d.xMeans(j);
+}
 
 // Reads known_y and known_x into a design: a y column pairs with x columns, a y row with x rows,
 // and a y rectangle with an x of the same shape. Sizes that do not fit give #REF!.
-std::optional<ErrorCode> readDesign(const FunctionContext& ctx, std::span<const EvalValue> args, Design& d) {
+std::optional<ErrorCode> readDesign(const FunctionContext& ctx, std::span<const EvalValue> args, bool constant,
+                                    Design& d) {
     NumberGrid y = readNumberGrid(ctx, args[0]);
     if (y.error) return y.error;
     if (!y.numeric || y.values.empty()) return ErrorCode::Value;
     d.n = y.rows * y.columns;
-    d.y.resize(d.n);
-    for (int i = 0; i < d.n; ++i) d.y(i) = y.values[static_cast<size_t>(i)];
-
     if (args.size() < 2 || args[1].isMissing()) {
         d.k = 1;
-        d.x.resize(d.n, 1);
-        for (int i = 0; i < d.n; ++i) d.x(i, 0) = i + 1;
+        fill(d, y, nullptr, Layout::Default, constant);
         return std::nullopt;
     }
     NumberGrid x = readNumberGrid(ctx, args[1]);
     if (x.error) return x.error;
     if (!x.numeric) return ErrorCode::Value;
+    Layout layout;
     if (y.columns == 1 && x.rows == y.rows) {
+        layout = Layout::Columns;
         d.k = x.columns;
-        d.x.resize(d.n, d.k);
-        for (int i = 0; i < d.n; ++i)
-            for (int j = 0; j < d.k; ++j) d.x(i, j) = x.at(i, j);
     } else if (y.rows == 1 && x.columns == y.columns) {
+        layout = Layout::Rows;
         d.k = x.rows;
-        d.x.resize(d.n, d.k);
-        for (int i = 0; i < d.n; ++i)
-            for (int j = 0; j < d.k; ++j) d.x(i, j) = x.at(j, i);
     } else if (x.rows == y.rows && x.columns == y.columns) {
+        layout = Layout::Same;
         d.k = 1;
-        d.x.resize(d.n, 1);
-        for (int i = 0; i < d.n; ++i) d.x(i, 0) = x.values[static_cast<size_t>(i)];
     } else {
         return ErrorCode::Ref;
     }
+    fill(d, y, &x, layout, constant);
     return std::nullopt;
 }
 
-Real columnMean(const RealMatrix& m, int j) {
-    CompensatedSum sum;
-    for (int i = 0; i < m.rows(); ++i) sum.add(static_cast<double>(m(i, j)));
-    return static_cast<Real>(sum.value()) / m.rows();
-}
-
 // The columns, in order, that are not linear combinations of the columns kept before them.
-std::vector<int> independentColumns(const RealMatrix& centred, const RealMatrix& raw) {
+std::vector<int> independentColumns(const Design& d) {
     std::vector<int> kept;
-    RealMatrix basis(centred.rows(), 0);
+    const Eigen::Index n = d.x.rows();
+    RealMatrix basis(n, d.k);
+    RealVector v(n), w(d.k);
     const Real eps = std::numeric_limits<double>::epsilon();
-    for (int j = 0; j < centred.cols(); ++j) {
-        RealVector v = centred.col(j);
+    for (int j = 0; j < d.k; ++j) {
+        v = d.x.col(j);
         // A column that centring reduced to rounding noise is constant: the intercept covers it.
-        Real rawSize = raw.col(j).cwiseAbs().maxCoeff();
-        if (v.cwiseAbs().maxCoeff() <= 8 * eps * rawSize) continue;
+        Real size = v.cwiseAbs().maxCoeff();
+        if (size == 0 || size <= 8 * eps * d.rawSize[static_cast<size_t>(j)]) continue;
         v /= v.norm();
-        for (int pass = 0; pass < 2; ++pass) v -= basis * (basis.transpose() * v);
+        auto done = basis.leftCols(static_cast<Eigen::Index>(kept.size()));
+        for (int pass = 0; pass < 2; ++pass) {
+            auto part = w.head(static_cast<Eigen::Index>(kept.size()));
+            part.noalias() = done.transpose() * v;
+            v.noalias() -= done * part;
+        }
         Real left = v.norm();
         if (left <= kCollinearShare) continue;
-        basis.conservativeResize(Eigen::NoChange, basis.cols() + 1);
-        basis.col(basis.cols() - 1) = v / left;
+        basis.col(static_cast<Eigen::Index>(kept.size())) = v / left;
         kept.push_back(j);
     }
     return kept;
@@ -116,51 +152,47 @@ EvalValue fnLinest(FunctionContext& ctx, std::span<const EvalValue> args) {
         stats = b.number != 0;
     }
     Design d;
-    if (auto error = readDesign(ctx, args, d)) return EvalValue::makeError(*error);
+    if (auto error = readDesign(ctx, args, constant, d)) return EvalValue::makeError(*error);
     const int n = d.n, k = d.k;
 
-    RealVector xMeans = RealVector::Zero(k);
-    Real yMean = 0;
-    RealMatrix a = d.x;
-    RealVector y = d.y;
-    if (constant) {
-        RealMatrix yColumn = d.y;
-        yMean = columnMean(yColumn, 0);
-        y.array() -= yMean;
-        for (int j = 0; j < k; ++j) {
-            xMeans(j) = columnMean(d.x, j);
-            a.col(j).array() -= xMeans(j);
-        }
-    }
-
-    std::vector<int> kept = independentColumns(a, d.x);
+    std::vector<int> kept = independentColumns(d);
     const int p = static_cast<int>(kept.size());
-    RealMatrix ak(n, p);
     RealVector keptMeans(p);
-    for (int c = 0; c < p; ++c) {
-        ak.col(c) = a.col(kept[static_cast<size_t>(c)]);
-        keptMeans(c) = xMeans(kept[static_cast<size_t>(c)]);
+    for (int c = 0; c < p; ++c) keptMeans(c) = d.xMeans(kept[static_cast<size_t>(c)]);
+    // Usually every column stays and the design is used as it is.
+    RealMatrix reduced;
+    if (p < k) {
+        reduced.resize(n, p);
+        for (int c = 0; c < p; ++c) reduced.col(c) = d.x.col(kept[static_cast<size_t>(c)]);
     }
+    const RealMatrix& ak = p < k ? reduced : d.x;
+    const RealVector& y = d.y;
 
     RealVector coefficients = RealVector::Zero(p);
     RealMatrix covariance = RealMatrix::Zero(p, p); // (X'X)^-1 of the kept columns
+    RealVector residual = y;
     if (p > 0) {
         Eigen::ColPivHouseholderQR<RealMatrix> qr(ak);
         coefficients = qr.solve(y);
-        for (int step = 0; step < 2; ++step) coefficients += qr.solve(RealVector(y - ak * coefficients));
+        for (int step = 0; step < 2; ++step) {
+            residual = y;
+            residual.noalias() -= ak * coefficients;
+            coefficients += qr.solve(residual);
+        }
+        residual = y;
+        residual.noalias() -= ak * coefficients;
         RealMatrix r = qr.matrixR().topLeftCorner(p, p).template triangularView<Eigen::Upper>();
         RealMatrix rInverse = r.template triangularView<Eigen::Upper>().solve(RealMatrix::Identity(p, p));
         RealMatrix m = qr.colsPermutation() * rInverse;
         covariance = m * m.transpose();
     }
 
-    RealVector fitted = p > 0 ? RealVector(ak * coefficients) : RealVector::Zero(n);
-    Real ssResid = (y - fitted).squaredNorm();
-    Real ssReg = fitted.squaredNorm();
+    Real ssResid = residual.squaredNorm();
+    Real ssReg = (y - residual).squaredNorm();
     Real ssTotal = y.squaredNorm();
     Real df = n - p - (constant ? 1 : 0);
     Real s2 = ssResid / df;
-    Real intercept = constant ? yMean - keptMeans.dot(coefficients) : 0;
+    Real intercept = constant ? d.yMean - keptMeans.dot(coefficients) : 0;
 
     auto shared = std::make_shared<Matrix>(stats ? 5 : 1, k + 1);
     Matrix& out = *shared;
