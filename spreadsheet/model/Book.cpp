@@ -377,16 +377,16 @@ bool Book::ensureCell(SheetData& sheet, int row, int column) {
 }
 
 bool Book::ensureArea(SheetData& sheet, const CellArea& area) {
+    if (area.firstRow == area.lastRow && area.firstColumn == area.lastColumn)
+        return ensureCell(sheet, area.firstRow, area.firstColumn);
     bool sawBusy = m_sawBusy;
     m_sawBusy = false;
     int lastCol = std::min(area.lastColumn, sheet.columnCount());
     for (int c = area.firstColumn; c <= lastCol; ++c) {
-        Column& col = sheet.column(c);
-        std::vector<int> ids;
-        for (size_t i = col.firstSpanFrom(area.firstRow); i < col.spans.size() && col.spans[i].firstRow <= area.lastRow; ++i)
-            ids.push_back(col.spans[i].groupId);
-        for (int id : ids) {
-            FormulaGroup* g = group(id);
+        // Evaluation never adds or removes spans, so the span list can be walked while evaluating.
+        const Column& col = sheet.column(c);
+        for (size_t i = col.firstSpanFrom(area.firstRow); i < col.spans.size() && col.spans[i].firstRow <= area.lastRow; ++i) {
+            FormulaGroup* g = group(col.spans[i].groupId);
             if (g && g->dirtyCount > 0) evaluateGroupRows(*g, area.firstRow, area.lastRow);
         }
     }
@@ -591,7 +591,10 @@ void Book::setValues(SheetData& sheet, const CellArea& area, const std::vector<C
     checkArea(area);
     if (static_cast<long long>(values.size()) != area.cellCount())
         throw HostError("The number of values does not match the size of the range.");
-    for (int c = area.firstColumn; c <= area.lastColumn; ++c) removeFormulas(sheet, c, area.firstRow, area.lastRow);
+    for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+        removeFormulas(sheet, c, area.firstRow, area.lastRow);
+        sheet.column(c).ensureRows(area.lastRow);
+    }
     size_t i = 0;
     for (int r = area.firstRow; r <= area.lastRow; ++r)
         for (int c = area.firstColumn; c <= area.lastColumn; ++c) writeValue(sheet, r, c, values[i++]);
