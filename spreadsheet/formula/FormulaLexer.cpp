@@ -65,7 +65,7 @@ int readRow(std::string_view text, std::size_t& pos) {
 enum class Shape { None, Valid, Outside };
 
 // Whether the whole of `word` is a cell reference such as A1, $A$1, xfd1048576.
-Shape cellShape(std::string_view word, LexCell& cell) {
+Shape cellShape(std::string_view word, WrittenCell& cell) {
     std::size_t p = 0;
     cell = {};
     if (p < word.size() && word[p] == '$') { cell.columnAbsolute = true; ++p; }
@@ -161,7 +161,7 @@ LexToken FormulaLexer::next() {
 
 bool FormulaLexer::tryRowRange(std::size_t begin, LexToken& token) {
     std::size_t p = begin;
-    LexCell first, last;
+    WrittenCell first, last;
     if (m_text[p] == '$') { first.rowAbsolute = true; ++p; }
     first.row = readRow(m_text, p);
     if (first.row < 0) return false;
@@ -187,7 +187,7 @@ bool FormulaLexer::tryRowRange(std::size_t begin, LexToken& token) {
 
 bool FormulaLexer::tryColumnRange(std::size_t begin, std::size_t wordEnd, LexToken& token) {
     std::size_t p = begin;
-    LexCell first, last;
+    WrittenCell first, last;
     if (m_text[p] == '$') { first.columnAbsolute = true; ++p; }
     first.column = readColumn(m_text, p);
     if (first.column == 0 || p != wordEnd) return false;
@@ -257,7 +257,7 @@ LexToken FormulaLexer::lexWord(std::size_t begin) {
         return token;
     }
 
-    LexCell cell;
+    WrittenCell cell;
     const Shape shape = cellShape(word, cell);
 
     // A function name may be followed by blanks before its "(", but a cell reference may not: A1 (B1)

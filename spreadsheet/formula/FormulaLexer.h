@@ -28,7 +28,7 @@ enum class LexKind : unsigned char {
 };
 
 // One end of a reference as written: 1-based row and column.
-struct LexCell {
+struct WrittenCell {
     int row = 0;
     int column = 0;
     bool rowAbsolute = false;
@@ -43,7 +43,7 @@ struct LexToken {
     double number = 0;
     ErrorCode error = ErrorCode::Null;
     bool quoted = false;
-    LexCell first, last;
+    WrittenCell first, last;
 };
 
 class FormulaLexer {

@@ -365,7 +365,7 @@ void FormulaParser::parseArray() {
     emit(Op::Array, static_cast<std::uint32_t>(m_formula.arrays.size() - 1));
 }
 
-RefEnd FormulaParser::relativeEnd(const LexCell& cell, bool useRow, bool useColumn) const {
+RefEnd FormulaParser::relativeEnd(const WrittenCell& cell, bool useRow, bool useColumn) const {
     RefEnd end;
     if (useRow) {
         end.rowAbsolute = cell.rowAbsolute;

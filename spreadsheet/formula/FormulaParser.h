@@ -34,7 +34,7 @@ private:
     void parseReference(int sheetId);
     bool tryAreaEnd(int sheetId, Reference& ref);
     int resolveSheet(const LexToken& prefix);
-    RefEnd relativeEnd(const LexCell& cell, bool useRow, bool useColumn) const;
+    RefEnd relativeEnd(const WrittenCell& cell, bool useRow, bool useColumn) const;
     void enterNesting(const LexToken& at);
 
     void emit(Op op, std::uint32_t index = 0, std::uint8_t argc = 0);
