@@ -1,0 +1,10 @@
+// The credit line that the splash and About windows show under the product line.
+#pragma once
+
+#include <QString>
+
+namespace vello {
+
+QString CreditLine();
+
+} // namespace vello
