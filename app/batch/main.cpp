@@ -1,8 +1,81 @@
-// vello-batch: the program's analyses and file operations without windows.
+// vello-batch: the program's analyses, statistics procedures and file operations without windows.
+#include "app/batch/AnalysisCommands.h"
+#ifdef VELLO_HAVE_FILE_COMMANDS
+#include "app/batch/FileCommands.h"
+#endif
+#include "app/batch/ToolPakCommands.h"
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>&);
+    const char* usage;
+};
+
+const Command kCommands[] = {
+#ifdef VELLO_HAVE_FILE_COMMANDS
+    {"sheets", vello::runSheetsCommand, "sheets IN"},
+    {"recalc", vello::runRecalcCommand, "recalc IN -o OUT.xlsx"},
+    {"values", vello::runValuesCommand, "values IN [--sheet NAME] [--range A1:L10]"},
+    {"formulas", vello::runFormulasCommand, "formulas IN [--sheet NAME] [--range A1:L10]"},
+#endif
+    {"regress", vello::runRegressCommand,
+     "regress IN [--sheet NAME] --y RANGE --x RANGE [--labels] [--zero-intercept] -o OUT.xlsx"},
+    {"descr", vello::runDescrCommand, "descr IN [--sheet NAME] --input RANGE -o OUT.xlsx"},
+    {"sdt", vello::runSdtCommand,
+     "sdt IN [--sheet NAME] --criterion VAR --criterion-threshold TEXT --judgment VAR --relation REL "
+     "--judgment-threshold TEXT -o OUT.xlsx"},
+    {"fuzzy-sdt", vello::runFuzzySdtCommand, "fuzzy-sdt IN [--sheet NAME] --s VAR --r VAR -o OUT.xlsx"},
+    {"descriptive", vello::runDescriptiveCommand,
+     "descriptive IN [--sheet NAME] --variable VAR [--variable VAR ...] -o OUT.xlsx"},
+    {"skill-score", vello::runSkillScoreCommand,
+     "skill-score IN [--sheet NAME] --judgment VAR --criterion VAR -o OUT.xlsx"},
+    {"cue-correlations", vello::runCueCorrelationsCommand,
+     "cue-correlations IN [--sheet NAME] --cue VAR [--cue VAR ...] -o OUT.xlsx"},
+    {"lens-model", vello::runLensModelCommand,
+     "lens-model IN [--sheet NAME] --criterion VAR --judgment VAR --cue VAR [--cue VAR ...] [--zero-intercept] "
+     "-o OUT.xlsx"},
+    {"subset-regression", vello::runSubsetRegressionCommand,
+     "subset-regression IN [--sheet NAME] --criterion VAR --judgment VAR --cue VAR [--cue VAR ...] "
+     "[--zero-intercept] -o OUT.xlsx"},
+};
+
+void printUsage(std::FILE* to) {
+    std::fputs("usage: vello-batch COMMAND [ARGS]\n\n"
+               "Runs VELLO's analyses and file operations on a workbook file (xlsx, ods or csv) without windows.\n"
+               "Exit status: 0 done, 1 a file problem, 2 a refused choice or a usage mistake.\n\ncommands:\n",
+               to);
+    for (const auto& c : kCommands) std::fprintf(to, "  vello-batch %s\n", c.usage);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    std::fputs("usage: vello-batch COMMAND [ARGS]\n", argc > 1 && std::strcmp(argv[1], "--help") ? stderr : stdout);
-    return argc > 1 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    if (argc < 2) {
+        printUsage(stderr);
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printUsage(stdout);
+        return 0;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const auto& c : kCommands)
+        if (name == c.name) {
+            if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+                std::printf("usage: vello-batch %s\n", c.usage);
+                return 0;
+            }
+            return c.run(args);
+        }
+    std::fprintf(stderr, "vello-batch: unknown command \"%s\"\n\n", name.c_str());
+    printUsage(stderr);
+    return 2;
 }

@@ -46,7 +46,7 @@ struct RefEnd {
 
 struct Reference {
     // Stable id of the referenced sheet, or -1 for the formula's own sheet written without a qualifier.
-    // A reference whose sheet name is unknown when parsed is kept as an error (Op::Error, #REF!).
+    // A sheet name that is unknown when the formula is entered makes the formula malformed.
     int sheetId = -1;
     RefEnd first, last;   // equal for a single cell
     bool isArea = false;  // written with ":" (even B2:B2)

@@ -253,6 +253,8 @@ void Book::removeFormulas(SheetData& sheet, int column, int firstRow, int lastRo
             int gid = newGroup(sheet, column, a, b, formula);
             FormulaGroup& g = m_groups.at(gid);
             Column& c2 = sheet.column(column);
+            g.dirtyFirst = a;
+            g.dirtyLast = b;
             for (int r = a; r <= b; ++r) {
                 c2.kinds[r - 1] = static_cast<std::uint8_t>(kinds[r - a] | cellbits::Formula);
                 c2.numbers[r - 1] = nums[r - a];
@@ -285,7 +287,14 @@ void Book::markGroupRows(FormulaGroup& g, int firstRow, int lastRow, std::vector
         }
     }
     if (!newly) return;
-    if (g.dirtyCount == 0) m_pending.push_back(g.id);
+    if (g.dirtyCount == 0) {
+        m_pending.push_back(g.id);
+        g.dirtyFirst = firstRow;
+        g.dirtyLast = lastRow;
+    } else {
+        g.dirtyFirst = std::min(g.dirtyFirst, firstRow);
+        g.dirtyLast = std::max(g.dirtyLast, lastRow);
+    }
     g.dirtyCount += newly;
     queue.emplace_back(g.sheetId, CellArea{firstRow, g.column, lastRow, g.column});
 }
@@ -466,7 +475,8 @@ void Book::evaluateGroupRows(FormulaGroup& g, int firstRow, int lastRow) {
     // are for the whole loop (unordered_map keeps references to its elements stable).
     SheetData* s = sheetById(g.sheetId);
     if (!s) return;
-    int a = std::max(firstRow, g.firstRow), b = std::min(lastRow, g.lastRow);
+    if (g.dirtyCount <= 0) return;
+    int a = std::max({firstRow, g.firstRow, g.dirtyFirst}), b = std::min({lastRow, g.lastRow, g.dirtyLast});
     FormulaPtr formula = g.formula;
     Column& col = s->column(g.column);
     Interpreter in(*this);

@@ -27,6 +27,10 @@ struct FormulaGroup {
     int lastRow = 0;
     FormulaPtr formula;
     long long dirtyCount = 0;
+    // Rows between which the marked cells lie (meaningful while dirtyCount > 0), so that a change of
+    // one cell in a long column is found without scanning the column.
+    int dirtyFirst = 0;
+    int dirtyLast = 0;
 };
 
 // One reference of a formula group, with the area it can reach from any of the group's rows.
