@@ -76,13 +76,14 @@ std::optional<RefPart> parseRefPart(std::string_view w) {
 
 // Prints a moved part; nothing when it left the sheet.
 std::optional<std::string> shiftedPart(RefPart p, int rows, int columns) {
-    if (p.column && !p.columnAbsolute) p.column += columns;
-    if (p.row && !p.rowAbsolute) p.row += rows;
-    if ((p.column && (p.column < 1 || p.column > kMaxColumns)) || (p.row && (p.row < 1 || p.row > kMaxRows)))
+    const bool hasColumn = p.column != 0, hasRow = p.row != 0;
+    if (hasColumn && !p.columnAbsolute) p.column += columns;
+    if (hasRow && !p.rowAbsolute) p.row += rows;
+    if ((hasColumn && (p.column < 1 || p.column > kMaxColumns)) || (hasRow && (p.row < 1 || p.row > kMaxRows)))
         return std::nullopt;
     std::string s;
-    if (p.column) s += (p.columnAbsolute ? "$" : "") + columnLetters(p.column);
-    if (p.row) s += (p.rowAbsolute ? "$" : "") + std::to_string(p.row);
+    if (hasColumn) s += (p.columnAbsolute ? "$" : "") + columnLetters(p.column);
+    if (hasRow) s += (p.rowAbsolute ? "$" : "") + std::to_string(p.row);
     return s;
 }
 

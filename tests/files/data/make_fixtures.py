@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""Makes the fixture workbooks of the file tests with producers other than VELLO.
+
+Run once from this folder: /usr/bin/python3 make_fixtures.py
+Needs python3-openpyxl and libreoffice-calc-nogui (soffice). The expected cell values in
+FixtureFilesTest.cpp are the values written here, by hand.
+"""
+import datetime
+import os
+import shutil
+import subprocess
+import tempfile
+import zipfile
+
+import openpyxl
+from openpyxl.styles import Border, PatternFill, Side
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def openpyxl_fixture():
+    # openpyxl writes absolute package paths and inline strings.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Data"
+    ws.append(["Criterion", "Judgment", "Score", "When", "Flag", "Sum", "Quantile", "Broken", "Missing"])
+    ws.append([1, 0, 0.25, datetime.datetime(2024, 1, 15), True, "=A2+B2", "=_xlfn.NORM.S.INV(0.975)", "=SUM(", "#N/A"])
+    ws.append([0, 1, -3.5e-5, datetime.datetime(1999, 12, 31, 12, 0), False, "=A3+B3"])
+    ws["A1"].fill = PatternFill("solid", fgColor="C0C0C0")
+    thin = Side(style="thin")
+    ws["A1"].border = Border(left=thin, right=thin, top=thin, bottom=thin)
+    ws.column_dimensions["A"].width = 20
+    other = wb.create_sheet("O'Brien")
+    other["A1"] = "  padded  "
+    other["A2"] = "=Data!A2*2"
+    wb.save(os.path.join(HERE, "openpyxl_data.xlsx"))
+
+
+HANDMADE_SHEET = """<?xml version="1.0" encoding="UTF-8"?>
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
+<x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c><x:c r="B1" t="s"><x:v>0</x:v></x:c></x:row>
+<x:row r="2"><x:c r="A2"><x:v>2</x:v></x:c><x:c r="B2"><x:f t="shared" ref="B2:C4" si="0">A2*10+$A$1</x:f><x:v>21</x:v></x:c><x:c r="C2"><x:f t="shared" si="0"/><x:v>0</x:v></x:c></x:row>
+<x:row r="3"><x:c r="A3"><x:v>3</x:v></x:c><x:c r="B3"><x:f t="shared" si="0"/><x:v>31</x:v></x:c><x:c r="C3"><x:f t="shared" si="0"/><x:v>0</x:v></x:c></x:row>
+<x:row r="4"><x:c r="A4"><x:v>4</x:v></x:c><x:c r="B4"><x:f t="shared" si="0"/><x:v>41</x:v></x:c></x:row>
+<x:row r="5"><x:c r="A5" t="d"><x:v>2024-03-01T06:00:00</x:v></x:c><x:c r="B5" t="e"><x:v>#DIV/0!</x:v></x:c><x:c r="C5" t="b"><x:v>1</x:v></x:c><x:c r="D5" t="str"><x:v>plain_x000D_str</x:v></x:c></x:row>
+<x:row r="6"><x:c r="A6"><x:f t="array" ref="A6:B6">SUM(A1:A4)</x:f><x:v>10</x:v></x:c><x:c r="B6"><x:v>10</x:v></x:c></x:row>
+</x:sheetData></x:worksheet>"""
+
+
+def handmade_fixture():
+    # Written by hand: namespace prefixes, rich text, phonetic runs, shared and array formulas.
+    parts = {
+        "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/></Types>',
+        "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/></Relationships>',
+        "book/main.xml": '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>'
+        '<sheet name="SDT  1" sheetId="7" r:id="s1"/></sheets></workbook>',
+        "book/_rels/main.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="./sheets/../sheets/one.xml"/>'
+        '<Relationship Id="s2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="/book/strings.xml"/>'
+        "</Relationships>",
+        "book/strings.xml": '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        '<si><r><t>rich </t></r><r><rPr><b/></rPr><t xml:space="preserve">text</t></r><rPh sb="0" eb="1"><t>PHONETIC</t></rPh></si></sst>',
+        "book/sheets/one.xml": HANDMADE_SHEET,
+    }
+    with zipfile.ZipFile(os.path.join(HERE, "handmade_shared.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text)
+
+
+def libreoffice_fixtures():
+    # LibreOffice's own ods and xlsx, converted from the flat document beside this script.
+    source = os.path.join(HERE, "libreoffice_source.fods")
+    profile = tempfile.mkdtemp(prefix="vello-lo-profile-")
+    out = tempfile.mkdtemp(prefix="vello-lo-out-")
+    try:
+        for target, name in (("ods", "libreoffice.ods"), ("xlsx:Calc MS Excel 2007 XML", "libreoffice.xlsx")):
+            subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", target,
+                            "--outdir", out, source], check=True, timeout=180)
+            produced = os.path.join(out, "libreoffice_source." + target.split(":")[0])
+            shutil.move(produced, os.path.join(HERE, name))
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(out, ignore_errors=True)
+
+
+def semicolon_csv():
+    # What a spreadsheet in a German locale exports: semicolons, decimal commas, Latin-1.
+    text = "Name;Value;Ratio\r\nalpha;1,5;3\r\n\"beta; quoted\";-2,25;1.234,5\r\nGr\u00f6\u00dfe;0,125;\r\n"
+    with open(os.path.join(HERE, "semicolon_decimal_comma.csv"), "wb") as f:
+        f.write(text.encode("latin-1"))
+
+
+if __name__ == "__main__":
+    openpyxl_fixture()
+    handmade_fixture()
+    libreoffice_fixtures()
+    semicolon_csv()
