@@ -309,3 +309,29 @@ TEST_F(RegressReport, Refusals) {
 
 } // namespace
 } // namespace vello::toolpak
+
+namespace vello::toolpak {
+namespace {
+
+// The shipped add-in files in the build folder's library, found and run the way start-up does it.
+TEST(ShippedAddIn, InstalledOpenedAndRunByName) {
+    engine::EngineSettings settings;
+    settings.applicationFolder = VELLO_APPLICATION_FOLDER;
+    const std::unique_ptr<Application> app = engine::createApplication(settings);
+    EXPECT_TRUE(app->addInInstalled("Analysis ToolPak"));
+    EXPECT_TRUE(app->addInInstalled("Analysis ToolPak - VBA"));
+    app->openWorkbook(app->libraryPath() + "/Analysis/atpvbaen.xlam");
+
+    const std::shared_ptr<Workbook> book = app->addWorkbook();
+    const std::shared_ptr<Worksheet> data = book->worksheet(1);
+    data->setValues({2, 2, 4, 2}, {CellValue::number(1), CellValue::number(2), CellValue::number(6)});
+    app->run("atpvbaen.xlam!Descr", {data->range("B2:B4"), CellValue::text(""), CellValue::text("C"),
+                                      CellValue::boolean(false), CellValue::boolean(true)});
+    const auto out = std::dynamic_pointer_cast<Worksheet>(book->activeSheet());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->value(1, 1), CellValue::text("Column1"));
+    EXPECT_EQ(out->value(3, 2), CellValue::number(3));
+}
+
+} // namespace
+} // namespace vello::toolpak
