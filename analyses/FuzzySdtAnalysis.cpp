@@ -45,15 +45,15 @@ std::shared_ptr<Worksheet> FuzzySdtAnalysis::Build(const std::shared_ptr<Workboo
                       cr = rejection.GetRange();
     const std::string h2 = out->cells(2, 8).address(), h3 = out->cells(3, 8).address();
     const std::string noise = "COUNT(" + sr + ")-SUM(" + sr + ")";
-    out->setFormula(2, 8, "=IF(SUM(" + sr + ")>0, SUM(" + hr + ")/SUM(" + sr + "),0)");
-    out->setFormula(5, 8, "=1-" + h2);
-    out->setFormula(3, 8, "=IF(" + noise + ">0, SUM(" + fr + ")/(" + noise + "), 0)");
-    out->setFormula(4, 8, "=IF(" + noise + ">0, SUM(" + cr + ")/(" + noise + "), 0)");
-    out->setFormula(6, 8, "=NORMSINV(" + h2 + ")-NORMSINV(" + h3 + ")");
-    out->setFormula(7, 8, "=0.5*(" + h2 + "+1-" + h3 + ")");
-    out->setFormula(8, 8, "=-NORMSINV(" + h3 + ")");
-    out->setFormula(9, 8, "=-0.5*(NORMSINV(" + h2 + ")+NORMSINV(" + h3 + "))");
-    out->setFormula(10, 8, "=NORMDIST(NORMSINV(" + h2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + h3 + "),0,1,FALSE)");
+    writeFormula(*out, 2, 8, "=IF(SUM(" + sr + ")>0, SUM(" + hr + ")/SUM(" + sr + "),0)");
+    writeFormula(*out, 5, 8, "=1-" + h2);
+    writeFormula(*out, 3, 8, "=IF(" + noise + ">0, SUM(" + fr + ")/(" + noise + "), 0)");
+    writeFormula(*out, 4, 8, "=IF(" + noise + ">0, SUM(" + cr + ")/(" + noise + "), 0)");
+    writeFormula(*out, 6, 8, "=NORMSINV(" + h2 + ")-NORMSINV(" + h3 + ")");
+    writeFormula(*out, 7, 8, "=0.5*(" + h2 + "+1-" + h3 + ")");
+    writeFormula(*out, 8, 8, "=-NORMSINV(" + h3 + ")");
+    writeFormula(*out, 9, 8, "=-0.5*(NORMSINV(" + h2 + ")+NORMSINV(" + h3 + "))");
+    writeFormula(*out, 10, 8, "=NORMDIST(NORMSINV(" + h2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + h3 + "),0,1,FALSE)");
 
     autoFitUsedColumns(*out);
     out->activate();

@@ -116,9 +116,9 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildCueCorrelations(const std::shared_
         text(*out, 1, i + 1, c(m - i + 2).GetName());
         for (int j = 2; j <= m - i + 2; ++j) {
             const Variable& b = c(m - j + 2);
-            out->setFormula(rRow, j + 1, "=CORREL(" + a.GetRange() + "," + b.GetRange() + ")");
+            writeFormula(*out, rRow, j + 1, "=CORREL(" + a.GetRange() + "," + b.GetRange() + ")");
             const std::string r = address(*out, rRow, j + 1);
-            out->setFormula(pRow, j + 1, "=TDIST(ABS(" + r + "*SQRT(COUNT(" + a.GetRange() + ")-2)/SQRT(1-" + r +
+            writeFormula(*out, pRow, j + 1, "=TDIST(ABS(" + r + "*SQRT(COUNT(" + a.GetRange() + ")-2)/SQRT(1-" + r +
                                              "^2)),COUNT(" + a.GetRange() + ")-2,2)");
         }
     }
@@ -173,16 +173,16 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
                  std::string("ra = G Re Rs + C ") + kSquareRoot + "(1 - Re" + kSquared + ") " + kSquareRoot +
                      "(1 - Rs" + kSquared + ")");
             text(*model, r0 + 3, 1, "ra");
-            model->setFormula(r0 + 3, 2, "=" + g + "*" + re + "*" + rs + "+" + c + "*SQRT(1-" + re + "^2)*SQRT(1-" +
+            writeFormula(*model, r0 + 3, 2, "=" + g + "*" + re + "*" + rs + "+" + c + "*SQRT(1-" + re + "^2)*SQRT(1-" +
                                              rs + "^2)");
             text(*model, r0 + 4, 1, "G");
-            model->setFormula(r0 + 4, 2, "=CORREL(" + br + "," + jr + ")");
+            writeFormula(*model, r0 + 4, 2, "=CORREL(" + br + "," + jr + ")");
             text(*model, r0 + 5, 1, "Re");
-            model->setFormula(r0 + 5, 2, "=J4");
+            writeFormula(*model, r0 + 5, 2, "=J4");
             text(*model, r0 + 6, 1, "Rs");
-            model->setFormula(r0 + 6, 2, "=B4");
+            writeFormula(*model, r0 + 6, 2, "=B4");
             text(*model, r0 + 7, 1, "C");
-            model->setFormula(r0 + 7, 2, "=CORREL(" + cr + "," + kr + ")");
+            writeFormula(*model, r0 + 7, 2, "=CORREL(" + cr + "," + kr + ")");
 
             Borders above = model->cells(r0 - 1, 1).entireRow().borders(xl::EdgeTop);
             above.setLineStyle(xl::Continuous);
@@ -197,7 +197,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
 
             // Beside the rebuilt ra, the achievement computed directly, so the two can be compared.
             const std::string ys = judgment->GetRange(), ye = criterion->GetRange();
-            model->setFormula(r0 + 3, 3, "=CORREL(" + ys + "," + ye + ")");
+            writeFormula(*model, r0 + 3, 3, "=CORREL(" + ys + "," + ye + ")");
             text(*model, r0 + 3, 4, "= CORREL(Ys, Ye)");
             const std::string ra = address(*model, r0 + 3, 3);
 
@@ -217,19 +217,19 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
                               sye = address(*model, sk + 7, 2), cb = address(*model, sk + 8, 2),
                               ub = address(*model, sk + 9, 2);
             text(*model, sk + 3, 1, "ss");
-            model->setFormula(sk + 3, 2, "=" + ra + "^2-" + cb + "-" + ub);
+            writeFormula(*model, sk + 3, 2, "=" + ra + "^2-" + cb + "-" + ub);
             text(*model, sk + 4, 1, "mean(Ys)");
-            model->setFormula(sk + 4, 2, "=AVERAGE(" + ys + ")");
+            writeFormula(*model, sk + 4, 2, "=AVERAGE(" + ys + ")");
             text(*model, sk + 5, 1, "mean(Ye)");
-            model->setFormula(sk + 5, 2, "=AVERAGE(" + ye + ")");
+            writeFormula(*model, sk + 5, 2, "=AVERAGE(" + ye + ")");
             text(*model, sk + 6, 1, "stdev(Ys)");
-            model->setFormula(sk + 6, 2, "=STDEVP(" + ys + ")");
+            writeFormula(*model, sk + 6, 2, "=STDEVP(" + ys + ")");
             text(*model, sk + 7, 1, "stdev(Ye)");
-            model->setFormula(sk + 7, 2, "=STDEVP(" + ye + ")");
+            writeFormula(*model, sk + 7, 2, "=STDEVP(" + ye + ")");
             text(*model, sk + 8, 1, "Conditional Bias");
-            model->setFormula(sk + 8, 2, "=(" + ra + "-" + sys + "/" + sye + ")^2");
+            writeFormula(*model, sk + 8, 2, "=(" + ra + "-" + sys + "/" + sye + ")^2");
             text(*model, sk + 9, 1, "Unconditional Bias");
-            model->setFormula(sk + 9, 2, "=((" + mys + "-" + mye + ")/" + sye + ")^2");
+            writeFormula(*model, sk + 9, 2, "=((" + mys + "-" + mye + ")/" + sye + ")^2");
             setEdge(*model, CellArea{sk + 2, 1, sk + 2, 3}, xl::EdgeBottom, xl::Thin);
             boxAround(*model, sk + 2, sk + 9);
             autoFitUsedColumns(*model);
@@ -241,8 +241,8 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             diagram.achievement = shownValue(model->value(r0 + 3, 3));
             const int scratch = k + 3;
             for (int i = 0; i < k; ++i) {
-                work->setFormula(i + 1, scratch, "=CORREL(" + cues[i].GetRange() + "," + ye + ")");
-                work->setFormula(i + 1, scratch + 1, "=CORREL(" + cues[i].GetRange() + "," + ys + ")");
+                writeFormula(*work, i + 1, scratch, "=CORREL(" + cues[i].GetRange() + "," + ye + ")");
+                writeFormula(*work, i + 1, scratch + 1, "=CORREL(" + cues[i].GetRange() + "," + ys + ")");
                 diagram.cues.push_back({cues[i].GetName(), shownValue(work->value(i + 1, scratch)),
                                         shownValue(work->value(i + 1, scratch + 1))});
             }

@@ -8,10 +8,25 @@
 
 namespace vello {
 
+namespace {
+FormulaObserver& formulaObserver() {
+    static FormulaObserver observer;
+    return observer;
+}
+} // namespace
+
+void setFormulaObserver(FormulaObserver observer) { formulaObserver() = std::move(observer); }
+
+void writeFormula(Worksheet& sheet, int row, int column, const std::string& formula) {
+    if (formulaObserver()) formulaObserver()(sheet.name(), row, column, formula);
+    sheet.setFormula(row, column, formula);
+}
+
 Variable addOutputColumn(const std::shared_ptr<Worksheet>& sheet, int column, std::int32_t dataSize,
                          const std::string& name, const std::string& formula) {
     Variable v;
     v.SetProperties(static_cast<std::int16_t>(column), dataSize, sheet, name);
+    if (formulaObserver()) formulaObserver()(sheet->name(), 2, column, formula);
     v.SetFormula(formula);
     return v;
 }

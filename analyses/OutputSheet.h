@@ -6,6 +6,7 @@
 #include "core/Message.h"
 #include "core/Variable.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,15 @@ namespace vello {
 
 class Workbook;
 class Worksheet;
+
+// Sees every formula text an analysis composes, before the spreadsheet turns it into its own spelling
+// (upper-case function names, needless quotes and blanks dropped). Tests use it to check the texts letter
+// for letter; an empty observer switches it off.
+using FormulaObserver =
+    std::function<void(const std::string& sheetName, int row, int column, const std::string& formula)>;
+void setFormulaObserver(FormulaObserver observer);
+// Enters `formula` into one cell, telling the observer first.
+void writeFormula(Worksheet& sheet, int row, int column, const std::string& formula);
 
 // Binds column `column` of `sheet` with `dataSize` rows, writes `name` into its header and enters
 // `formula` into row 2, filled down over the data size.

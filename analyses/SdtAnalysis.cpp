@@ -60,15 +60,15 @@ std::shared_ptr<Worksheet> SdtAnalysis::Build(const std::shared_ptr<Workbook>& d
     const std::string l2 = out->cells(2, 12).address(), l3 = out->cells(3, 12).address(),
                       l4 = out->cells(4, 12).address();
     // Rows 3 and 5 refer to rows 4 and 2, which are written before them.
-    out->setFormula(2, 12, "=IF(SUM(" + sigRange + ")>0, SUM(" + hitRange + ")/SUM(" + sigRange + "),0)");
-    out->setFormula(5, 12, "=1-" + l2);
-    out->setFormula(4, 12, "=IF(COUNTIF(" + sigRange + ", 0)>0,SUM(" + crRange + ")/COUNTIF(" + sigRange + ", 0),0)");
-    out->setFormula(3, 12, "=1-" + l4);
-    out->setFormula(6, 12, "=NORMSINV(" + l2 + ")-NORMSINV(" + l3 + ")");
-    out->setFormula(7, 12, "=0.5*(" + l2 + "+1-" + l3 + ")");
-    out->setFormula(8, 12, "=-NORMSINV(" + l3 + ")");
-    out->setFormula(9, 12, "=-0.5*(NORMSINV(" + l2 + ")+NORMSINV(" + l3 + "))");
-    out->setFormula(10, 12, "=NORMDIST(NORMSINV(" + l2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + l3 + "),0,1,FALSE)");
+    writeFormula(*out, 2, 12, "=IF(SUM(" + sigRange + ")>0, SUM(" + hitRange + ")/SUM(" + sigRange + "),0)");
+    writeFormula(*out, 5, 12, "=1-" + l2);
+    writeFormula(*out, 4, 12, "=IF(COUNTIF(" + sigRange + ", 0)>0,SUM(" + crRange + ")/COUNTIF(" + sigRange + ", 0),0)");
+    writeFormula(*out, 3, 12, "=1-" + l4);
+    writeFormula(*out, 6, 12, "=NORMSINV(" + l2 + ")-NORMSINV(" + l3 + ")");
+    writeFormula(*out, 7, 12, "=0.5*(" + l2 + "+1-" + l3 + ")");
+    writeFormula(*out, 8, 12, "=-NORMSINV(" + l3 + ")");
+    writeFormula(*out, 9, 12, "=-0.5*(NORMSINV(" + l2 + ")+NORMSINV(" + l3 + "))");
+    writeFormula(*out, 10, 12, "=NORMDIST(NORMSINV(" + l2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + l3 + "),0,1,FALSE)");
 
     autoFitUsedColumns(*out);
     out->activate();

@@ -39,11 +39,11 @@ std::shared_ptr<Worksheet> SkillScoreAnalysis::Build(const std::shared_ptr<Workb
     setRightEdgeLine(*out, 4);
 
     out->setValue(2, 6, CellValue::text("MSEy"));
-    out->setFormula(2, 7, "=AVERAGE(" + sey.GetRange() + ")");
+    writeFormula(*out, 2, 7, "=AVERAGE(" + sey.GetRange() + ")");
     out->setValue(3, 6, CellValue::text("MSEr"));
-    out->setFormula(3, 7, "=AVERAGE(" + ser.GetRange() + ")");
+    writeFormula(*out, 3, 7, "=AVERAGE(" + ser.GetRange() + ")");
     out->setValue(4, 6, CellValue::text("SS"));
-    out->setFormula(4, 7, "=1-(" + out->cells(2, 7).address() + "/" + out->cells(3, 7).address() + ")");
+    writeFormula(*out, 4, 7, "=1-(" + out->cells(2, 7).address() + "/" + out->cells(3, 7).address() + ")");
 
     autoFitUsedColumns(*out);
     out->activate();

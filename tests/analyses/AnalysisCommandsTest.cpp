@@ -1,0 +1,87 @@
+// vello-batch's analysis subcommands: a run that saves, a refusal (2), a file problem (1).
+#include "app/batch/AnalysisCommands.h"
+
+#include "tests/workbooks/EngineFixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace vello {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnalysisCommandsTest : public testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        m_folder = fs::temp_directory_path() / ("vello-commands-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        writeColumn(*data, 1, "Crit", std::vector<double>{1, 0, 1, 1, 0, 0, 1, 0});
+        writeColumn(*data, 2, "Judg", std::vector<double>{1, 0, 0, 1, 1, 0, 1, 0});
+        writeColumn(*data, 3, "Cue1", std::vector<double>{3, 1, 4, 1, 5, 9, 2, 6});
+        writeColumn(*data, 4, "Cue2", std::vector<double>{2, 7, 1, 8, 2, 8, 1, 8});
+        input = (m_folder / "in.xlsx").string();
+        book->saveAs(input);
+        // The commands start their own application, as vello-batch does.
+        data.reset();
+        book.reset();
+        ExcelApp.reset();
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        fs::remove_all(m_folder);
+    }
+    std::string output(const std::string& name) const { return (m_folder / name).string(); }
+
+    std::string input;
+
+private:
+    fs::path m_folder;
+};
+
+TEST_F(AnalysisCommandsTest, EachCommandSavesItsSheet) {
+    struct Case {
+        const char* name;
+        int (*run)(const std::vector<std::string>&);
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases = {
+        {"sdt", runSdtCommand,
+         {"--criterion", "Crit", "--criterion-threshold", "0", "--judgment", "Judg", "--relation", "=",
+          "--judgment-threshold", "1"}},
+        {"fuzzy", runFuzzySdtCommand, {"--s", "Crit", "--r", "Judg"}},
+        {"descriptive", runDescriptiveCommand, {"--variable", "Cue1", "--variable", "Cue2"}},
+        {"skill", runSkillScoreCommand, {"--judgment", "Judg", "--criterion", "Crit"}},
+        {"correlations", runCueCorrelationsCommand, {"--cue", "Cue1", "--cue", "Cue2"}},
+        {"lens", runLensModelCommand, {"--criterion", "Crit", "--judgment", "Judg", "--cue", "Cue1", "--cue", "Cue2"}},
+        {"subsets", runSubsetRegressionCommand,
+         {"--criterion", "Crit", "--judgment", "Judg", "--cue", "Cue1", "--cue", "Cue2", "--zero-intercept"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {input, "--sheet", "Data"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const std::string out = output(std::string(c.name) + ".xlsx");
+        args.insert(args.end(), {"-o", out});
+        EXPECT_EQ(c.run(args), 0);
+        EXPECT_TRUE(fs::exists(out));
+        EXPECT_FALSE(ExcelApp);
+    }
+}
+
+TEST_F(AnalysisCommandsTest, RefusalsAndFileProblems) {
+    const std::string out = output("out.xlsx");
+    // The dialog's refusal: exit 2, nothing written.
+    EXPECT_EQ(runSkillScoreCommand({input, "--judgment", "Judg", "-o", out}), 2);
+    EXPECT_EQ(runSdtCommand({input, "--criterion", "Crit", "--criterion-threshold", "abc", "-o", out}), 2);
+    EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Nothing", "--r", "Judg", "-o", out}), 2);
+    EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Crit", "--r", "Judg"}), 2);
+    EXPECT_FALSE(fs::exists(out));
+    // File problems: exit 1.
+    EXPECT_EQ(runFuzzySdtCommand({output("missing.xlsx"), "--s", "Crit", "--r", "Judg", "-o", out}), 1);
+    EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Crit", "--r", "Judg", "-o", output("no/such/folder/out.xlsx")}), 1);
+}
+
+} // namespace
+} // namespace vello
