@@ -1,0 +1,115 @@
+// Benchmarks of the analysis builders on the embedded spreadsheet.
+#include "analyses/LensAnalysis.h"
+#include "analyses/SdtAnalysis.h"
+#include "analyses/SubsetRegression.h"
+#include "core/Sheet.h"
+#include "core/Workbook.h"
+#include "workbooks/ExcelInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace vello {
+namespace {
+
+constexpr int kCues = 15;
+constexpr int kObservations = 10000;
+
+// Cues, criterion and judgment of a synthetic lens study: the responses are noisy weighted sums of the cues.
+std::vector<std::vector<double>> lensColumns(int cues, int rows) {
+    std::mt19937_64 random(42);
+    std::normal_distribution<double> normal;
+    std::vector<std::vector<double>> columns(cues + 2, std::vector<double>(rows));
+    for (int i = 0; i < rows; ++i) {
+        double criterion = 0, judgment = 0;
+        for (int j = 0; j < cues; ++j) {
+            double x = normal(random);
+            columns[j][i] = x;
+            criterion += (j + 1) * 0.1 * x;
+            judgment += (cues - j) * 0.1 * x;
+        }
+        columns[cues][i] = criterion + normal(random);
+        columns[cues + 1][i] = judgment + normal(random);
+    }
+    return columns;
+}
+
+void startEngine() {
+    engine::EngineSettings settings;
+    settings.applicationFolder = VELLO_BENCH_APPLICATION_FOLDER;
+    StartExcel(settings, {});
+}
+
+// Writes the columns side by side with headers "V1", "V2", ... into a new workbook's first sheet.
+std::shared_ptr<Workbook> dataBook(const std::vector<std::vector<double>>& columns) {
+    std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+    std::shared_ptr<Worksheet> sheet = book->worksheet(1);
+    sheet->setName("Data");
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::vector<CellValue> cells = {CellValue::text("V" + std::to_string(c + 1))};
+        for (double v : columns[c]) cells.push_back(CellValue::number(v));
+        const int column = static_cast<int>(c) + 1;
+        sheet->setValues(CellArea{1, column, static_cast<int>(columns[c].size()) + 1, column}, cells);
+    }
+    sheet->activate();
+    return book;
+}
+
+// The numerics alone: cross-products and 2 x 32,767 subset fits.
+void BM_SubsetRegressionFits(benchmark::State& state) {
+    std::vector<std::vector<double>> columns = lensColumns(kCues, kObservations);
+    std::vector<std::vector<double>> cues(columns.begin(), columns.begin() + kCues);
+    for (auto _ : state) {
+        for (int r = 0; r < 2; ++r) {
+            auto models = SubsetRegression(columns[kCues + r], cues, false).fitAll();
+            benchmark::DoNotOptimize(models);
+        }
+    }
+}
+BENCHMARK(BM_SubsetRegressionFits)->Unit(benchmark::kMillisecond);
+
+// The whole command: reading the data from the sheet, both responses, writing the 65,536-row sheet.
+void BM_SubsetRegressionSheet(benchmark::State& state) {
+    startEngine();
+    std::shared_ptr<Workbook> book = dataBook(lensColumns(kCues, kObservations));
+    std::vector<Variable> variables = GetVariables(book->worksheet(1));
+    LensAnalysis lens;
+    lens.cues.assign(variables.begin(), variables.begin() + kCues);
+    lens.criterion = variables[kCues];
+    lens.judgment = variables[kCues + 1];
+    for (auto _ : state) benchmark::DoNotOptimize(lens.BuildSubsetRegression(book));
+    book.reset();
+    ExcelApp.reset();
+}
+BENCHMARK(BM_SubsetRegressionSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The SDT sheet over a million trials: ten columns of formulas filled down and the summary evaluated.
+void BM_SdtMillionTrials(benchmark::State& state) {
+    const int trials = static_cast<int>(state.range(0));
+    std::mt19937_64 random(7);
+    std::bernoulli_distribution coin(0.5);
+    std::vector<std::vector<double>> columns(2, std::vector<double>(trials));
+    for (int i = 0; i < trials; ++i) {
+        columns[0][i] = coin(random) ? 1 : 0;
+        columns[1][i] = coin(random) ? columns[0][i] : 1 - columns[0][i];
+    }
+    startEngine();
+    std::shared_ptr<Workbook> book = dataBook(columns);
+    std::vector<Variable> variables = GetVariables(book->worksheet(1));
+    SdtAnalysis sdt;
+    sdt.criterion = variables[0];
+    sdt.judgment = variables[1];
+    for (auto _ : state) {
+        std::shared_ptr<Worksheet> out = sdt.Build(book);
+        benchmark::DoNotOptimize(out->value(6, 12));
+    }
+    book.reset();
+    ExcelApp.reset();
+}
+BENCHMARK(BM_SdtMillionTrials)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+} // namespace vello
+
+BENCHMARK_MAIN();
