@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -156,7 +157,13 @@ void SheetView::moveCurrent(int rows, int columns) {
 void SheetView::keyPressEvent(QKeyEvent* event) {
     // Keys sent to the grid while a cell is being edited belong to the cell's editor.
     if (state() == EditingState) {
+        // A key the editor does not take comes back up to the grid through its parents; stop it here.
+        if (m_forwardingKey) {
+            event->ignore();
+            return;
+        }
         if (QWidget* editor = indexWidget(currentIndex())) {
+            QScopedValueRollback guard(m_forwardingKey, true);
             QApplication::sendEvent(editor, event);
             return;
         }

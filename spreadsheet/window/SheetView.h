@@ -33,6 +33,9 @@ public:
     // The selection's bounding area (1-based), or the current cell.
     CellArea selectedArea() const;
 
+    // True while a cell's entry is open for typing.
+    bool isEditing() const { return state() == EditingState; }
+
     void copySelection();
     void paste();
     void clearSelection();
@@ -47,6 +50,7 @@ private:
 
     SheetModel* m_model;
     CellEditor* m_editor;
+    bool m_forwardingKey = false;
 };
 
 } // namespace vello::window

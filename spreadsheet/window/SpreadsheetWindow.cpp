@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -390,22 +391,48 @@ void SpreadsheetWindow::visibilityChanged(bool visible) {
 
 void SpreadsheetWindow::captionChanged() { setWindowTitle(qs(m_app.caption())); }
 
-void SpreadsheetWindow::workbooksChanged() { refresh(); }
+void SpreadsheetWindow::workbooksChanged() {
+    refresh();
+    scheduleLayoutRefresh();
+}
 
 void SpreadsheetWindow::cellsChanged(Worksheet& sheet, const CellArea& area) {
     if (&sheet != m_model->sheet().get()) return;
     m_model->cellsChanged(area);
-    m_view->applyColumnWidths(area.firstColumn, std::min(area.lastColumn, m_model->columnCount()));
+    scheduleLayoutRefresh();
+    const CellRef current = m_view->currentCell();
+    if (area.contains(current.row, current.column)) updateFormulaBar();
+}
+
+void SpreadsheetWindow::scheduleLayoutRefresh() {
+    // Column widths and drawing objects change without a notice of their own, typically right after
+    // the cells they belong to (an analysis writes its columns, then fits their widths and adds its
+    // diagram). One refresh once control is back in the event loop catches them all.
+    if (m_layoutRefreshPending) return;
+    m_layoutRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_layoutRefreshPending = false;
+        refreshLayout();
+    });
+}
+
+void SpreadsheetWindow::refreshLayout() {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return;
+    m_view->applyColumnWidths();
     try {
-        std::vector<vello::Shape> shapes = sheet.shapes();
+        std::vector<vello::Shape> shapes = sheet->shapes();
         if (shapes != m_shapes) {
             m_shapes = std::move(shapes);
             m_view->viewport()->update();
         }
     } catch (const HostError&) {
     }
-    const CellRef current = m_view->currentCell();
-    if (area.contains(current.row, current.column)) updateFormulaBar();
+}
+
+void SpreadsheetWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    refreshLayout();
 }
 
 void SpreadsheetWindow::closeEvent(QCloseEvent* event) {

@@ -77,6 +77,7 @@ protected:
     // Closing the window quits the spreadsheet application; when the user cancels a save prompt the
     // window stays open and every workbook in it stays as it was.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createActions();
@@ -85,6 +86,8 @@ private:
     void refreshWindowMenu();
     void refreshSheetTabs(const std::shared_ptr<Workbook>& workbook);
     void updateFormulaBar();
+    void scheduleLayoutRefresh();
+    void refreshLayout(); // column widths and drawing objects of the shown sheet
     void reportError(const QString& text);
     bool runOpenDialog();
     bool runImportDialog();
@@ -126,6 +129,7 @@ private:
     std::vector<const Workbook*> m_openWorkbooks; // to notice a closed workbook
     std::vector<vello::Shape> m_shapes;                  // to notice added or changed shapes
     bool m_refreshing = false;
+    bool m_layoutRefreshPending = false;
     bool m_syncingVisibility = false;
 };
 

@@ -184,7 +184,7 @@ void SpreadsheetWindowTest::tabMovesRightAndF2EditsInPlace() {
     QCOMPARE(view()->currentCell(), (CellRef{1, 3}));
     select(1, 1);
     QTest::keyClick(view(), Qt::Key_F2);
-    QCOMPARE(view()->state(), QAbstractItemView::EditingState);
+    QVERIFY(view()->isEditing());
     QTest::keyClick(view(), Qt::Key_End);
     type("0");
     QCOMPARE(shown(1, 1), QStringLiteral("10"));
@@ -454,12 +454,13 @@ void SpreadsheetWindowTest::closeWorkbookAsksAboutUnsavedChanges() {
     select(1, 1);
     type("5");
     m_saveAnswer = static_cast<SaveChoice>(answer);
-    if (givePath) m_savePath = m_dir.filePath(QStringLiteral("closing.xlsx"));
+    const QString file = m_dir.filePath(QStringLiteral("closing %1.xlsx").arg(QTest::currentDataTag()));
+    if (givePath) m_savePath = file;
     m_window->closeWorkbook();
     QCOMPARE(m_saveQuestions, QStringList{name});
     QCOMPARE(wb->isOpen(), staysOpen);
     QCOMPARE(m_app->workbookCount(), staysOpen ? 1 : 0);
-    QCOMPARE(QFileInfo::exists(m_dir.filePath(QStringLiteral("closing.xlsx"))), fileWritten);
+    QCOMPARE(QFileInfo::exists(file), fileWritten);
     if (staysOpen) QCOMPARE(shown(1, 1), QStringLiteral("5"));
     else QCOMPARE(m_window->sheetModel()->rowCount(), 0);
     QVERIFY(m_errors.isEmpty());
@@ -525,6 +526,8 @@ void SpreadsheetWindowTest::windowMenuSwitchesWorkbooks() {
 }
 
 void SpreadsheetWindowTest::formatsWidthsAndShapesArePainted() {
+    // As an analysis writes its output: with the spreadsheet hidden, shown again afterwards.
+    m_app->setVisible(false);
     Worksheet& ws = sheet();
     ws.setInteriorColorIndex(CellArea::cell(2, 2), xl::ColorIndexGrey);
     ws.setBorderProperty(CellArea::cell(4, 2), xl::EdgeBottom, BorderProperty::LineStyle, xl::Continuous);
@@ -537,7 +540,8 @@ void SpreadsheetWindowTest::formatsWidthsAndShapesArePainted() {
     box.width = 60;
     box.height = 30;
     ws.addShape(box);
-    QCoreApplication::processEvents();
+    m_app->setVisible(true);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 
     QCOMPARE(view()->columnWidth(3), 145); // 20 characters: 20 * 7 + 5 pixels
     QCOMPARE(view()->columnWidth(0), 64);  // the default 8.43 characters
