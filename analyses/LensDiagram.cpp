@@ -83,16 +83,20 @@ void LensDiagram::draw(Worksheet& sheet) const {
     sheet.addShape(figure(ShapeKind::Oval, kJudgeLeft, sideTop, kSideWidth, kSideHeight,
                           "Judgment:\nYs = " + judgmentName));
 
-    // One row per cue: its box, a line to each side, and the two values beside the cue end of the lines,
-    // where the rows are a full spacing apart and the labels cannot overlap.
+    // One row per cue: its box with the two values on either side, on the cue's own row, and a line from
+    // each value to its side. The labels never sit on a line, however steeply the lines run.
+    constexpr double kLabelWidth = 56, kLabelGap = 4;
     for (int i = 0; i < k; ++i) {
         const double top = kCueTop + i * kCueSpacing, centre = top + kCueHeight / 2;
+        const double validityLeft = kCueLeft - kLabelGap - kLabelWidth;
+        const double utilizationLeft = kCueLeft + kCueWidth + kLabelGap;
         sheet.addShape(figure(ShapeKind::Rectangle, kCueLeft, top, kCueWidth, kCueHeight, cues[i].name));
-        sheet.addShape(line(kCueLeft, centre, envRight, middle));
-        sheet.addShape(line(kCueLeft + kCueWidth, centre, kJudgeLeft, middle));
-        sheet.addShape(textBox(kCueLeft - 62, top - 12, 56, 14, cues[i].validity, TextAlignment::Right, false, 9));
-        sheet.addShape(textBox(kCueLeft + kCueWidth + 6, top - 12, 56, 14, cues[i].utilization, TextAlignment::Left,
+        sheet.addShape(textBox(validityLeft, centre - 8, kLabelWidth, 16, cues[i].validity, TextAlignment::Right,
                                false, 9));
+        sheet.addShape(textBox(utilizationLeft, centre - 8, kLabelWidth, 16, cues[i].utilization,
+                               TextAlignment::Left, false, 9));
+        sheet.addShape(line(validityLeft - kLabelGap, centre, envRight, middle));
+        sheet.addShape(line(utilizationLeft + kLabelWidth + kLabelGap, centre, kJudgeLeft, middle));
     }
 }
 

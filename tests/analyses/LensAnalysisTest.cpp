@@ -1,6 +1,7 @@
 // LensAnalysis: the intercept warning, cue correlations, the model sheet with its equation, skill score
 // block and diagram, refusals and the failure path.
 #include "analyses/LensAnalysis.h"
+#include "analyses/LensDiagram.h"
 
 #include "core/Application.h"
 #include "core/HostError.h"
@@ -215,6 +216,39 @@ TEST_F(LensAnalysisTest, FailureAfterValidationIsReportedAndUndone) {
     EXPECT_TRUE(book->isProtected());
     EXPECT_TRUE(ExcelApp->displayAlerts());
     EXPECT_TRUE(ExcelApp->visible());
+}
+
+TEST_F(LensAnalysisTest, DiagramOfTwelveCuesHasNoOverlappingTexts) {
+    LensDiagram diagram{"Criterion variable", "Judgment variable", "0.923", {}};
+    for (int i = 1; i <= 12; ++i)
+        diagram.cues.push_back({"Cue number " + std::to_string(i), "-0.123", "0.456"});
+    diagram.draw(*data);
+    std::vector<Shape> shapes = data->shapes();
+    std::vector<Shape> texts;
+    for (const Shape& s : shapes) {
+        EXPECT_GE(s.left, 0);
+        EXPECT_GE(s.top, 0);
+        if (s.kind != ShapeKind::Line && s.kind != ShapeKind::Arrow) texts.push_back(s);
+    }
+    ASSERT_EQ(texts.size(), 2u + 5u + 1u + 36u); // sides, headings, ra, three per cue
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const Shape &a = texts[i], &b = texts[j];
+            bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left || a.top + a.height <= b.top ||
+                         b.top + b.height <= a.top;
+            EXPECT_TRUE(apart) << a.text << " / " << b.text;
+        }
+    // No line runs through a value label or a cue box.
+    for (const Shape& l : shapes) {
+        if (l.kind != ShapeKind::Line) continue;
+        for (const Shape& t : texts) {
+            if (t.kind == ShapeKind::Oval) continue;
+            for (double f = 0.02; f < 1; f += 0.02) {
+                double x = l.left + f * l.width, y = l.top + f * l.height;
+                EXPECT_FALSE(x > t.left && x < t.left + t.width && y > t.top && y < t.top + t.height) << t.text;
+            }
+        }
+    }
 }
 
 } // namespace
