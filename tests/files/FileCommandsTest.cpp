@@ -1,0 +1,65 @@
+// vello-batch's file subcommands: output, exit status for file problems (1) and bad usage (2).
+#include "FilesTestSupport.h"
+
+#include "app/batch/FileCommands.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace vello::files::test {
+namespace {
+
+struct CommandResult {
+    int status;
+    std::string out;
+};
+
+CommandResult run(int (*command)(const std::vector<std::string>&), const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = command(args);
+    std::cout.flush();
+    std::fflush(stdout);
+    CommandResult r{status, testing::internal::GetCapturedStdout()};
+    testing::internal::GetCapturedStderr();
+    return r;
+}
+
+TEST(FileCommands, PrintSaveAndRefuse) {
+    TempDir dir;
+    const std::string openpyxl = fixture("openpyxl_data.xlsx"), handmade = fixture("handmade_shared.xlsx");
+    const std::string out = dir.file("recalculated.xlsx");
+    using batch::runFormulasCommand, batch::runRecalcCommand, batch::runSheetsCommand, batch::runValuesCommand;
+    struct Case {
+        const char* name;
+        int (*command)(const std::vector<std::string>&);
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"sheets", runSheetsCommand, {openpyxl}, 0, "Data\nO'Brien\n"},
+        {"values of a range", runValuesCommand, {handmade, "--range", "A1:D2"}, 0, "1,rich text,,\n2,21,211,\n"},
+        {"values with csv quoting and errors", runValuesCommand, {handmade, "--range", "B5:D5"}, 0,
+         "#DIV/0!,TRUE,\"plain\rstr\"\n"},
+        {"values of a named sheet", runValuesCommand, {openpyxl, "--sheet", "Data", "--range", "C2:E3"}, 0,
+         "0.25,2024-01-15,TRUE\n-3.5e-05,1999-12-31 12:00:00,FALSE\n"},
+        {"formulas", runFormulasCommand, {handmade, "--range", "A2:C2"}, 0, "2,=A2*10+$A$1,=B2*10+$A$1\n"},
+        {"two worksheets need --sheet", runValuesCommand, {openpyxl}, 2, ""},
+        {"unknown sheet", runValuesCommand, {openpyxl, "--sheet", "Nope"}, 2, ""},
+        {"bad range", runValuesCommand, {handmade, "--range", "A1:"}, 2, ""},
+        {"missing input", runSheetsCommand, {}, 2, ""},
+        {"recalc without -o", runRecalcCommand, {handmade}, 2, ""},
+        {"missing file", runSheetsCommand, {dir.file("absent.xlsx")}, 1, ""},
+        {"recalc", runRecalcCommand, {handmade, "-o", out}, 0, ""},
+        {"recalc into a missing folder", runRecalcCommand, {handmade, "-o", dir.file("no/such.xlsx")}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        CommandResult r = run(c.command, c.args);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+    }
+    EXPECT_EQ(run(runValuesCommand, {out, "--range", "C2:C3"}).out, "211\n311\n");
+}
+
+} // namespace
+} // namespace vello::files::test
