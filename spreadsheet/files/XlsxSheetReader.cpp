@@ -42,7 +42,33 @@ bool isTrue(std::string_view v) { return v == "1" || v == "true"; }
 XlsxSheetReader::XlsxSheetReader(Worksheet& sheet, const XlsxStyles& styles, const SharedStrings& strings,
                                  WorkbookBuilder& builder, bool date1904)
     : m_sheet(sheet), m_sheetName(sheet.name()), m_styles(styles), m_strings(strings), m_builder(builder),
-      m_dateOffset(date1904 ? 1462 : 0), m_styleRuns(kMaxColumns + 1) {}
+      m_dateOffset(date1904 ? 1462 : 0), m_styleRuns(kMaxColumns + 1), m_valueRuns(kMaxColumns + 1) {}
+
+void XlsxSheetReader::queueValue(int row, int column, CellValue value) {
+    ValueRun& run = m_valueRuns[static_cast<size_t>(column)];
+    if (!run.values.empty() && run.firstRow + static_cast<int>(run.values.size()) != row) flushValues(column);
+    if (run.values.empty()) {
+        run.firstRow = row;
+        m_columnsWithValues.push_back(column);
+    }
+    run.values.push_back(std::move(value));
+    if (++m_queuedValues >= static_cast<size_t>(kRowChunk) * 16) flushAllValues();
+}
+
+void XlsxSheetReader::flushValues(int column) {
+    ValueRun& run = m_valueRuns[static_cast<size_t>(column)];
+    if (run.values.empty()) return;
+    const int last = run.firstRow + static_cast<int>(run.values.size()) - 1;
+    if (run.values.size() == 1) m_sheet.setValue(run.firstRow, column, run.values.front());
+    else m_sheet.setValues({run.firstRow, column, last, column}, run.values);
+    m_queuedValues -= run.values.size();
+    run.values.clear();
+}
+
+void XlsxSheetReader::flushAllValues() {
+    for (int c : m_columnsWithValues) flushValues(c);
+    m_columnsWithValues.clear();
+}
 
 void XlsxSheetReader::fail(const std::string& problem) const {
     throw openError(m_builder.path(), "its sheet \"" + m_sheetName + "\" " + problem);
@@ -156,10 +182,14 @@ void XlsxSheetReader::endCell() {
         enterValue();
         return;
     }
-    std::string text = stripFunctionPrefixes(m_formula);
     if (m_formulaType == "shared" && m_sharedIndex >= 0) {
-        SharedGroup& g = m_shared[m_sharedIndex];
-        if (!text.empty() && !g.hasMaster) {
+        if (m_sharedIndex != m_lastSharedIndex || !m_lastShared) {
+            m_lastShared = &m_shared[m_sharedIndex]; // map nodes stay put
+            m_lastSharedIndex = m_sharedIndex;
+        }
+        SharedGroup& g = *m_lastShared;
+        if (!m_formula.empty() && !g.hasMaster) {
+            std::string text = stripFunctionPrefixes(m_formula);
             g.hasMaster = true;
             g.row = row, g.column = column, g.text = text;
             g.masterOk = m_builder.enterFormula(m_sheet, row, column, text);
@@ -169,6 +199,7 @@ void XlsxSheetReader::endCell() {
         else runs.emplace_back(row, row);
         return;
     }
+    std::string text = stripFunctionPrefixes(m_formula);
     if (m_formulaType == "array") {
         auto area = parseAreaAddress(m_formulaRef);
         if (area && area->cellCount() > 1) m_arrays.push_back(*area);
@@ -208,7 +239,7 @@ void XlsxSheetReader::enterValue() {
             fail("has an unreadable number \"" + m_value + "\" at " + cellAddress(row, column, false));
         value = m_styles.isDate(m_cellStyle) ? CellValue::date(v + m_dateOffset) : CellValue::number(v);
     }
-    m_sheet.setValue(row, column, value);
+    queueValue(row, column, std::move(value));
 }
 
 void XlsxSheetReader::noteStyle(int row, int column, int style) {
@@ -230,6 +261,7 @@ void XlsxSheetReader::flushStyle(int column) {
 }
 
 void XlsxSheetReader::finish() {
+    flushAllValues();
     for (int c = 1; c <= kMaxColumns; ++c) flushStyle(c);
     for (auto& [si, g] : m_shared) {
         if (!g.hasMaster) {

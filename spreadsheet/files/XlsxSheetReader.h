@@ -32,6 +32,9 @@ private:
     void endCell();
     void enterValue();
     void noteStyle(int row, int column, int style);
+    void queueValue(int row, int column, CellValue value);
+    void flushValues(int column);
+    void flushAllValues();
     void flushStyle(int column);
     [[noreturn]] void fail(const std::string& problem) const;
 
@@ -65,6 +68,17 @@ private:
     std::map<int, SharedGroup> m_shared;
     std::vector<CellArea> m_arrays;
     std::vector<StyleRun> m_styleRuns;
+    // Constants wait per column until a run of rows is complete and go to the sheet in one call.
+    struct ValueRun {
+        int firstRow = 0;
+        std::vector<CellValue> values;
+    };
+    std::vector<ValueRun> m_valueRuns;
+    std::vector<int> m_columnsWithValues;
+    std::size_t m_queuedValues = 0;
+    // The shared formula group of the previous shared cell, which the next one mostly belongs to.
+    int m_lastSharedIndex = -1;
+    SharedGroup* m_lastShared = nullptr;
 };
 
 } // namespace vello::files

@@ -14,9 +14,23 @@ std::string_view localName(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+namespace {
+// Whether a qualified name ("r:id", "t") has the local part `local`, without measuring it first:
+// readers ask this for every attribute of every cell.
+bool hasLocalName(const char* qualified, std::string_view local) {
+    const char* start = qualified;
+    for (const char* p = qualified; *p; ++p)
+        if (*p == ':') start = p + 1;
+    size_t i = 0;
+    for (; i < local.size(); ++i)
+        if (start[i] != local[i]) return false;
+    return start[i] == '\0';
+}
+} // namespace
+
 const char* XmlAttributes::get(std::string_view name) const {
     for (const char** p = m_pairs; p && *p; p += 2)
-        if (localName(*p) == name) return p[1];
+        if (hasLocalName(*p, name)) return p[1];
     return nullptr;
 }
 
