@@ -63,7 +63,7 @@ frmLens::frmLens(QWidget* parent) : AnalysisDialog(2400, QStringLiteral("lens.cf
     layout->addWidget(chkConstant);
     layout->addWidget(cmdReg);
     layout->addWidget(cmdModel);
-    lstCues->setMinimumHeight(140);
+    lstCues->setMinimumHeight(110);
     setMinimumWidth(240);
 
     connect(chkConstant, &QCheckBox::clicked, this, &frmLens::chkConstant_Click);

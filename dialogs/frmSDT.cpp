@@ -1,10 +1,10 @@
-// Positions are the form's own, in pixels at 96 dpi (twips / 15).
 #include "dialogs/frmSDT.h"
 
 #include "analyses/SdtAnalysis.h"
 #include "dialogs/MemoryFile.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,11 +13,10 @@
 namespace vello {
 namespace {
 
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(left, top, width, 21);
     return label;
 }
 
@@ -27,34 +26,48 @@ frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(2200, QStringLiteral("sdt.cfg")
 {
     setObjectName(QStringLiteral("frmSDT"));
     setWindowTitle(tr("Signal Detection Theory"));
-    setFixedSize(401, 153);
-    Toolbar->setGeometry(0, 0, 401, 28);
 
-    addLabel(this, "Label4", tr("Criterion"), 152, 30, 113);
-    addLabel(this, "Label9", tr("Criterion Threshold"), 304, 30, 89);
-    addLabel(this, "Label1", tr("A signal was present if"), 8, 48, 137);
+    // Two sentences in a grid: the sentence's start, the variable, the relation, the threshold; with a
+    // heading over the variable and threshold columns. The columns keep the form's proportions (113 and
+    // 89 pixels) and grow with the font, so no text is cut.
+    auto* layout = new QGridLayout(this);
+    layout->setMenuBar(Toolbar);
+    layout->setContentsMargins(8, 2, 8, 8);
+    layout->setHorizontalSpacing(6);
+    layout->setVerticalSpacing(2);
+    layout->setColumnMinimumWidth(1, 113);
+    layout->setColumnMinimumWidth(2, 37);
+    layout->setColumnMinimumWidth(3, 89);
+
     cmbCriterion = new QComboBox(this);
     cmbCriterion->setObjectName(QStringLiteral("cmbCriterion"));
-    cmbCriterion->setGeometry(152, 48, 113, 22);
-    auto* signalRelation = addLabel(this, "Label3", tr(">"), 264, 48, 41);
-    signalRelation->setAlignment(Qt::AlignCenter);
     txtCriterionLevel = new QLineEdit(QStringLiteral("0"), this);
     txtCriterionLevel->setObjectName(QStringLiteral("txtCriterionLevel"));
-    txtCriterionLevel->setGeometry(304, 48, 89, 22);
-
-    addLabel(this, "Label10", tr("Judgment"), 152, 70, 113);
-    addLabel(this, "Label2", tr("A YES judgment was made if"), 8, 91, 137);
     cmbJudgment = new QComboBox(this);
     cmbJudgment->setObjectName(QStringLiteral("cmbJudgment"));
-    cmbJudgment->setGeometry(152, 88, 113, 22);
     cmbOperator = new QComboBox(this);
     cmbOperator->setObjectName(QStringLiteral("cmbOperator"));
-    cmbOperator->setGeometry(266, 88, 37, 22);
     txtValue = new QLineEdit(QStringLiteral("1"), this);
     txtValue->setObjectName(QStringLiteral("txtValue"));
-    txtValue->setGeometry(304, 88, 89, 22);
 
-    createOkButton()->setGeometry(176, 120, 57, 25);
+    layout->addWidget(addLabel(this, "Label4", tr("Criterion")), 0, 1);
+    layout->addWidget(addLabel(this, "Label9", tr("Criterion Threshold")), 0, 3);
+    layout->addWidget(addLabel(this, "Label1", tr("A signal was present if")), 1, 0);
+    layout->addWidget(cmbCriterion, 1, 1);
+    auto* signalRelation = addLabel(this, "Label3", tr(">"));
+    signalRelation->setAlignment(Qt::AlignCenter);
+    layout->addWidget(signalRelation, 1, 2);
+    layout->addWidget(txtCriterionLevel, 1, 3);
+    layout->setRowMinimumHeight(2, 6);
+    layout->addWidget(addLabel(this, "Label10", tr("Judgment")), 3, 1);
+    layout->addWidget(addLabel(this, "Label2", tr("A YES judgment was made if")), 4, 0);
+    layout->addWidget(cmbJudgment, 4, 1);
+    layout->addWidget(cmbOperator, 4, 2);
+    layout->addWidget(txtValue, 4, 3);
+    layout->setRowMinimumHeight(5, 8);
+    layout->addWidget(createOkButton(), 6, 0, 1, 4, Qt::AlignHCenter);
+    cmdOk->setFixedWidth(57);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &frmSDT::cmdOk_Click);
 
     // Reading order: the criterion sentence, then the judgment sentence, then Ok.
