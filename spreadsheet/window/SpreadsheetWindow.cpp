@@ -538,23 +538,36 @@ void SpreadsheetWindow::refreshWindowMenu() {
 }
 
 void SpreadsheetWindow::refreshSheetTabs(const std::shared_ptr<Workbook>& wb) {
-    while (m_sheetTabs->count() > 0) m_sheetTabs->removeTab(m_sheetTabs->count() - 1);
-    if (!wb) return;
+    // Names of the sheets in tab order; a hidden sheet keeps its place (as an invisible tab) so that
+    // tab i is always sheet i + 1.
+    QStringList names;
+    std::vector<bool> visible;
+    int current = -1;
     try {
-        auto active = wb->activeSheet();
-        for (int i = 1; i <= wb->sheetCount(); ++i) {
-            auto sheet = wb->sheet(i);
-            if (!sheet->visible()) {
-                // Hidden sheets keep their position so tab i stays sheet i + 1, but cannot be picked.
-                int tab = m_sheetTabs->addTab(QString());
-                m_sheetTabs->setTabVisible(tab, false);
-                continue;
+        if (wb) {
+            auto active = wb->activeSheet();
+            for (int i = 1; i <= wb->sheetCount(); ++i) {
+                auto sheet = wb->sheet(i);
+                names << QString::fromStdString(sheet->name());
+                visible.push_back(sheet->visible());
+                if (sheet == active) current = i - 1;
             }
-            int tab = m_sheetTabs->addTab(qs(sheet->name()));
-            if (sheet == active) m_sheetTabs->setCurrentIndex(tab);
         }
     } catch (const HostError&) {
     }
+    // The tabs are rebuilt only when the sheets changed: a click on a tab lands here while the tab bar
+    // is still handling that click, and must not pull the tab out from under it.
+    bool same = m_sheetTabs->count() == names.size();
+    for (int i = 0; same && i < names.size(); ++i)
+        same = m_sheetTabs->tabText(i) == names[i] && m_sheetTabs->isTabVisible(i) == visible[static_cast<std::size_t>(i)];
+    if (!same) {
+        while (m_sheetTabs->count() > 0) m_sheetTabs->removeTab(m_sheetTabs->count() - 1);
+        for (int i = 0; i < names.size(); ++i) {
+            m_sheetTabs->addTab(names[i]);
+            m_sheetTabs->setTabVisible(i, visible[static_cast<std::size_t>(i)]);
+        }
+    }
+    if (current >= 0) m_sheetTabs->setCurrentIndex(current);
 }
 
 void SpreadsheetWindow::updateFormulaBar() {

@@ -301,7 +301,7 @@ void SpreadsheetWindowTest::sheetTabsAndSheetCommands() {
 
     // Clicking a tab activates that sheet and shows it.
     const int other = tabs->currentIndex() == 0 ? 1 : 0;
-    tabs->setCurrentIndex(other);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(other).center());
     QCOMPARE(wb->activeSheet(), wb->sheet(other + 1));
     QCOMPARE(m_window->sheetModel()->sheet(), std::dynamic_pointer_cast<Worksheet>(wb->sheet(other + 1)));
 
