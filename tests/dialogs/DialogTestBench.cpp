@@ -52,7 +52,7 @@ std::vector<DialogTestBench::Column> DialogTestBench::standardData()
 
 DialogTestBench::DialogTestBench() : DialogTestBench(standardData()) {}
 
-DialogTestBench::DialogTestBench(const std::vector<Column>& columns)
+DialogTestBench::DialogTestBench(const std::vector<Column>& columns, const std::string& version)
 {
     DialogHooks::setMessagePresenter([this](const Message& m, QWidget*) { messages.push_back(m); });
     DialogHooks::setHelpTopicOpener([this](int id) { helpTopics.push_back(id); });
@@ -61,6 +61,7 @@ DialogTestBench::DialogTestBench(const std::vector<Column>& columns)
 
     engine::EngineSettings settings;
     settings.applicationFolder = VELLO_TEST_APPLICATION_FOLDER;
+    settings.version = version;
     StartExcel(settings, [this](const Message& m) { messages.push_back(m); });
     m_book = ExcelApp->addWorkbook();
     auto sheet = m_book->worksheet(1);

@@ -29,7 +29,8 @@ public:
     // The standard data sheet "Data": Crit (10 numbers), Judg (10 numbers), Words (10 words),
     // Short (9 memberships), Member (10 memberships), Big (10 numbers, one above 1).
     DialogTestBench();
-    explicit DialogTestBench(const std::vector<Column>& columns);
+    // `version`: the version text the spreadsheet reports.
+    explicit DialogTestBench(const std::vector<Column>& columns, const std::string& version = "16.0");
     ~DialogTestBench();
 
     std::unique_ptr<QDialog> open(int analysisKind);

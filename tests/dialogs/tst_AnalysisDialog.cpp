@@ -10,6 +10,7 @@
 #include "workbooks/ExcelInterface.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ private slots:
     void memorizeFailureIsReported();
     void failingBuildRestoresEverything_data();
     void failingBuildRestoresEverything();
+    void lensInterceptWarning_data();
+    void lensInterceptWarning();
 };
 
 static void addKinds()
@@ -282,6 +285,36 @@ void tst_AnalysisDialog::failingBuildRestoresEverything()
     QCOMPARE(QString::fromStdString(bench.messages[0].text), shown);
     QVERIFY(restoredBeforeMessage);
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void tst_AnalysisDialog::lensInterceptWarning_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("10.0") << "10.0" << true;
+    QTest::newRow("11.0") << "11.0" << false;
+    QTest::newRow("12.0") << "12.0" << false;
+}
+
+void tst_AnalysisDialog::lensInterceptWarning()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, warns);
+    DialogTestBench bench(DialogTestBench::standardData(), version.toStdString());
+    auto dialog = bench.open(4);
+    auto* box = dialog->findChild<QCheckBox*>("chkConstant");
+    box->click(); // ticked
+    QVERIFY(box->isChecked());
+    box->click(); // cleared: never a warning
+    QVERIFY(!box->isChecked());
+    if (!warns) {
+        QVERIFY(bench.messages.empty());
+        return;
+    }
+    QCOMPARE(bench.messages.size(), std::size_t(1));
+    QCOMPARE(bench.messages[0], (Message{"Microsoft Office versions earlier than 11 (Office 2003) may not perform "
+                                         "regression analysies correctly if this box is checked.",
+                                         "Warning", MessageIcon::Warning}));
 }
 
 QTEST_MAIN(tst_AnalysisDialog)
