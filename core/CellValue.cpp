@@ -84,6 +84,37 @@ std::string CellValue::toDisplayText() const {
     return {};
 }
 
+std::string CellValue::toGridText() const {
+    return m_kind == Kind::Number ? generalDisplayText(m_number) : toDisplayText();
+}
+
+std::string generalDisplayText(double v) {
+    if (v == 0 || !std::isfinite(v)) return generalNumberText(v);
+    double a = std::fabs(v);
+    char buf[64];
+    if (a >= 99999999999.5 || a < 1e-9) {
+        std::snprintf(buf, sizeof buf, "%.5E", v);
+        std::string s(buf);
+        auto epos = s.find('E');
+        std::string mant = s.substr(0, epos);
+        while (mant.back() == '0') mant.pop_back();
+        if (mant.back() == '.') mant.pop_back();
+        int e = std::atoi(s.c_str() + epos + 1);
+        std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+        return mant + buf;
+    }
+    int intDigits = a < 1 ? 1 : static_cast<int>(std::floor(std::log10(a))) + 1;
+    int decimals = std::max(0, 10 - intDigits);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    std::string s(buf);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
 std::string shortestNumberText(double v) {
     char buf[64];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);

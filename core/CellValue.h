@@ -46,6 +46,9 @@ public:
     // The text form a cell shows in the General format: numbers in up to 15 significant digits,
     // TRUE/FALSE, dates as yyyy-mm-dd, error values as their text, empty as "".
     std::string toDisplayText() const;
+    // The text a cell shows on screen in the General format: like toDisplayText, but numbers take at
+    // most 11 characters besides the sign (0.333333333, 1.23457E+11), as a spreadsheet grid shows them.
+    std::string toGridText() const;
 
     bool operator==(const CellValue& other) const;
 
@@ -60,6 +63,8 @@ private:
 std::string shortestNumberText(double v);
 // The General-format text of a number: at most 15 significant digits, no trailing zeros.
 std::string generalNumberText(double v);
+// The General-format text of a number as a grid shows it: at most 11 characters besides the sign.
+std::string generalDisplayText(double v);
 // Serial day number to "yyyy-mm-dd" (time of day, when present, as " hh:mm:ss").
 std::string serialToDateText(double serial);
 

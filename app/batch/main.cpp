@@ -1,8 +1,6 @@
 // vello-batch: the program's analyses, statistics procedures and file operations without windows.
 #include "app/batch/AnalysisCommands.h"
-#ifdef VELLO_HAVE_FILE_COMMANDS
 #include "app/batch/FileCommands.h"
-#endif
 #include "app/batch/ToolPakCommands.h"
 
 #include <cstdio>
@@ -19,12 +17,10 @@ struct Command {
 };
 
 const Command kCommands[] = {
-#ifdef VELLO_HAVE_FILE_COMMANDS
-    {"sheets", vello::runSheetsCommand, "sheets IN"},
-    {"recalc", vello::runRecalcCommand, "recalc IN -o OUT.xlsx"},
-    {"values", vello::runValuesCommand, "values IN [--sheet NAME] [--range A1:L10]"},
-    {"formulas", vello::runFormulasCommand, "formulas IN [--sheet NAME] [--range A1:L10]"},
-#endif
+    {"sheets", vello::batch::runSheetsCommand, "sheets IN"},
+    {"recalc", vello::batch::runRecalcCommand, "recalc IN -o OUT.xlsx"},
+    {"values", vello::batch::runValuesCommand, "values IN [--sheet NAME] [--range A1:L10]"},
+    {"formulas", vello::batch::runFormulasCommand, "formulas IN [--sheet NAME] [--range A1:L10]"},
     {"regress", vello::runRegressCommand,
      "regress IN [--sheet NAME] --y RANGE --x RANGE [--labels] [--zero-intercept] -o OUT.xlsx"},
     {"descr", vello::runDescrCommand, "descr IN [--sheet NAME] --input RANGE -o OUT.xlsx"},

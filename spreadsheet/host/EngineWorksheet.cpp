@@ -25,7 +25,7 @@ size_t displayLength(const Book& book, std::uint8_t kind, double n) {
             for (double a = std::fabs(n); a >= 10; a /= 10) ++len;
             return len;
         }
-        return generalNumberText(n).size();
+        return generalDisplayText(n).size();
     case CellValue::Kind::Date: return 10;
     case CellValue::Kind::Boolean: return n != 0 ? 4 : 5;
     case CellValue::Kind::Error: return errorText(static_cast<ErrorCode>(static_cast<int>(n))).size();
@@ -63,6 +63,11 @@ SheetData& EngineWorksheet::writable() const {
 }
 
 Book& EngineWorksheet::book() const { return owner().book(); }
+
+void EngineWorksheet::notify(const CellArea& area) {
+    // Cell writes are reported by the book as they happen; formats, widths and shapes are reported here.
+    owner().application().userInterface().cellsChanged(*this, area);
+}
 
 std::string EngineWorksheet::name() const { return data().name(); }
 
@@ -249,14 +254,17 @@ CellFormat EngineWorksheet::format(int row, int column) const { return data().fo
 
 void EngineWorksheet::setInteriorColorIndex(const CellArea& area, int colorIndex) {
     writable().formats.setInterior(area, colorIndex);
+    notify(area);
 }
 
 void EngineWorksheet::setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value) {
     writable().formats.setBorderProperty(area, edge, property, value);
+    notify(area);
 }
 
 void EngineWorksheet::setNumberFormat(const CellArea& area, const std::string& numberFormat) {
     writable().formats.setNumberFormat(area, numberFormat);
+    notify(area);
 }
 
 double EngineWorksheet::columnWidth(int column) const {
@@ -268,6 +276,7 @@ double EngineWorksheet::columnWidth(int column) const {
 void EngineWorksheet::setColumnWidth(int column, double width) {
     if (width < 0 || width > 255) throw HostError("A column width must lie between 0 and 255 characters.");
     writable().columnWidths[column] = width;
+    notify(CellArea::wholeColumns(column, column));
 }
 
 void EngineWorksheet::autoFitColumns(int firstColumn, int lastColumn) {
@@ -282,10 +291,12 @@ void EngineWorksheet::autoFitColumns(int firstColumn, int lastColumn) {
             if ((k & cellbits::KindMask) == 0) continue;
             widest = std::max(widest, displayLength(b, k, col->numbers[r - 1]));
         }
-        // An empty column keeps its width; otherwise the widest entry plus a little margin.
+        // An empty column keeps its width; otherwise the widest entry plus a margin. Widths count in
+        // digit widths, and letters average a little narrower than digits.
         if (widest == 0) continue;
-        s.columnWidths[c] = std::min(255.0, static_cast<double>(widest) * 1.1 + 1.0);
+        s.columnWidths[c] = std::min(255.0, static_cast<double>(widest) * 0.95 + 1.5);
     }
+    if (last >= firstColumn) notify(CellArea::wholeColumns(std::max(1, firstColumn), last));
 }
 
 std::vector<CellArea> EngineWorksheet::formatAreas() const { return data().formats.areas(); }
@@ -293,6 +304,7 @@ std::vector<CellArea> EngineWorksheet::formatAreas() const { return data().forma
 int EngineWorksheet::addShape(const Shape& shape) {
     SheetData& s = writable();
     s.shapes.push_back(shape);
+    notify(CellArea{1, 1, kMaxRows, kMaxColumns});
     return static_cast<int>(s.shapes.size()) - 1;
 }
 
@@ -302,6 +314,7 @@ void EngineWorksheet::setShape(int index, const Shape& shape) {
     SheetData& s = writable();
     if (index < 0 || index >= static_cast<int>(s.shapes.size())) throw HostError("There is no such shape on the sheet.");
     s.shapes[static_cast<size_t>(index)] = shape;
+    notify(CellArea{1, 1, kMaxRows, kMaxColumns});
 }
 
 // ---- chart sheets ------------------------------------------------------------------------------

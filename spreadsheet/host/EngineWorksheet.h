@@ -60,6 +60,7 @@ private:
     SheetData& data() const;
     SheetData& writable() const; // also checks protection and marks the workbook changed
     Book& book() const;
+    void notify(const CellArea& area);
 
     std::weak_ptr<EngineWorkbook> m_workbook;
     int m_id;

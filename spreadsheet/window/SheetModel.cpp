@@ -44,7 +44,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
     try {
         switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(m_sheet->value(row, column).toDisplayText());
+            return QString::fromStdString(m_sheet->value(row, column).toGridText());
         case Qt::EditRole:
             return QString::fromStdString(m_sheet->formula(row, column));
         case Qt::TextAlignmentRole:
