@@ -110,7 +110,7 @@ void AnalysisDialog::load()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
 
-    ConfigPath = DialogHooks::applicationFolder() + QLatin1Char('/') + m_memoryFileName;
+    ConfigPath = DialogHooks::memoryFolder() + QLatin1Char('/') + m_memoryFileName;
 
     wait.reset();
 

@@ -2,7 +2,10 @@
 #include "dialogs/DialogHooks.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -73,6 +76,16 @@ QString DialogHooks::applicationFolder()
     if (folderProvider())
         return folderProvider()();
     return QCoreApplication::applicationDirPath();
+}
+
+QString DialogHooks::memoryFolder()
+{
+    const QString folder = applicationFolder();
+    if (QFileInfo(folder).isWritable())
+        return folder;
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(own);
+    return own;
 }
 
 void DialogHooks::setApplicationFolderProvider(FolderProvider provider)

@@ -31,6 +31,10 @@ public:
     // The folder that holds the program and its memory files, without a trailing separator.
     static QString applicationFolder();
     static void setApplicationFolderProvider(FolderProvider provider);
+
+    // Where the memory files live: the application folder when it can be written (a developer build, a
+    // private copy), otherwise the user's own data folder (an installed, read-only /usr/lib/vello).
+    static QString memoryFolder();
 };
 
 } // namespace vello

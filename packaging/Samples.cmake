@@ -1,0 +1,17 @@
+# The sample workbooks: the committed csv data of resources/samples (written by make_sample_data.py)
+# turned into xlsx workbooks by vello-batch, into <build>/samples, which the help pages link to.
+set(VELLO_SAMPLE_NAMES sdt-study fuzzy-study lens-study)
+set(VELLO_SAMPLE_OUT ${CMAKE_BINARY_DIR}/samples)
+set(VELLO_SAMPLE_FILES)
+foreach(name ${VELLO_SAMPLE_NAMES})
+  set(source ${CMAKE_SOURCE_DIR}/resources/samples/${name}.csv)
+  set(out ${VELLO_SAMPLE_OUT}/${name}.xlsx)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELLO_SAMPLE_OUT}
+    COMMAND $<TARGET_FILE:vello-batch> recalc ${source} -o ${out}
+    DEPENDS ${source} vello-batch
+    COMMENT "Writing the sample workbook ${name}.xlsx"
+    VERBATIM)
+  list(APPEND VELLO_SAMPLE_FILES ${out})
+endforeach()
+add_custom_target(vello_samples ALL DEPENDS ${VELLO_SAMPLE_FILES})
