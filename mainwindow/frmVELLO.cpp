@@ -399,8 +399,10 @@ bool frmVELLO::eventFilter(QObject* watched, QEvent* event)
         const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (widget == m_toolbar || (widget && widget->parentWidget() == m_toolbar))
             updateStatusLine(widget->mapTo(m_toolbar, position));
-        else
+        else if (widget != centralWidget() || !m_toolbar->geometry().contains(position))
             m_statusBar->clearMessage();
+        // A move over the toolbar that its buttons did not take reaches the client area as well; the
+        // toolbar has already set the line.
     }
     return QMainWindow::eventFilter(watched, event);
 }

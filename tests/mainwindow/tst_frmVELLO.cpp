@@ -1,0 +1,512 @@
+// The main window over the embedded spreadsheet: start-up and its failures, shut-down, the toolbar's
+// dispatch and pop-up positions, the status line, the file and analysis commands' messages, and the
+// protections around an analysis dialog.
+#include "core/HostError.h"
+#include "core/Workbook.h"
+#include "mainwindow/HelpWindow.h"
+#include "mainwindow/HtmlHelp.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/ToolbarButton.h"
+#include "mainwindow/frmSheetSelector.h"
+#include "mainwindow/frmVELLO.h"
+#include "workbooks/ExcelInterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace vello;
+
+namespace {
+
+QWidget* visibleTopLevel(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+void moveMouse(QWidget* widget, QPoint position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+class tst_frmVELLO : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::vector<Message> m_messages;
+    int m_startCalls = 0;
+    int m_closeCalls = 0;
+    bool m_splashShownAtStart = false;
+    std::function<std::unique_ptr<QDialog>(int, QWidget*)> m_dialogFactory;
+    std::unique_ptr<frmVELLO> m_window;
+
+    // An application folder: the add-in library with the given files, and the task environment folder
+    // with the given files unless it is missing.
+    void makeFolder(const QStringList& addInFiles, bool taskFolder, const QStringList& taskFiles = {})
+    {
+        QDir root(m_folder->path());
+        QVERIFY(root.mkpath("Library/Analysis"));
+        for (const QString& name : addInFiles)
+            QVERIFY(QFile::copy(QStringLiteral(VELLO_TEST_ADDINS "/") + name, root.filePath("Library/Analysis/" + name)));
+        if (!taskFolder)
+            return;
+        QVERIFY(root.mkpath("Task Environments"));
+        for (const QString& name : taskFiles) {
+            QFile file(root.filePath("Task Environments/" + name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+        }
+    }
+
+    frmVELLO::Services services()
+    {
+        frmVELLO::Services s;
+        s.startExcel = [this](const std::function<void(const Message&)>& showMessage) {
+            ++m_startCalls;
+            m_splashShownAtStart = visibleTopLevel("frmSplash") != nullptr;
+            engine::EngineSettings settings;
+            settings.applicationFolder = m_folder->path().toStdString();
+            StartExcel(settings, showMessage);
+        };
+        s.closeExcel = [this] {
+            ++m_closeCalls;
+            return CloseExcel();
+        };
+        s.createAnalysisDialog = [this](int kind, QWidget* parent) {
+            return m_dialogFactory ? m_dialogFactory(kind, parent) : nullptr;
+        };
+        return s;
+    }
+
+    frmVELLO* startNormally(const QStringList& taskFiles = {})
+    {
+        makeFolder({"ANALYS32.XLL", "ATPVBAEN.XLAM"}, true, taskFiles);
+        m_window = std::make_unique<frmVELLO>(m_folder->path(), services());
+        if (!m_window->Load())
+            qWarning() << "start-up failed:" << m_window->startUpError();
+        return m_window.get();
+    }
+
+    ToolbarButton* button(int index) { return qobject_cast<ToolbarButton*>(m_window->toolbarItem(index)); }
+
+private slots:
+    void initTestCase() { SetHelpFile(QStringLiteral(VELLO_TEST_HELP_FILE)); }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_messages.clear();
+        m_startCalls = m_closeCalls = 0;
+        m_splashShownAtStart = false;
+        m_dialogFactory = nullptr;
+        SetMessagePresenter([this](QWidget*, const Message& message) { m_messages.push_back(message); });
+    }
+
+    void cleanup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget))
+                menu->hide();
+        if (m_window && ExcelApp) {
+            // Leave nothing unsaved behind, so that the shut-down does not stop at a save prompt.
+            for (int i = ExcelApp->workbookCount(); i >= 1; --i)
+                ExcelApp->workbook(i)->setSaved(true);
+        }
+        m_window.reset();
+        CloseHelp();
+        CloseExcel();
+        SetMessagePresenter({});
+        m_folder.reset();
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<bool>("taskFolder");
+        QTest::addColumn<QStringList>("addInFiles");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("startCalls");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("normal start") << true << QStringList{"ANALYS32.XLL", "ATPVBAEN.XLAM"} << true << 1 << 0;
+        QTest::newRow("no Task Environments folder") << false << QStringList{"ANALYS32.XLL", "ATPVBAEN.XLAM"} << false
+                                                     << 0 << 0;
+        QTest::newRow("Analysis ToolPak file missing") << true << QStringList{"ATPVBAEN.XLAM"} << false << 1 << 1;
+        QTest::newRow("no add-in at all") << true << QStringList{} << false << 1 << 1;
+    }
+
+    void startUp()
+    {
+        QFETCH(bool, taskFolder);
+        QFETCH(QStringList, addInFiles);
+        QFETCH(bool, started);
+        QFETCH(int, startCalls);
+        QFETCH(int, messages);
+        makeFolder(addInFiles, taskFolder);
+        m_window = std::make_unique<frmVELLO>(m_folder->path(), services());
+        QSignalSpy finished(m_window.get(), &frmVELLO::finished);
+
+        QCOMPARE(m_window->Load(), started);
+        QCOMPARE(m_startCalls, startCalls);
+        QCOMPARE(m_splashShownAtStart, startCalls > 0);
+        QVERIFY(!visibleTopLevel("frmSplash"));
+        QCOMPARE(int(m_messages.size()), messages);
+        if (messages) {
+            QVERIFY(QString::fromStdString(m_messages[0].text)
+                        .startsWith("You do not appear to have the Analysis ToolPak or the Analysis ToolPak - VBA "
+                                    "installed. Both are required for VELLO. See "));
+            QCOMPARE(m_messages[0].icon, MessageIcon::Critical);
+        }
+        QCOMPARE(m_window->isVisible(), started);
+        QCOMPARE(finished.count(), started ? 0 : 1);
+        QCOMPARE(bool(ExcelApp), started);
+        // A spreadsheet that was created is quit again; one that never was is left alone.
+        QCOMPARE(m_closeCalls, started ? 0 : startCalls);
+        if (!started)
+            QVERIFY(!m_window->startUpError().isEmpty());
+    }
+
+    void mainWindowAfterStart()
+    {
+        frmVELLO* window = startNormally();
+        QCOMPARE(window->windowTitle(), QString(" VELLO"));
+        QCOMPARE(window->centralWidget()->size(), QSize(265, 40));
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(window->statusText(), QString());
+        QStringList titles;
+        for (QAction* menu : window->menuBar()->actions())
+            titles << menu->text().remove('&');
+        QCOMPARE(titles, QStringList({"File", "Task Environments", "Analysis", "Graphs", "Help"}));
+        for (int index : {1, 2, 3, 5, 7, 8, 10})
+            QCOMPARE(button(index)->size(), QSize(23 + (index == 3 ? 0 : button(index)->arrowRect().width()), 22));
+    }
+
+    void taskEnvironmentMenu_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("sorted without regard to case") << QStringList{"b.exe", "A.lnk", "notes.txt"} << QStringList{"A", "b"};
+        QTest::newRow("empty folder: one empty item") << QStringList{} << QStringList{""};
+    }
+
+    void taskEnvironmentMenu()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, captions);
+        frmVELLO* window = startNormally(files);
+        QStringList shown;
+        for (QAction* item : window->menEnvironment())
+            shown << item->text();
+        QCOMPARE(shown, captions);
+        QCOMPARE(window->menData()->actions(), window->menEnvironment());
+        // Choosing an item minimises the main window, whether or not anything started.
+        window->menEnvironment().first()->trigger();
+        QVERIFY(window->isMinimized());
+    }
+
+    void toolbarDropDown_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("menu"); // title of the menu that pops up, empty for none
+        QTest::newRow("new") << 1 << "New";
+        QTest::newRow("open") << 2 << "Open File";
+        QTest::newRow("data") << 5 << "Task Environments";
+        QTest::newRow("calc") << 7 << "Analysis";
+        QTest::newRow("Graphs") << 8 << "";
+        QTest::newRow("help") << 10 << "Help";
+    }
+
+    // A press on the arrow itself reaches the dispatch; the menu opens at the button's bottom-left corner.
+    void toolbarDropDown()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, menu);
+        startNormally();
+        ToolbarButton* target = button(index);
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->arrowRect().center());
+        QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu.isEmpty()) {
+            QVERIFY(!popup);
+            return;
+        }
+        QVERIFY(popup);
+        QCOMPARE(popup->title().remove('&'), menu);
+        QCOMPARE(popup->pos(), target->mapToGlobal(QPoint(0, target->height())));
+    }
+
+    void toolbarClick_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("menu");      // the menu that pops up, if any
+        QTest::addColumn<int>("workbooks");     // open workbooks afterwards
+        QTest::addColumn<QString>("message");   // the message shown, if any
+        QTest::addColumn<bool>("help");         // the help window opened
+        QTest::newRow("new: a new workbook") << 1 << "" << 1 << "" << false;
+        QTest::newRow("open: the Open dialog, nothing chosen") << 2 << "" << 0 << "" << false;
+        QTest::newRow("save without a workbook") << 3 << "" << 0 << "You do not have a woorkbook open." << false;
+        QTest::newRow("placeholder") << 4 << "" << 0 << "" << false;
+        QTest::newRow("data: its menu") << 5 << "Task Environments" << 0 << "" << false;
+        QTest::newRow("separator") << 6 << "" << 0 << "" << false;
+        QTest::newRow("calc: its menu") << 7 << "Analysis" << 0 << "" << false;
+        QTest::newRow("Graphs: nothing") << 8 << "" << 0 << "" << false;
+        QTest::newRow("help: the contents") << 10 << "" << 0 << "" << true;
+    }
+
+    void toolbarClick()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, menu);
+        QFETCH(int, workbooks);
+        QFETCH(QString, message);
+        QFETCH(bool, help);
+        frmVELLO* window = startNormally();
+        QWidget* item = window->toolbarItem(index);
+        auto* toolButton = qobject_cast<ToolbarButton*>(item);
+        if (toolButton && toolButton->isEnabled())
+            QTest::mouseClick(toolButton, Qt::LeftButton, {}, QPoint(5, toolButton->height() / 2));
+        else
+            window->Toolbar_ButtonClick(index);
+
+        QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(popup ? popup->title().remove('&') : QString(), menu);
+        if (popup)
+            QCOMPARE(popup->pos(), item->mapToGlobal(QPoint(0, item->height())));
+        QCOMPARE(ExcelApp->workbookCount(), workbooks);
+        QCOMPARE(m_messages.empty() ? QString() : QString::fromStdString(m_messages[0].text), message);
+        QCOMPARE(CurrentHelpWindow() != nullptr, help);
+        if (help)
+            QCOMPARE(CurrentHelpWindow()->currentView(), HelpWindow::View::Contents);
+        QVERIFY(window->isEnabled());
+    }
+
+    void statusLine()
+    {
+        frmVELLO* window = startNormally();
+        QWidget* toolbar = window->toolbarItem(1)->parentWidget();
+        const QRect first = window->toolbarItem(1)->geometry();
+        const QRect second = window->toolbarItem(2)->geometry();
+        const QRect placeholder = window->toolbarItem(4)->geometry();
+        const QRect graphs = window->toolbarItem(8)->geometry();
+
+        moveMouse(window->toolbarItem(1), QPoint(3, 3));
+        QCOMPARE(window->statusText(), QString("New"));
+        // The shared edge of two buttons belongs to the right-hand one.
+        moveMouse(toolbar, QPoint(second.left(), 5));
+        QCOMPARE(second.left(), first.left() + first.width());
+        QCOMPARE(window->statusText(), QString("Open"));
+        moveMouse(toolbar, QPoint(placeholder.center().x(), 5));
+        QCOMPARE(window->statusText(), QString());
+        moveMouse(window->toolbarItem(8), QPoint(graphs.width() / 2, 5));
+        QCOMPARE(window->statusText(), QString("Graphs"));
+        moveMouse(window->toolbarItem(10), QPoint(3, 3));
+        QCOMPARE(window->statusText(), QString("Help"));
+        // Onto the status bar: the line is cleared.
+        moveMouse(window->findChild<QWidget*>("StatusBar"), QPoint(10, 5));
+        QCOMPARE(window->statusText(), QString());
+    }
+
+    void commandsWithoutWorkbook_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("Save File") << "save" << "You do not have a woorkbook open." << "" << int(MessageIcon::Information);
+        QTest::newRow("Analysis") << "analysis"
+                                  << "You must have an excel document open in order to perform an analysis."
+                                  << "Error" << int(MessageIcon::Critical);
+        QTest::newRow("Close is silent") << "close" << "" << "" << 0;
+    }
+
+    void commandsWithoutWorkbook()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        frmVELLO* window = startNormally();
+        if (command == "save")
+            window->SaveFile();
+        else if (command == "analysis")
+            window->OpenAnalysis(2);
+        else
+            window->CloseWorkbook();
+        if (text.isEmpty()) {
+            QVERIFY(m_messages.empty());
+        } else {
+            QCOMPARE(int(m_messages.size()), 1);
+            QCOMPARE(m_messages[0], (Message{text.toStdString(), title.toStdString(), MessageIcon(icon)}));
+        }
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isEnabled());
+    }
+
+    void analysisProtections_data()
+    {
+        QTest::addColumn<QStringList>("sheets");  // "w:Name" worksheet, "c:Name" chart sheet, in tab order
+        QTest::addColumn<QString>("chooser");     // "" not expected, "ok:N" pick entry N, "cancel"
+        QTest::addColumn<QString>("analysed");    // the sheet the dialog opened on, "" for no dialog
+        QTest::newRow("one worksheet: no chooser") << QStringList{"w:Data"} << "" << "Data";
+        QTest::newRow("two worksheets and a chart: the chooser")
+            << QStringList{"w:Data", "w:Variables 1", "c:Chart 1"} << "ok:1" << "Variables 1";
+        QTest::newRow("worksheet and chart: the chooser") << QStringList{"w:Data", "c:Chart 1"} << "ok:0" << "Data";
+        QTest::newRow("chooser cancelled") << QStringList{"w:Data", "w:Other"} << "cancel" << "";
+    }
+
+    void analysisProtections()
+    {
+        QFETCH(QStringList, sheets);
+        QFETCH(QString, chooser);
+        QFETCH(QString, analysed);
+        frmVELLO* window = startNormally();
+        std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+        while (book->sheetCount() > 1)
+            book->sheet(2)->remove();
+        book->sheet(1)->setName(sheets[0].mid(2).toStdString());
+        for (int i = 1; i < sheets.size(); ++i) {
+            if (sheets[i].startsWith("c:"))
+                book->addChartAt(i + 1)->setName(sheets[i].mid(2).toStdString());
+            else
+                book->addWorksheetAt(i + 1)->setName(sheets[i].mid(2).toStdString());
+        }
+
+        struct Seen {
+            bool chooser = false;
+            QString sheet;
+            bool sheetProtected = false;
+            bool bookProtected = false;
+            bool mainHidden = false;
+            bool modal = false;
+        } seen;
+        m_dialogFactory = [&](int kind, QWidget* parent) {
+            auto dialog = std::make_unique<QDialog>(parent);
+            seen.sheet = QString::fromStdString(ExcelApp->activeSheet()->name());
+            QTimer::singleShot(0, dialog.get(), [&, d = dialog.get()] {
+                auto ws = book->worksheet(seen.sheet.toStdString());
+                seen.sheetProtected = ws && ws->isProtected();
+                seen.bookProtected = book->isProtected();
+                seen.mainHidden = !window->isVisible();
+                seen.modal = QApplication::activeModalWidget() == d;
+                d->close();
+            });
+            return dialog;
+        };
+        QTimer chooserDriver;
+        connect(&chooserDriver, &QTimer::timeout, this, [&] {
+            auto* selector = qobject_cast<frmSheetSelector*>(QApplication::activeModalWidget());
+            if (!selector)
+                return;
+            seen.chooser = true;
+            chooserDriver.stop();
+            if (chooser.startsWith("ok:")) {
+                selector->findChild<QComboBox*>("cmbWorksheet")->setCurrentIndex(chooser.mid(3).toInt());
+                selector->findChild<QPushButton*>("cmdOk")->click();
+            } else {
+                selector->findChild<QPushButton*>("cmdCancel")->click();
+            }
+        });
+        chooserDriver.start(10);
+
+        window->OpenAnalysis(2);
+
+        QCOMPARE(seen.chooser, !chooser.isEmpty());
+        QCOMPARE(seen.sheet, analysed);
+        if (!analysed.isEmpty()) {
+            QVERIFY(seen.sheetProtected);
+            QVERIFY(seen.bookProtected);
+            QVERIFY(seen.mainHidden);
+            QVERIFY(seen.modal);
+            QCOMPARE(QString::fromStdString(ExcelApp->activeSheet()->name()), analysed);
+        }
+        // Afterwards both protections are gone and the main window is back.
+        QVERIFY(!book->isProtected());
+        for (int i = 1; i <= book->worksheetCount(); ++i)
+            QVERIFY(!book->worksheet(i)->isProtected());
+        QVERIFY(window->isVisible());
+        QVERIFY(m_messages.empty());
+    }
+
+    void failingCallIsReported()
+    {
+        frmVELLO* window = startNormally();
+        std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+        while (book->sheetCount() > 1)
+            book->sheet(2)->remove();
+        m_dialogFactory = [](int, QWidget*) -> std::unique_ptr<QDialog> {
+            throw HostError("The analysis could not be prepared.");
+        };
+        window->OpenAnalysis(4);
+        QCOMPARE(int(m_messages.size()), 1);
+        QCOMPARE(m_messages[0], (Message{"The analysis could not be prepared.", "Error", MessageIcon::Critical}));
+        QVERIFY(!book->isProtected());
+        QVERIFY(!book->worksheet(1)->isProtected());
+        QVERIFY(window->isVisible());
+    }
+
+    void shutDown_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("close box") << false;
+        QTest::newRow("File, Exit") << true;
+    }
+
+    void shutDown()
+    {
+        QFETCH(bool, byExit);
+        frmVELLO* window = startNormally();
+        QSignalSpy finished(window, &frmVELLO::finished);
+        ShowHelpContents();
+        QVERIFY(CurrentHelpWindow());
+        if (byExit) {
+            QMenu* file = window->menuBar()->actions().first()->menu();
+            file->actions().last()->trigger();
+        } else {
+            window->close();
+        }
+        QVERIFY(!window->isVisible());
+        QVERIFY(!CurrentHelpWindow());
+        QCOMPARE(m_closeCalls, 1);
+        QVERIFY(!ExcelApp);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // The spreadsheet lives inside the program: when the user cancels the question about an unsaved
+    // workbook, the program keeps running rather than throw the workbook away.
+    void cancelledSaveQuestionKeepsProgram()
+    {
+        frmVELLO* window = startNormally();
+        QSignalSpy finished(window, &frmVELLO::finished);
+        std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+        book->worksheet(1)->setValue(1, 1, CellValue::number(42.0));
+        QVERIFY(!book->saved());
+        // Without a window the spreadsheet answers its save question with Cancel.
+        window->close();
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(ExcelApp);
+        QVERIFY(book->isOpen());
+        QVERIFY(window->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_frmVELLO)
+#include "tst_frmVELLO.moc"
