@@ -3,6 +3,7 @@
 #include "mainwindow/Pictures.h"
 
 #include <QDesktopServices>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -83,6 +84,11 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
     resize(820, 600);
 
     connect(m_engine->contentWidget(), &QHelpContentWidget::linkActivated, this, &HelpWindow::showUrl);
+    // The help is small: show the whole table of contents, with the page on display marked.
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        m_engine->contentWidget()->expandAll();
+        syncContents();
+    });
     connect(indexFilter, &QLineEdit::textChanged, m_engine->indexWidget(),
             [this](const QString& text) { m_engine->indexWidget()->filterIndices(text); });
     connect(indexFilter, &QLineEdit::returnPressed, m_engine->indexWidget(), &QHelpIndexWidget::activateCurrentItem);
@@ -142,10 +148,18 @@ QUrl HelpWindow::currentUrl() const
     return m_browser->source();
 }
 
+void HelpWindow::syncContents()
+{
+    const QModelIndex index = m_engine->contentWidget()->indexOf(m_browser->source());
+    if (index.isValid())
+        m_engine->contentWidget()->setCurrentIndex(index);
+}
+
 void HelpWindow::showUrl(const QUrl& url)
 {
     if (url.scheme() == QLatin1String("qthelp")) {
         m_browser->setSource(url);
+        syncContents();
         return;
     }
     QDesktopServices::openUrl(url);

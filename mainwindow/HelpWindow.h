@@ -32,6 +32,7 @@ public:
 
 private:
     void showUrl(const QUrl& url);
+    void syncContents();
 
     QHelpEngine* m_engine;
     QTabWidget* m_tabs;

@@ -20,6 +20,10 @@ frmSheetSelector::frmSheetSelector(std::shared_ptr<Workbook> workbook, QWidget* 
     setObjectName("frmSheetSelector");
     setWindowTitle(tr("Worksheet Selection"));
     setModal(true);
+    // The layout is measured for the small dialog font.
+    QFont small = font();
+    small.setPointSizeF(8.25);
+    setFont(small);
 
     auto place = [this](QWidget* control, int left, int top, int width, int height) {
         control->setGeometry(TwipsToPixels(left, this), TwipsToPixels(top, this), TwipsToPixels(width, this),

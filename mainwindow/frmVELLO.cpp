@@ -105,6 +105,7 @@ frmVELLO::frmVELLO(const QString& applicationFolder, Services services, QWidget*
     m_statusBar->setMouseTracking(true);
     m_statusBar->installEventFilter(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fitMenuBar(client->width());
 
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [] { ShowHelpTopic(HelpContextID); });
@@ -177,6 +178,18 @@ void frmVELLO::createMenus()
     connect(addItem(m_menHelp, tr("VELLO on the &Web")), &QAction::triggered, this, &frmVELLO::ShowWebPage);
     m_menHelp->addSeparator();
     connect(addItem(m_menHelp, tr("&About VELLO"), 100), &QAction::triggered, this, &frmVELLO::ShowAbout);
+}
+
+void frmVELLO::fitMenuBar(int width)
+{
+    // The window is as narrow as its toolbar; a large desktop font would push Graphs and Help into the
+    // menu bar's overflow, so the menu titles get a smaller font until all five fit.
+    QMenuBar* bar = menuBar();
+    QFont font = bar->font();
+    for (double size = font.pointSizeF(); size >= 7.0 && bar->sizeHint().width() > width; size -= 0.5) {
+        font.setPointSizeF(size - 0.5);
+        bar->setFont(font);
+    }
 }
 
 void frmVELLO::createToolbar(QWidget* client)

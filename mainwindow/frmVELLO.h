@@ -90,6 +90,7 @@ private:
 
     void createMenus();
     void createToolbar(QWidget* client);
+    void fitMenuBar(int width);
     void buildTaskEnvironments();
     void updateStatusLine(const QPoint& toolbarPosition);
     void popUpMenu(QMenu* menu, QWidget* button);

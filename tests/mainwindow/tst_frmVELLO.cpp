@@ -196,6 +196,8 @@ private slots:
         for (QAction* menu : window->menuBar()->actions())
             titles << menu->text().remove('&');
         QCOMPARE(titles, QStringList({"File", "Task Environments", "Analysis", "Graphs", "Help"}));
+        // All five menus are on the bar itself, none in its overflow.
+        QVERIFY(window->menuBar()->sizeHint().width() <= window->centralWidget()->width());
         for (int index : {1, 2, 3, 5, 7, 8, 10})
             QCOMPARE(button(index)->size(), QSize(23 + (index == 3 ? 0 : button(index)->arrowRect().width()), 22));
     }
