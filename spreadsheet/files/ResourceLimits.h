@@ -1,6 +1,10 @@
 // The bounds every file reader keeps, so that a hostile or broken file is refused with a message
-// instead of exhausting memory or time. No real workbook comes near any of them.
+// instead of exhausting memory or time. No real workbook comes near any of them. This is the one
+// list of them: the formula bounds live with the parser that enforces them and are named here too.
+// The help explains them to users in docs/limits.md; keep both in step.
 #pragma once
+
+#include "spreadsheet/formula/FormulaText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +26,11 @@ constexpr std::size_t kMaxSharedStrings = 20'000'000;
 // ods: cells written once with a repeat count are expanded only while they hold something, and only
 // up to this many cells per sheet.
 constexpr std::int64_t kMaxRepeatedContentCells = 50'000'000;
+
+// Formula text, in cells and in files: at most 8192 characters, parentheses and function calls
+// nested at most 64 deep.
+using engine::kMaxFormulaLength;
+using engine::kMaxFormulaNesting;
 
 // Text files.
 constexpr std::uint64_t kMaxTextFileBytes = 1ull << 30;

@@ -10,11 +10,14 @@
 #include "spreadsheet/files/XmlText.h"
 #include "spreadsheet/files/ZipWriter.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace vello::files {
@@ -67,6 +70,33 @@ std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether `suffix` is what mkstemp puts after the temporary name's prefix: six letters or digits,
+// optionally followed by "." and six more (the temporary file libzip writes beside ours).
+bool isTemporarySuffix(std::string_view suffix) {
+    auto random = [](std::string_view part) {
+        if (part.size() != 6) return false;
+        for (char c : part)
+            if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    if (suffix.size() == 6) return random(suffix);
+    return suffix.size() == 13 && suffix[6] == '.' && random(suffix.substr(0, 6)) && random(suffix.substr(7));
+}
+
+// A save that was killed (power cut, SIGKILL) leaves its temporary files behind; the next save to
+// the same target removes them, so they do not pile up beside the workbook.
+void removeLeftoverTemporaries(const std::string& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+            isTemporarySuffix(name.substr(prefix.size())))
+            ::unlink((folder + "/" + std::string(name)).c_str());
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -186,8 +216,9 @@ void XlsxWriter::save(const std::string& path) {
     if (exists && S_ISDIR(targetStat.st_mode)) throw saveError(path, "a folder of that name exists");
     if (exists && ::access(path.c_str(), W_OK) != 0) throw saveError(path, "the file is read-only");
 
-    std::string temp = folderOf(path) + "/.~" + path.substr(path.rfind('/') + 1) + ".XXXXXX";
-    if (path.find('/') == std::string::npos) temp = ".~" + path + ".XXXXXX";
+    const std::string prefix = ".~" + path.substr(path.rfind('/') + 1) + ".";
+    removeLeftoverTemporaries(folderOf(path), prefix);
+    std::string temp = folderOf(path) + "/" + prefix + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) throw saveError(path, problemText(errno));
     ::close(fd);
