@@ -21,10 +21,12 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QProcess>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,6 +47,7 @@ struct Analysis {
     QString menuText;    // the Analysis menu item, without its accelerator
     QString dialog;      // the dialog's object name
     QString sheet;       // the output sheet it adds
+    int sheetsAdded;     // the lens model adds its diagram as a chart sheet too
     QStringList batch;   // the vello-batch command for the same choices
     std::function<void(QWidget*)> choose; // fills the dialog and presses its run button
 };
@@ -158,6 +161,12 @@ private:
     QTimer m_modalTimer;
     QStringList m_messages;
     QStringList m_unexpected;
+    // Guarded pointers: a new window may be given the address of one already closed and deleted.
+    QList<QPointer<QWidget>> m_handled;
+    bool isHandled(QWidget* w) const
+    {
+        return std::any_of(m_handled.begin(), m_handled.end(), [w](const QPointer<QWidget>& p) { return p == w; });
+    }
     QString m_savePath;
     QString m_openPath;
 };
@@ -183,11 +192,13 @@ void EndToEndTest::whenModal(const QString& objectName, std::function<void(QWidg
 void EndToEndTest::pollModal()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    // A window whose step has run is left to close as its step arranged.
+    if (!modal || !modal->isVisible() || isHandled(modal))
         return;
     if (!m_modalSteps.empty() && modal->objectName() == m_modalSteps.front().first) {
         auto step = std::move(m_modalSteps.front());
         m_modalSteps.pop_front();
+        m_handled.append(modal);
         step.second(modal);
         return;
     }
@@ -318,13 +329,13 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
     }
 
     const QList<Analysis> analyses = {
-        {"Descriptive Statistics", "frmDescriptiveStat", "DescriptiveStatistics 1",
+        {"Descriptive Statistics", "frmDescriptiveStat", "DescriptiveStatistics 1", 1,
          {"descriptive", "--variable", "Crit", "--variable", "Judg", "--variable", "Cue1", "--variable", "Cue2"},
          [](QWidget* d) {
              selectItems(d, "lstVariables", kHeaders);
              press(d, "cmdOk");
          }},
-        {"Signal Detection Theory", "frmSDT", "SDT  1",
+        {"Signal Detection Theory", "frmSDT", "SDT  1", 1,
          {"sdt", "--criterion", "Crit", "--criterion-threshold", "0.5", "--judgment", "Judg", "--relation", ">=",
           "--judgment-threshold", "0.5"},
          [](QWidget* d) {
@@ -335,13 +346,13 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
              typeText(d, "txtValue", "0.5");
              press(d, "cmdOk");
          }},
-        {"Fuzzy Signal Detection Theory", "frmFuzzySDT", "Fuzzy SDT  1", {"fuzzy-sdt", "--s", "Crit", "--r", "Judg"},
+        {"Fuzzy Signal Detection Theory", "frmFuzzySDT", "Fuzzy SDT  1", 1, {"fuzzy-sdt", "--s", "Crit", "--r", "Judg"},
          [](QWidget* d) {
              selectText(d, "cmbS", "Crit");
              selectText(d, "cmbR", "Judg");
              press(d, "cmdOk");
          }},
-        {"Double Systems Lens Model", "frmLens", "Lens Model  1",
+        {"Double Systems Lens Model", "frmLens", "Lens Model  1", 2,
          {"lens-model", "--criterion", "Crit", "--judgment", "Judg", "--cue", "Cue1", "--cue", "Cue2"},
          [](QWidget* d) {
              selectText(d, "cmbCriterion", "Crit");
@@ -349,7 +360,7 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
              selectItems(d, "lstCues", {"Cue1", "Cue2"});
              press(d, "cmdModel");
          }},
-        {"Skill Score", "frmSkillScore", "Skill Score  1", {"skill-score", "--judgment", "Judg", "--criterion", "Crit"},
+        {"Skill Score", "frmSkillScore", "Skill Score  1", 1, {"skill-score", "--judgment", "Judg", "--criterion", "Crit"},
          [](QWidget* d) {
              selectText(d, "cmbJudgment", "Judg");
              selectText(d, "cmbCriterion", "Crit");
@@ -358,6 +369,7 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
     };
 
     QStringList outputSheets;
+    int sheetsAdded = 0;
     for (const Analysis& analysis : analyses) {
         const int sheetsBefore = book->sheetCount();
         // With more than one sheet the program asks which one holds the data.
@@ -379,9 +391,10 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
         QTRY_VERIFY_WITH_TIMEOUT(m_modalSteps.empty() && !QApplication::activeModalWidget(), 60000);
         QVERIFY2(m_unexpected.isEmpty(), qPrintable(m_unexpected.join('\n')));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
-        QCOMPARE(book->sheetCount(), sheetsBefore + 1);
+        QCOMPARE(book->sheetCount(), sheetsBefore + analysis.sheetsAdded);
         QVERIFY2(book->worksheet(analysis.sheet.toStdString()), qPrintable(analysis.sheet));
         outputSheets << analysis.sheet;
+        sheetsAdded += analysis.sheetsAdded;
         screenshot(m_spreadsheet.get(), "output-" + analysis.dialog);
     }
 
@@ -404,7 +417,7 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
     open->trigger();
     std::shared_ptr<vello::Workbook> reopened;
     QTRY_VERIFY((reopened = vello::ExcelApp->activeWorkbook()) && reopened->name() == "study.xlsx");
-    QCOMPARE(reopened->sheetCount(), 1 + int(outputSheets.size()));
+    QCOMPARE(reopened->sheetCount(), 1 + sheetsAdded);
     for (const QString& name : outputSheets)
         QVERIFY2(reopened->worksheet(name.toStdString()), qPrintable(name));
     screenshot(m_spreadsheet.get(), "reopened");
