@@ -73,6 +73,19 @@ int main(int argc, char** argv)
         vello::DialogTestBench::click(dialog.get(), "cmdOk");
     }
     ok = grab(&window, folder, "output-sdt-sheet.png") && ok;
+    {
+        // The SDT run left its output sheet active; the lens model reads the data sheet.
+        vello::ExcelApp->activeWorkbook()->worksheet("Data")->activate();
+        auto dialog = bench.open(4);
+        vello::DialogTestBench::set(dialog.get(), "cmbCriterion=Crit;cmbJudgment=Judg;lstCues=Member,Big");
+        vello::DialogTestBench::click(dialog.get(), "cmdModel");
+    }
+    window.resize(1480, 900);
+    ok = grab(&window, folder, "output-lens-model-sheet.png") && ok;
+    auto book = vello::ExcelApp->activeWorkbook();
+    for (int i = 1; book && i <= book->worksheetCount(); ++i)
+        if (book->worksheet(i)->name().rfind("Lens Model Diagram", 0) == 0) book->worksheet(i)->activate();
+    ok = grab(&window, folder, "output-lens-model-diagram.png") && ok;
     for (const vello::Message& m : bench.messages)
         std::fprintf(stderr, "message: %s\n", m.text.c_str());
     return ok && bench.messages.empty() ? 0 : 1;

@@ -41,7 +41,8 @@ void dropCachedResults(const std::string& from, const std::string& to) {
 }
 
 TEST(LibreOfficeInterop, OpensSavedFilesWithTheSameValues) {
-    if (!haveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // The interop check is part of the suite: a machine without LibreOffice fails it rather than skip it.
+    if (!haveSoffice()) FAIL() << "LibreOffice (soffice) is not installed; scripts/install-dependencies --tests installs it";
     TempDir dir;
     EngineSession session;
     auto book = session.freshBook();

@@ -140,7 +140,9 @@ void SpreadsheetWindowTest::typedEntriesShowAsTheSpreadsheetShowsThem_data() {
     QTest::newRow("error result") << "=1/0" << "#DIV/0!" << centre;
     QTest::newRow("text compared without case") << "=\"a\"=\"A\"" << "TRUE" << centre;
     QTest::newRow("precedence of unary minus") << "=-2^2" << "4" << right;
-    QTest::newRow("fifteen digits") << "=1/3" << "0.333333333333333" << right;
+    // The General format shows a number in at most 11 characters, as a spreadsheet grid does.
+    QTest::newRow("eleven characters") << "=1/3" << "0.333333333" << right;
+    QTest::newRow("large number in exponent form") << "=123456789012" << "1.23457E+11" << right;
 }
 
 void SpreadsheetWindowTest::typedEntriesShowAsTheSpreadsheetShowsThem() {
