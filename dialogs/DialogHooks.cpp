@@ -80,8 +80,11 @@ QString DialogHooks::applicationFolder()
 
 QString DialogHooks::memoryFolder()
 {
+    // Only a folder that is there but closed to this user moves the files; anything else stays as it was,
+    // so that a failing write is still reported with the folder it was meant for.
     const QString folder = applicationFolder();
-    if (QFileInfo(folder).isWritable())
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isWritable())
         return folder;
     const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(own);

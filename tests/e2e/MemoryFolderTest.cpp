@@ -38,10 +38,11 @@ private slots:
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void missingApplicationFolderFallsBackToo()
+    // A missing folder is a fault to report when memorizing, not a reason to write elsewhere.
+    void missingApplicationFolderIsKept()
     {
         vello::DialogHooks::setApplicationFolderProvider([] { return QStringLiteral("/nonexistent/vello"); });
-        QCOMPARE(vello::DialogHooks::memoryFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QCOMPARE(vello::DialogHooks::memoryFolder(), QStringLiteral("/nonexistent/vello"));
     }
 };
 
