@@ -5,16 +5,14 @@
 #include "mainwindow/frmVELLO.h"
 #include "workbooks/ExcelInterface.h"
 
-#include <QApplication>
-#include <QDialog>
-
-#ifdef VELLO_HAVE_DIALOGS
+#include "app/vello/SampleOpener.h"
 #include "dialogs/AnalysisDialogs.h"
 #include "dialogs/DialogHooks.h"
-#endif
-#ifdef VELLO_HAVE_SPREADSHEET_WINDOW
 #include "spreadsheet/window/SpreadsheetWindow.h"
-#endif
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
 
 int main(int argc, char** argv)
 {
@@ -27,22 +25,20 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString folder = QCoreApplication::applicationDirPath();
-#ifdef VELLO_HAVE_SPREADSHEET_WINDOW
     std::unique_ptr<vello::window::SpreadsheetWindow> spreadsheetWindow;
-#endif
+    // The help's sample links open the sample studies installed beside the program.
+    vello::SampleOpener samples(folder + QStringLiteral("/samples"));
+    QDesktopServices::setUrlHandler(QStringLiteral("vello-sample"), &samples, "open");
 
     vello::frmVELLO::Services services;
     services.startExcel = [&](const std::function<void(const vello::Message&)>& showMessage) {
         vello::engine::EngineSettings settings;
         settings.applicationFolder = folder.toStdString();
         vello::StartExcel(settings, showMessage);
-#ifdef VELLO_HAVE_SPREADSHEET_WINDOW
         // The window installs itself as the application's user interface.
         spreadsheetWindow = std::make_unique<vello::window::SpreadsheetWindow>(*vello::ExcelApp);
-#endif
     };
     services.closeExcel = [&] {
-#ifdef VELLO_HAVE_SPREADSHEET_WINDOW
         // The window asks the save questions while the application quits, and must be gone before the
         // application is released (it uninstalls itself from it); CloseExcel then finds nothing left open.
         if (spreadsheetWindow && vello::ExcelApp) {
@@ -52,14 +48,11 @@ int main(int argc, char** argv)
                 return false;
             spreadsheetWindow.reset();
         }
-#endif
         return vello::CloseExcel();
     };
-#ifdef VELLO_HAVE_DIALOGS
     services.createAnalysisDialog = &vello::createAnalysisDialog;
     vello::DialogHooks::setHelpTopicOpener(&vello::ShowHelpTopic);
     vello::DialogHooks::setApplicationFolderProvider([folder] { return folder; });
-#endif
 
     vello::frmVELLO mainWindow(folder, services);
     QObject::connect(&mainWindow, &vello::frmVELLO::finished, &application, &QCoreApplication::quit,
