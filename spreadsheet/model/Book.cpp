@@ -14,9 +14,24 @@ namespace vello::engine {
 
 namespace {
 constexpr std::uint8_t kindByte(CellValue::Kind k) { return static_cast<std::uint8_t>(k); }
+
+// How deep a chain of cells is evaluated on the calling thread before the work moves to a thread
+// with a large stack. AddressSanitizer's red zones make every frame several times larger, so the
+// calling thread's 8 MiB hold far fewer levels in a sanitizer build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCallerStackDepth = 500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kCallerStackDepth = 500;
+#else
+constexpr int kCallerStackDepth = 3000;
+#endif
+#else
+constexpr int kCallerStackDepth = 3000;
+#endif
 } // namespace
 
-Book::Book() : m_maxDepth(3000) {
+Book::Book() : m_maxDepth(kCallerStackDepth) {
     m_sheetNames.idOf = [this](std::string_view name) -> std::optional<int> {
         if (SheetData* s = sheetByName(name)) return s->id();
         return std::nullopt;

@@ -21,7 +21,7 @@ std::string nested(int depth, const std::string& open, const std::string& close)
 
 // The parser's own edges are tested with the formula text; here the bounds reach the user through a
 // cell: the deepest formula calculates, one level more is refused with the formula message.
-TEST(FormulaLimits, CellAcceptsTheDeepestFormulaAndRefusesOneMore) {
+TEST(CellFormulaLimits, AcceptsTheDeepestFormulaAndRefusesOneMore) {
     EngineSession session;
     auto book = session.freshBook();
     session.app().setManualCalculation(false);
