@@ -93,7 +93,9 @@ TEST_F(FuzzySdtAnalysisTest, RefusalsComeInOrder) {
         if (c.r) f.r = variable(*c.r);
         std::optional<Message> m = f.Validate();
         EXPECT_EQ(m.has_value(), c.message.has_value()) << c.s.value_or("-") << " " << c.r.value_or("-");
-        if (m && c.message) EXPECT_EQ(*m, (Message{*c.message, "Error", MessageIcon::Critical}));
+        if (m && c.message) {
+            EXPECT_EQ(*m, (Message{*c.message, "Error", MessageIcon::Critical}));
+        }
     }
 }
 

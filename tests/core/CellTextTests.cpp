@@ -63,7 +63,9 @@ TEST(NumericText, TheVariableTests) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isNumericValue(c.value), c.numeric) << c.value.toDisplayText();
-        if (c.numeric) EXPECT_EQ(*numericValue(c.value), c.number) << c.value.toDisplayText();
+        if (c.numeric) {
+            EXPECT_EQ(*numericValue(c.value), c.number) << c.value.toDisplayText();
+        }
     }
 }
 

@@ -139,7 +139,9 @@ TEST(BadInput, IsRefusedWithAClearMessageAndChangesNothing) {
             EXPECT_NE(message.find(c.fileName), std::string::npos) << c.name << ": " << message;
             EXPECT_NE(message.find(c.fragment), std::string::npos) << c.name << ": " << message;
         }
-        if (std::string(c.name) != "missing file") EXPECT_EQ(session.app().workbookCount(), before) << c.name;
+        if (std::string(c.name) != "missing file") {
+            EXPECT_EQ(session.app().workbookCount(), before) << c.name;
+        }
         std::filesystem::remove(path);
     }
     EXPECT_EQ(kept->worksheet(1)->value(1, 1), CellValue::text("unchanged"));
