@@ -1,4 +1,5 @@
-// Whole-number functions: FACT, COMBIN, PERMUT, GCD, LCM. Arguments are truncated to integers first.
+// Whole-number functions: FACT, FACTDOUBLE, COMBIN, COMBINA, PERMUT, MULTINOMIAL, GCD, LCM. Arguments are
+// truncated to integers first.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 
@@ -91,6 +92,47 @@ EvalValue fnLcm(FunctionContext& ctx, std::span<const EvalValue> args) {
     for (double v : values) {
         if (v == 0) return EvalValue::makeNumber(0);
         result = result / gcd(result, v) * v;
+    }
+    return numberResult(result);
+}
+
+EvalValue fnCombinA(FunctionContext& ctx, std::span<const EvalValue> args) {
+    double v[2];
+    if (auto error = readNumbers(ctx, args, v)) return *error;
+    double n = std::trunc(v[0]), k = std::trunc(v[1]);
+    if (n < 0 || k < 0 || n < k) return numError();
+    if (n == 0) return EvalValue::makeNumber(0);
+    // Combinations with repetition: COMBIN(n + k - 1, k).
+    return numberResult(fallingFactorial(n + k - 1, k, true));
+}
+
+// FACTDOUBLE: n (n-2) (n-4) ... down to 1 or 2; 0 gives 1.
+EvalValue fnFactDouble(FunctionContext& ctx, std::span<const EvalValue> args) {
+    return withNumber(ctx, args[0], [](double x) {
+        double n = std::trunc(x);
+        if (n < 0 || n > 300) return numError(); // 301!! is beyond the largest double
+        double result = 1;
+        for (double i = n; i > 1; i -= 2) result *= i;
+        return numberResult(result);
+    });
+}
+
+// MULTINOMIAL: (a + b + ...)! / (a! b! ...), built as a product of binomial coefficients.
+EvalValue fnMultinomial(FunctionContext& ctx, std::span<const EvalValue> args) {
+    std::vector<double> terms;
+    std::optional<ErrorCode> bad;
+    auto error = forEachNumber(ctx, args, [&](double x) {
+        double t = std::trunc(x);
+        if (t < 0) bad = ErrorCode::Num;
+        terms.push_back(t);
+    });
+    if (error) return EvalValue::makeError(*error);
+    if (bad) return EvalValue::makeError(*bad);
+    double total = 0, result = 1;
+    for (double t : terms) {
+        total += t;
+        result *= fallingFactorial(total, t, true);
+        if (!std::isfinite(result)) return numError();
     }
     return numberResult(result);
 }

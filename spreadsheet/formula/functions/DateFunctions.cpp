@@ -1,6 +1,6 @@
 // Date and time functions: DATE, TIME, YEAR, MONTH, DAY, HOUR, MINUTE, SECOND, WEEKDAY, WEEKNUM,
-// ISOWEEKNUM, DATEVALUE, TIMEVALUE, EDATE, EOMONTH, DATEDIF, DAYS, NOW and TODAY. Serial day numbers
-// follow the workbook's date system (CalendarDate.h); times are fractions of a day.
+// ISOWEEKNUM, DATEVALUE, TIMEVALUE, EDATE, EOMONTH, DATEDIF, DAYS, DAYS360, NOW and TODAY. Serial day
+// numbers follow the workbook's date system (CalendarDate.h); times are fractions of a day.
 #include "spreadsheet/formula/functions/DateSupport.h"
 #include "spreadsheet/formula/functions/DateText.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
@@ -221,6 +221,35 @@ EvalValue fnNow(FunctionContext& ctx, std::span<const EvalValue>) { return EvalV
 
 EvalValue fnToday(FunctionContext& ctx, std::span<const EvalValue>) {
     return EvalValue::makeNumber(std::floor(ctx.currentDateTime()));
+}
+
+// DAYS360: days between two dates in a year of twelve 30-day months. The US method (method FALSE or
+// left out) moves a start on the month's last day to the 30th, and an end on the 31st to the 1st of
+// the next month when the start is before the 30th, else to the 30th; the European method (TRUE)
+// moves any 31st to the 30th.
+EvalValue fnDays360(FunctionContext& ctx, std::span<const EvalValue> args) {
+    long long start = 0, end = 0;
+    if (auto error = wholeDate(ctx, args[0], start)) return *error;
+    if (auto error = wholeDate(ctx, args[1], end)) return *error;
+    EvalValue european = optionalBoolean(ctx, args, 2, false);
+    if (european.isError()) return european;
+    CalendarDate a = dateOf(ctx, start), b = dateOf(ctx, end);
+    long long d1 = a.day, d2 = b.day, m2 = b.month;
+    if (european.number != 0) {
+        d1 = std::min(d1, 30LL);
+        d2 = std::min(d2, 30LL);
+    } else {
+        if (d1 == 31 || (a.month == 2 && d1 == daysInMonth(a.year, 2))) d1 = 30;
+        if (d2 == 31) {
+            if (d1 < 30) {
+                d2 = 1;
+                ++m2;
+            } else {
+                d2 = 30;
+            }
+        }
+    }
+    return EvalValue::makeNumber(static_cast<double>((b.year - a.year) * 360LL + (m2 - a.month) * 30LL + d2 - d1));
 }
 
 } // namespace vello::engine

@@ -1,4 +1,5 @@
-// The sampling distributions: normal (and STANDARDIZE), Student t, F and chi-square, from Boost.Math.
+// The sampling distributions: normal (and STANDARDIZE, PHI, GAUSS), Student t, F and chi-square, from
+// Boost.Math, and the Weibull distribution.
 // The legacy names (TDIST, FDIST, CHIDIST, ...) truncate degrees of freedom to whole numbers and give
 // right tails; the dotted names take the tail from their own name or the `cumulative` flag.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
@@ -212,6 +213,30 @@ EvalValue fnStandardize(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = numbers(ctx, args, v)) return *error;
     if (v[2] <= 0) return numError();
     return numberResult((v[0] - v[1]) / v[2]);
+}
+
+// PHI: the standard normal density.
+EvalValue fnPhi(FunctionContext& ctx, std::span<const EvalValue> args) {
+    return withNumber(ctx, args[0], [](double x) { return numberResult(pdf(Normal(0, 1), x)); });
+}
+
+// GAUSS: the probability that a standard normal value lies between the mean and x standard deviations
+// from it, through the error function so that small x keep their digits.
+EvalValue fnGauss(FunctionContext& ctx, std::span<const EvalValue> args) {
+    return withNumber(ctx, args[0], [](double x) { return numberResult(0.5 * std::erf(x / std::sqrt(2.0))); });
+}
+
+// WEIBULL and WEIBULL.DIST: x, shape alpha, scale beta, cumulative.
+EvalValue fnWeibullDist(FunctionContext& ctx, std::span<const EvalValue> args) {
+    double v[3];
+    if (auto error = numbers(ctx, args, v)) return *error;
+    EvalValue cumulative = booleanArgument(ctx, args[3]);
+    if (cumulative.isError()) return cumulative;
+    double x = v[0], alpha = v[1], beta = v[2];
+    if (x < 0 || alpha <= 0 || beta <= 0) return numError();
+    double power = std::pow(x / beta, alpha);
+    if (cumulative.number != 0) return numberResult(-std::expm1(-power));
+    return numberResult(alpha / beta * std::pow(x / beta, alpha - 1) * std::exp(-power));
 }
 
 } // namespace vello::engine

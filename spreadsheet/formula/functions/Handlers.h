@@ -14,6 +14,9 @@ VELLO_HANDLER(fnCombin);
 VELLO_HANDLER(fnPermut);
 VELLO_HANDLER(fnGcd);
 VELLO_HANDLER(fnLcm);
+VELLO_HANDLER(fnCombinA);
+VELLO_HANDLER(fnFactDouble);
+VELLO_HANDLER(fnMultinomial);
 
 // ConditionalAggregates.cpp
 VELLO_HANDLER(fnSumIf);
@@ -60,15 +63,22 @@ VELLO_HANDLER(fnEDate);
 VELLO_HANDLER(fnEOMonth);
 VELLO_HANDLER(fnDays);
 VELLO_HANDLER(fnDateDif);
+VELLO_HANDLER(fnDays360);
 VELLO_HANDLER(fnNow);
 VELLO_HANDLER(fnToday);
 
 // DiscreteDistributions.cpp
 VELLO_HANDLER(fnBinomDist);
 VELLO_HANDLER(fnPoisson);
+VELLO_HANDLER(fnBinomInv);
+VELLO_HANDLER(fnHypGeomDist);
+VELLO_HANDLER(fnNegBinomDist);
 
 // Distributions.cpp
 VELLO_HANDLER(fnNormSInv);
+VELLO_HANDLER(fnPhi);
+VELLO_HANDLER(fnGauss);
+VELLO_HANDLER(fnWeibullDist);
 VELLO_HANDLER(fnNormInv);
 VELLO_HANDLER(fnNormSDistLegacy);
 VELLO_HANDLER(fnNormSDist);
@@ -163,6 +173,7 @@ VELLO_HANDLER(fnXMatch);
 // Math.cpp
 VELLO_HANDLER(fnAbs);
 VELLO_HANDLER(fnSqrt);
+VELLO_HANDLER(fnSqrtPi);
 VELLO_HANDLER(fnInt);
 VELLO_HANDLER(fnMod);
 VELLO_HANDLER(fnPower);
@@ -249,6 +260,8 @@ VELLO_HANDLER(fnGeoMean);
 VELLO_HANDLER(fnHarMean);
 VELLO_HANDLER(fnSkew);
 VELLO_HANDLER(fnKurt);
+VELLO_HANDLER(fnSkewP);
+VELLO_HANDLER(fnModeMult);
 
 // Subtotal.cpp
 VELLO_HANDLER(fnSubtotal);
@@ -319,6 +332,25 @@ VELLO_HANDLER(fnDegrees);
 VELLO_HANDLER(fnNetworkDays);
 VELLO_HANDLER(fnWorkday);
 VELLO_HANDLER(fnYearFrac);
+
+// CashFlows.cpp
+VELLO_HANDLER(fnMirr);
+VELLO_HANDLER(fnXnpv);
+VELLO_HANDLER(fnXirr);
+
+// LoanSchedules.cpp
+VELLO_HANDLER(fnIpmt);
+VELLO_HANDLER(fnPpmt);
+VELLO_HANDLER(fnCumIpmt);
+VELLO_HANDLER(fnCumPrinc);
+VELLO_HANDLER(fnSln);
+VELLO_HANDLER(fnEffect);
+VELLO_HANDLER(fnNominal);
+
+// Matrices.cpp
+VELLO_HANDLER(fnMMult);
+VELLO_HANDLER(fnMDeterm);
+VELLO_HANDLER(fnMInverse);
 
 #undef VELLO_HANDLER
 

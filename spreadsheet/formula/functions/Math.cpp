@@ -1,4 +1,4 @@
-// Scalar math functions: ABS, SIGN, SQRT, INT, MOD, QUOTIENT, POWER, EXP, LN, LOG, LOG10, PI.
+// Scalar math functions: ABS, SIGN, SQRT, INT, MOD, QUOTIENT, POWER, EXP, LN, LOG, LOG10, PI, SQRTPI.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 
@@ -80,6 +80,10 @@ EvalValue fnQuotient(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = readNumbers(ctx, args, v)) return *error;
     if (v[1] == 0) return divZeroError();
     return numberResult(std::trunc(v[0] / v[1]));
+}
+
+EvalValue fnSqrtPi(FunctionContext& ctx, std::span<const EvalValue> args) {
+    return withNumber(ctx, args[0], [](double x) { return x < 0 ? numError() : numberResult(std::sqrt(x * 3.14159265358979323846)); });
 }
 
 } // namespace vello::engine

@@ -1,7 +1,7 @@
 // Descriptive statistics over the numbers of the arguments: AVERAGE, AVERAGEA, MIN, MAX, MINA, MAXA,
-// MEDIAN, MODE, STDEV, STDEVP, VAR, VARP and their ...A forms, KURT, SKEW, DEVSQ, AVEDEV, GEOMEAN,
-// HARMEAN (and the .S/.P/.SNGL names). Spreads are computed on data scaled by a power of two, so that
-// data of 1e200 or 1e-200 keep their standard deviation.
+// MEDIAN, MODE, MODE.MULT, STDEV, STDEVP, VAR, VARP and their ...A forms, KURT, SKEW, SKEW.P, DEVSQ,
+// AVEDEV, GEOMEAN, HARMEAN (and the .S/.P/.SNGL names). Spreads are computed on data scaled by a power
+// of two, so that data of 1e200 or 1e-200 keep their standard deviation.
 #include "spreadsheet/formula/functions/CompensatedSum.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
@@ -245,6 +245,50 @@ EvalValue fnKurt(FunctionContext& ctx, std::span<const EvalValue> args) {
     double n = static_cast<double>(m.count);
     return numberResult(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) * *sum -
                         3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+}
+
+// SKEW.P: the skewness of a population, the mean of the cubed deviations over the cubed population
+// standard deviation (both in the scaled units).
+EvalValue fnSkewP(FunctionContext& ctx, std::span<const EvalValue> args) {
+    Moments m = moments(ctx, args);
+    if (m.error) return EvalValue::makeError(*m.error);
+    if (m.count < 3) return divZero();
+    double n = static_cast<double>(m.count);
+    double sd = std::sqrt(m.scaledSquares / n);
+    if (sd == 0) return divZero();
+    CompensatedSum sum;
+    forEachNumber(ctx, args, [&](double x) {
+        double z = (x / m.scale - m.scaledMean) / sd;
+        sum.add(z * z * z);
+    });
+    return numberResult(sum.value() / n);
+}
+
+// MODE.MULT: every most frequent value, in the order the data first show them, as a column.
+EvalValue fnModeMult(FunctionContext& ctx, std::span<const EvalValue> args) {
+    std::vector<double> values;
+    if (auto error = collectRowMajor(ctx, args, values)) return EvalValue::makeError(*error);
+    std::vector<std::pair<double, size_t>> order(values.size());
+    for (size_t i = 0; i < values.size(); ++i) order[i] = {values[i], i};
+    std::sort(order.begin(), order.end());
+    size_t bestCount = 2;
+    std::vector<std::pair<size_t, double>> modes; // first position, value
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j < order.size() && order[j].first == order[i].first) ++j;
+        size_t count = j - i;
+        if (count > bestCount) {
+            bestCount = count;
+            modes.clear();
+        }
+        if (count == bestCount) modes.emplace_back(order[i].second, order[i].first);
+        i = j;
+    }
+    if (modes.empty()) return EvalValue::makeError(ErrorCode::NA);
+    std::sort(modes.begin(), modes.end());
+    auto out = std::make_shared<Matrix>(static_cast<int>(modes.size()), 1);
+    for (size_t i = 0; i < modes.size(); ++i) out->cells[i] = EvalValue::makeNumber(modes[i].second);
+    return EvalValue::makeArray(std::move(out));
 }
 
 } // namespace vello::engine

@@ -115,6 +115,19 @@ NPVREF = ("cells with text, logical values or nothing are left out, as documente
 
 # The cases: (formula, note). A note "hand: VALUE | reason" replaces LibreOffice's value by VALUE,
 # a number, TRUE/FALSE, an error value or text in quotes; "tol: 1e-9" widens the tolerance.
+SINGULAR = "documented as #NUM! for a matrix that cannot be inverted"
+OVERFLOW = "a result beyond the largest number is #NUM!"
+SPREADZERO = "documented as #DIV/0! when the standard deviation is 0"
+REFSKIP = ("logical values, text and blanks in a reference are left out, as the documentation says (worked with numpy from "
+           "10, 20, 0, -5, 3.5); LibreOffice counts the logical value TRUE as 1")
+DATEFIRST = "a serial before the date system's first day is #NUM!, as YEAR(-1) is; LibreOffice counts days before 1900"
+TRUNCPER = ("nper, start_period, end_period and type are truncated to integers, as documented (worked by an amortisation "
+            "table of 1000 over 30 periods at 1%); LibreOffice keeps nper's fraction")
+NOPAYMENT = "documented as #DIV/0! when the values hold no payment or no receipt"
+XDATES = ("documented as #NUM! when a date precedes the first date or values and dates hold different numbers of "
+          "values")
+XDATETEXT = "documented as #VALUE! when a date is not a valid date"
+
 CASES = {
     "Information": [
         ("=ISERR(1/0)", ""), ("=ISERR(NA())", ""), ("=ISERR(1)", ""), ("=ISERR(Data!G2)", ""),
@@ -196,6 +209,24 @@ CASES = {
         ("=AGGREGATE(18,0,Data!A1:A10,0.3)", ""), ("=AGGREGATE(19,0,Data!A1:A10,3)", ""), ("=AGGREGATE(13,0,Data!A1:A10)", "hand: 3 | " + MODEFIRST),
         ("=AGGREGATE(20,0,Data!A1:A10)", ""), ("=AGGREGATE(9,8,Data!A1:A10)", ""), ("=AGGREGATE(2,6,Data!C1:C10)", "hand: 5 | " + COUNTNUM),
         ("=SUMSQ(Data!A1:A3)", ""), ("=MOD(-7,3)", ""), ("=POWER(2,0.5)", ""), ("=LOG(8,2)", ""), ("=INT(-2.5)", ""),
+        ("=CEILING.PRECISE(4.3)", ""), ("=CEILING.PRECISE(-4.3)", ""), ("=CEILING.PRECISE(4.3,-2)", ""), ("=CEILING.PRECISE(-4.3,2)", ""),
+        ("=CEILING.PRECISE(4.3,0)", ""), ("=FLOOR.PRECISE(4.3)", ""), ("=FLOOR.PRECISE(-4.3,2)", ""), ("=FLOOR.PRECISE(3.2,-1)", ""),
+        ("=ISO.CEILING(-4.6,2)", ""), ("=ISO.CEILING(4.3)", ""), ("=ISO.CEILING(\"x\")", ""),
+        ("=SQRTPI(1)", ""), ("=SQRTPI(2)", ""), ("=SQRTPI(-1)", "hand: #NUM! | " + DOMAIN),
+        ("=FACTDOUBLE(6)", ""), ("=FACTDOUBLE(7)", ""), ("=FACTDOUBLE(0)", ""), ("=FACTDOUBLE(-1)", "hand: #NUM! | " + DOMAIN), ("=FACTDOUBLE(-2)", "hand: #NUM! | " + DOMAIN),
+        ("=FACTDOUBLE(7.9)", ""), ("=FACTDOUBLE(400)", "hand: #NUM! | " + OVERFLOW),
+        ("=MULTINOMIAL(2,3,4)", ""), ("=MULTINOMIAL(Data!V1:V3)", ""), ("=MULTINOMIAL(2,-1)", "hand: #NUM! | " + DOMAIN), ("=MULTINOMIAL(\"x\")", ""),
+        ("=MULTINOMIAL(2.7,3.2)", ""),
+        ("=COMBINA(4,3)", ""), ("=COMBINA(10,3)", ""), ("=COMBINA(0,0)", ""), ("=COMBINA(3,0)", ""), ("=COMBINA(-1,2)", "hand: #NUM! | " + DOMAIN),
+        ("=COMBINA(2,5)", "hand: #NUM! | " + DOMAIN), ("=COMBINA(4.9,3.2)", ""),
+        ("=MDETERM({1,3,8,5;1,3,6,1;1,1,1,0;7,3,10,2})", ""), ("=MDETERM(Data!Q1:R2)", ""), ("=MDETERM({1,2,3;4,5,6})", ""),
+        ("=MDETERM(Data!A1:B2)", ""), ("=MDETERM(Data!C1:D2)", ""), ("=MDETERM({1,2;2,4})", ""), ("=MDETERM(5)", ""),
+        ("=INDEX(MINVERSE({4,-1;2,0}),1,2)", ""), ("=INDEX(MINVERSE({4,-1;2,0}),2,2)", ""), ("=SUM(MINVERSE(Data!Q1:R2))", ""),
+        ("=INDEX(MINVERSE({1,3,8,5;1,3,6,1;1,1,1,0;7,3,10,2}),3,4)", ""),
+        ("=MINVERSE({1,2;2,4})", "hand: #NUM! | " + SINGULAR), ("=MINVERSE({1,2,3})", ""), ("=MINVERSE(Data!C3:D4)", ""),
+        ("=MMULT({1,2;3,4},{5;6})", ""), ("=INDEX(MMULT({1,2;3,4},{5;6}),2,1)", ""), ("=SUM(MMULT(Data!Q1:R2,Data!S1:T2))", ""),
+        ("=MMULT({1,2},{1,2})", ""), ("=ROWS(MMULT(Data!O1:O8,TRANSPOSE(Data!O1:O8)))", ""),
+        ("=MMULT(TRANSPOSE(Data!O1:O8),Data!P1:P8)", ""), ("=MMULT(Data!C1:C2,{1,2})", ""), ("=MMULT(Data!G1:G2,{1,2})", ""),
     ],
     "Statistics": [
         ("=CHIDIST(3.84,1)", ""), ("=CHIDIST(18.307,10)", ""), ("=CHIDIST(-1,2)", "hand: #NUM! | " + DOMAIN), ("=CHIDIST(1,0)", "hand: #NUM! | " + DOMAIN), ("=CHIDIST(2,2.9)", ""),
@@ -284,6 +315,25 @@ CASES = {
         ("=ROWS(FREQUENCY(Data!A1:A10,Data!H1:H3))", ""), ("=INDEX(FREQUENCY(Data!A1:A10,Data!D1:D2),1)", "hand: 10 | " + NOBINS),
         ("=MEDIAN(Data!A1:A10)", ""), ("=STDEV(Data!A1:A10)", ""), ("=VAR.P(Data!B1:B10)", ""), ("=CORREL(Data!O1:O8,Data!P1:P8)", ""),
         ("=SLOPE(Data!P1:P8,Data!O1:O8)", ""), ("=INTERCEPT(Data!P1:P8,Data!O1:O8)", ""), ("=RSQ(Data!P1:P8,Data!O1:O8)", ""),
+        ("=SKEW.P(3,4,5,2,3,4,5,6,4,7)", ""), ("=SKEW.P(Data!A1:A10)", ""), ("=SKEW.P(1,2)", ""), ("=SKEW.P(5,5,5)", "hand: #DIV/0! | " + SPREADZERO),
+        ("=SKEW.P(Data!C1:C10)", "hand: 0.4877754091367283 | " + REFSKIP), ("=SKEW.P(Data!G1:G5)", ""),
+        ("=INDEX(MODE.MULT(Data!A1:A10),1)", ""), ("=INDEX(MODE.MULT(Data!A1:A10),2)", ""), ("=INDEX(MODE.MULT(Data!A1:A10),3)", ""),
+        ("=ROWS(MODE.MULT(Data!A1:A10))", ""), ("=MODE.MULT(Data!V1:V5)", "hand: #N/A | " + NODUP), ("=MODE.MULT(Data!G1:G5)", ""),
+        ("=BINOM.INV(6,0.5,0.75)", ""), ("=BINOM.INV(10,0.3,0)", ""), ("=BINOM.INV(10,0.3,1)", ""), ("=BINOM.INV(10,0,0.5)", ""),
+        ("=BINOM.INV(10,1,0.5)", ""), ("=BINOM.INV(1000,0.2,0.05)", ""), ("=BINOM.INV(-1,0.5,0.5)", "hand: #NUM! | " + DOMAIN), ("=BINOM.INV(10,1.5,0.5)", "hand: #NUM! | " + DOMAIN),
+        ("=BINOM.INV(10,0.5,-0.1)", "hand: #NUM! | " + DOMAIN), ("=CRITBINOM(6,0.5,0.75)", ""), ("=CRITBINOM(10.9,0.5,0.5)", ""),
+        ("=HYPGEOM.DIST(1,4,8,20,TRUE)", ""), ("=HYPGEOM.DIST(1,4,8,20,FALSE)", ""), ("=HYPGEOM.DIST(4,4,8,20,TRUE)", ""),
+        ("=HYPGEOM.DIST(5,4,8,20,FALSE)", "hand: #NUM! | " + DOMAIN), ("=HYPGEOM.DIST(-1,4,8,20,FALSE)", "hand: #NUM! | " + DOMAIN), ("=HYPGEOM.DIST(1,25,8,20,FALSE)", "hand: #NUM! | " + DOMAIN),
+        ("=HYPGEOM.DIST(1,4,0,20,FALSE)", "hand: #NUM! | " + DOMAIN), ("=HYPGEOM.DIST(0,18,8,20,FALSE)", "hand: #NUM! | " + DOMAIN), ("=HYPGEOMDIST(1,4,8,20)", ""),
+        ("=HYPGEOMDIST(1.9,4.2,8,20)", ""),
+        ("=NEGBINOM.DIST(10,5,0.25,TRUE)", ""), ("=NEGBINOM.DIST(10,5,0.25,FALSE)", ""), ("=NEGBINOM.DIST(0,1,0.5,FALSE)", ""),
+        ("=NEGBINOM.DIST(-1,5,0.25,FALSE)", "hand: #NUM! | " + DOMAIN), ("=NEGBINOM.DIST(1,0,0.25,FALSE)", "hand: #NUM! | " + DOMAIN), ("=NEGBINOM.DIST(1,2,1.5,FALSE)", "hand: #NUM! | " + DOMAIN),
+        ("=NEGBINOM.DIST(2,3,1,FALSE)", ""), ("=NEGBINOMDIST(10,5,0.25)", ""), ("=NEGBINOMDIST(10.7,5.2,0.25)", ""),
+        ("=WEIBULL.DIST(105,20,100,TRUE)", ""), ("=WEIBULL.DIST(105,20,100,FALSE)", ""), ("=WEIBULL.DIST(0,1,2,FALSE)", ""),
+        ("=WEIBULL.DIST(0,2,2,TRUE)", ""), ("=WEIBULL.DIST(-1,2,2,TRUE)", "hand: #NUM! | " + DOMAIN), ("=WEIBULL.DIST(1,0,2,TRUE)", "hand: #NUM! | " + DOMAIN),
+        ("=WEIBULL.DIST(1,2,-2,TRUE)", "hand: #NUM! | " + DOMAIN), ("=WEIBULL(105,20,100,TRUE)", ""), ("=WEIBULL(1e-9,0.5,1,TRUE)", ""),
+        ("=PHI(0.75)", ""), ("=PHI(0)", ""), ("=PHI(-40)", ""), ("=PHI(\"x\")", ""),
+        ("=GAUSS(2)", ""), ("=GAUSS(-1)", ""), ("=GAUSS(1e-10)", ""), ("=GAUSS(0)", ""),
     ],
     "Text": [
         ("=FIND(\"b\",\"abcb\")", ""), ("=FIND(\"b\",\"abcb\",3)", ""), ("=FIND(\"B\",\"abc\")", ""), ("=FIND(\"\",\"abc\")", "hand: 1 | " + EMPTYFIND),
@@ -416,6 +466,13 @@ CASES = {
         ("=YEARFRAC(DATE(2024,7,1),DATE(2024,1,1))", ""), ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),5)", "hand: #NUM! | " + DOMAIN),
         ("=YEARFRAC(DATE(2023,1,31),DATE(2023,2,28),0)", ""), ("=YEARFRAC(DATE(2022,12,31),DATE(2023,3,31),0)", ""),
         ("=TODAY()=INT(NOW())", ""), ("=NOW()-TODAY()<1", ""), ("=YEAR(TODAY())>=2024", ""),
+        ("=DAYS360(DATE(2024,1,30),DATE(2024,2,1))", ""), ("=DAYS360(DATE(2024,1,1),DATE(2024,12,31))", ""),
+        ("=DAYS360(DATE(2024,1,1),DATE(2024,12,31),TRUE)", ""), ("=DAYS360(DATE(2024,1,31),DATE(2024,3,31))", ""),
+        ("=DAYS360(DATE(2024,1,15),DATE(2024,3,31))", ""), ("=DAYS360(DATE(2024,2,29),DATE(2024,3,31))", ""),
+        ("=DAYS360(DATE(2023,2,28),DATE(2023,3,31))", ""), ("=DAYS360(DATE(2024,2,28),DATE(2024,3,31))", ""),
+        ("=DAYS360(DATE(2024,1,30),DATE(2024,2,29))", ""), ("=DAYS360(DATE(2024,12,31),DATE(2024,1,1))", ""),
+        ("=DAYS360(DATE(2024,3,31),DATE(2024,2,28),TRUE)", ""), ("=DAYS360(\"2024-01-15\",\"2024-06-15\")", ""), ("=DAYS360(-1,10)", "hand: #NUM! | " + DATEFIRST),
+        ("=DAYS360(DATE(2024,1,31),DATE(2024,12,31),FALSE)", ""),
     ],
     "Finance": [
         ("=PMT(0.08/12,10,10000)", ""), ("=PMT(0.08/12,10,10000,0,1)", ""), ("=PMT(0,10,1000)", ""), ("=PMT(0.06/12,18*12,0,50000)", ""),
@@ -429,6 +486,24 @@ CASES = {
         ("=NPV(0.1,-10000,3000,4200,6800)", ""), ("=NPV(0.08,Data!N2:N6)+Data!N1", ""), ("=NPV(-1,100)", ""), ("=NPV(0.1,Data!C1:C10)", "hand: 24.37799206462549 | " + NPVREF),
         ("=IRR(Data!N1:N6)", "tol: 1e-9"), ("=IRR(Data!N1:N4)", "tol: 1e-9"), ("=IRR(Data!N1:N3,-0.1)", "tol: 1e-9"), ("=IRR(Data!A1:A3)", "hand: #NUM! | " + NOCONVERGE),
         ("=IRR({-100,110})", "tol: 1e-9"),
+        ("=IPMT(0.1/12,1,3*12,8000)", ""), ("=IPMT(0.1,3,3,8000)", ""), ("=IPMT(0.1/12,5,36,8000,0,1)", ""), ("=IPMT(0.1/12,1,36,8000,0,1)", ""),
+        ("=IPMT(0.05,2,10,1000,200)", ""), ("=IPMT(0,3,10,1000)", ""), ("=IPMT(0.1,0,3,8000)", "hand: #NUM! | " + DOMAIN), ("=IPMT(0.1,4,3,8000)", "hand: #NUM! | " + DOMAIN),
+        ("=PPMT(0.1/12,1,2*12,2000)", ""), ("=PPMT(0.08,10,10,200000)", ""), ("=PPMT(0.08,10,10,200000,0,1)", ""), ("=PPMT(0,2,10,1000)", ""),
+        ("=PPMT(0.08,11,10,200000)", "hand: #NUM! | " + DOMAIN),
+        ("=CUMIPMT(0.09/12,30*12,125000,13,24,0)", ""), ("=CUMIPMT(0.09/12,30*12,125000,1,1,0)", ""), ("=CUMIPMT(0.09/12,30*12,125000,1,12,1)", ""),
+        ("=CUMIPMT(0,30,1000,1,2,0)", "hand: #NUM! | " + DOMAIN), ("=CUMIPMT(0.01,30,1000,3,2,0)", "hand: #NUM! | " + DOMAIN), ("=CUMIPMT(0.01,30,1000,1,31,0)", "hand: #NUM! | " + DOMAIN), ("=CUMIPMT(0.01,30,1000,1,2,2)", "hand: #NUM! | " + DOMAIN),
+        ("=CUMIPMT(0.01,30.9,1000,1.5,2.9,0)", "hand: -19.71251886784153 | " + TRUNCPER),
+        ("=CUMPRINC(0.09/12,30*12,125000,13,24,0)", ""), ("=CUMPRINC(0.09/12,30*12,125000,1,1,0)", ""), ("=CUMPRINC(0.09/12,30*12,125000,1,360,1)", ""),
+        ("=CUMPRINC(0.01,30,-1000,1,2,0)", "hand: #NUM! | " + DOMAIN),
+        ("=SLN(30000,7500,10)", ""), ("=SLN(30000,7500,0)", ""), ("=SLN(\"x\",1,2)", ""),
+        ("=EFFECT(0.0525,4)", ""), ("=EFFECT(0.0525,4.9)", ""), ("=EFFECT(0,4)", "hand: #NUM! | " + DOMAIN), ("=EFFECT(0.05,0.5)", "hand: #NUM! | " + DOMAIN),
+        ("=NOMINAL(0.053543,4)", ""), ("=NOMINAL(0.05,1)", ""), ("=NOMINAL(-0.05,4)", "hand: #NUM! | " + DOMAIN),
+        ("=MIRR(Data!N1:N6,0.1,0.12)", ""), ("=MIRR({-120000,39000,30000,21000,37000,46000},0.1,0.12)", ""),
+        ("=MIRR({-120000,39000,30000,21000},0.1,0.12)", ""), ("=MIRR(Data!A1:A3,0.1,0.1)", "hand: #DIV/0! | " + NOPAYMENT), ("=MIRR(Data!C1:C10,0.1,0.1)", "hand: 0.8579197779288599 | " + REFSKIP),
+        ("=XNPV(0.09,{-10000,2750,4250,3250,2750},{39448,39508,39751,39859,39904})", ""), ("=XNPV(0.08,Data!N1:N6,Data!F1:F6)", ""),
+        ("=XNPV(0.08,Data!N1:N6,Data!F1:F5)", "hand: #NUM! | " + XDATES), ("=XNPV(0.08,Data!N1:N3,{45300,45200,45400})", "hand: #NUM! | " + XDATES), ("=XNPV(0.08,Data!N1:N2,Data!D1:D2)", "hand: #VALUE! | " + XDATETEXT),
+        ("=XIRR({-10000,2750,4250,3250,2750},{39448,39508,39751,39859,39904})", "tol: 1e-9"), ("=XIRR(Data!N1:N6,Data!F1:F6)", "tol: 1e-9"),
+        ("=XIRR(Data!N1:N6,Data!F1:F6,-0.5)", "tol: 1e-9"), ("=XIRR(Data!A1:A3,Data!F1:F3)", "hand: #NUM! | " + DOMAIN), ("=XIRR(Data!N1:N3,Data!F1:F2)", "hand: #NUM! | " + XDATES),
     ],
 }
 
