@@ -3,6 +3,8 @@
 
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/FormulaTextEdits.h"
+#include "spreadsheet/files/OdsNumberStyles.h"
+#include "spreadsheet/files/OdsSettings.h"
 #include "spreadsheet/files/OdsStyles.h"
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/SerialDate.h"
@@ -41,10 +43,13 @@ public:
     std::vector<std::string> styleNames;
     std::map<std::string, TableStyle> tableStyles;
     OdsStyles styles;
+    OdsNumberStyles& numberStyles; // with those of styles.xml, read first
+
+    explicit SheetNamesHandler(OdsNumberStyles& numbers) : numberStyles(numbers) {}
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
         if (name == "automatic-styles") m_inAutomaticStyles = true;
-        else if (m_inAutomaticStyles) styles.startElement(name, a);
+        else if (m_inAutomaticStyles) styles.startElement(name, a), numberStyles.startElement(name, a);
         if (name == "style" && a.value("family") == "table") {
             m_style = &tableStyles[std::string(a.value("name"))];
         } else if (name == "table-properties" && m_style) {
@@ -57,9 +62,12 @@ public:
             ++m_depth; // a table inside a chart or a shape is no sheet
         }
     }
+    void characters(std::string_view text) override {
+        if (m_inAutomaticStyles) numberStyles.characters(text);
+    }
     void endElement(std::string_view name) override {
         if (name == "automatic-styles") m_inAutomaticStyles = false;
-        else if (m_inAutomaticStyles) styles.endElement(name);
+        else if (m_inAutomaticStyles) styles.endElement(name), numberStyles.endElement(name);
         if (name == "table") --m_depth;
         else if (name == "style") m_style = nullptr;
     }
@@ -69,6 +77,63 @@ private:
     bool m_inAutomaticStyles = false;
     TableStyle* m_style = nullptr;
 };
+
+// The data styles of styles.xml, which the cell styles of the content part may name.
+class NumberStylesHandler : public XmlHandler {
+public:
+    explicit NumberStylesHandler(OdsNumberStyles& styles) : m_styles(styles) {}
+    void startElement(std::string_view name, const XmlAttributes& a) override { m_styles.startElement(name, a); }
+    void endElement(std::string_view name) override { m_styles.endElement(name); }
+    void characters(std::string_view text) override { m_styles.characters(text); }
+
+private:
+    OdsNumberStyles& m_styles;
+};
+
+// "Data.A1:Data.G20", "$Data.$A$1:.$G$20", "'My.data'.1:.1" without their sheet names: "A1:G20", "1:1".
+std::optional<CellArea> odsRangeArea(std::string_view text) {
+    std::string plain;
+    bool quoted = false;
+    size_t endpointStart = 0;
+    for (char c : text) {
+        if (c == '\'') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '.') plain.resize(endpointStart); // what came before was the sheet name
+        else if (c == ':') plain += c, endpointStart = plain.size();
+        else if (c != '\'') plain += c;
+    }
+    auto area = parseAreaAddress(plain);
+    if (!area || !area->isValid()) return std::nullopt;
+    return area;
+}
+
+// The ranges of a list such as table:print-ranges, separated by spaces outside quoted sheet names.
+std::vector<CellArea> odsRangeList(std::string_view text) {
+    std::vector<CellArea> out;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] == '\'') quoted = !quoted;
+        if (i < text.size() && (quoted || text[i] != ' ')) continue;
+        if (i > start)
+            if (auto area = odsRangeArea(text.substr(start, i - start))) out.push_back(*area);
+        start = i + 1;
+    }
+    return out;
+}
+
+// An internal link "#Sheet.B3" or "#'My sheet'.B3" as a place in the workbook ("Sheet!B3"); a name
+// or anything else stays as written.
+std::string odsLinkPlace(std::string_view target) {
+    size_t dot = std::string_view::npos;
+    bool quoted = false;
+    for (size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '\'') quoted = !quoted;
+        else if (target[i] == '.' && !quoted) dot = i;
+    }
+    if (dot == std::string_view::npos) return std::string(target);
+    return std::string(target.substr(0, dot)) + "!" + std::string(target.substr(dot + 1));
+}
 
 class ContentHandler : public XmlHandler {
 public:
@@ -84,10 +149,30 @@ public:
                 m_arrays.clear();
                 m_tableColumn = 1;
                 m_budget = kMaxRepeatedContentCells;
+                m_print = {};
+                m_print.area = odsRangeList(a.value("print-ranges"));
             }
             return;
         }
         if (m_tableDepth != 1) return;
+        if (name == "table-header-rows") {
+            m_print.firstTitleRow = static_cast<int>(std::min<long long>(m_row, kMaxRows));
+            m_print.lastTitleRow = 0;
+        } else if (name == "table-header-columns") {
+            m_print.firstTitleColumn = static_cast<int>(std::min<long long>(m_tableColumn, kMaxColumns));
+            m_print.lastTitleColumn = 0;
+        } else if (name == "named-range" && a.value("name") == "_xlnm.Print_Titles") {
+            // Print titles of a sheet that came from an xlsx file, kept as the sheet's built-in name.
+            for (const CellArea& area : odsRangeList(a.value("cell-range-address"))) {
+                if (area.firstColumn == 1 && area.lastColumn == kMaxColumns)
+                    m_print.firstTitleRow = area.firstRow, m_print.lastTitleRow = area.lastRow;
+                else if (area.firstRow == 1 && area.lastRow == kMaxRows)
+                    m_print.firstTitleColumn = area.firstColumn, m_print.lastTitleColumn = area.lastColumn;
+            }
+        } else if (m_inCell && !m_skipText && name == "a" && m_cell.link.empty()) {
+            m_cell.link = a.value("href");
+            m_inLink = true;
+        }
         if (name == "annotation") {
             // A note: its author and paragraphs, for the cell it is in.
             m_inNote = true;
@@ -167,6 +252,7 @@ public:
                 if (target.size() + text.size() <= kMaxTextNodeBytes) target += text;
             return;
         }
+        if (m_inLink && m_cell.linkText.size() + text.size() <= kMaxTextNodeBytes) m_cell.linkText += text;
         if (!m_inCell || m_skipText || m_cell.hasStringValue || m_paragraphs == 0) return;
         if (m_cell.text.size() + text.size() > kMaxTextNodeBytes)
             throw openError(m_builder.path(), "one of its cell texts is longer than a cell can hold");
@@ -175,10 +261,25 @@ public:
 
     void endElement(std::string_view name) override {
         if (name == "table") {
-            --m_tableDepth;
+            if (m_tableDepth-- == 1 && (!m_print.area.empty() || m_print.lastTitleRow || m_print.lastTitleColumn)) {
+                try {
+                    sheet().setPrintSetup(m_print);
+                } catch (const HostError&) {
+                    m_builder.notice("The print ranges of sheet \"" + sheet().name() + "\" could not be read in full.");
+                }
+            }
             return;
         }
         if (m_tableDepth != 1) return;
+        if (name == "table-header-rows") {
+            m_print.lastTitleRow = static_cast<int>(std::min<long long>(m_row - 1, kMaxRows));
+            if (m_print.lastTitleRow < m_print.firstTitleRow) m_print.firstTitleRow = m_print.lastTitleRow = 0;
+        } else if (name == "table-header-columns") {
+            m_print.lastTitleColumn = static_cast<int>(std::min<long long>(m_tableColumn - 1, kMaxColumns));
+            if (m_print.lastTitleColumn < m_print.firstTitleColumn) m_print.firstTitleColumn = m_print.lastTitleColumn = 0;
+        } else if (name == "a") {
+            m_inLink = false;
+        }
         if (name == "annotation") {
             --m_skipText;
             m_inNote = false;
@@ -201,6 +302,7 @@ private:
     struct Cell {
         long long column = 1, repeat = 1;
         std::string type, value, dateValue, timeValue, booleanValue, text, formula;
+        std::string link, linkText; // the first hyperlink in the cell's text
         bool hasStringValue = false;
         bool matrix = false; // the top-left cell of an array formula of matrixRows x matrixColumns cells
         long long matrixColumns = 1, matrixRows = 1;
@@ -219,6 +321,7 @@ private:
         if (style.font) ws.setFont(area, *style.font);
         if (style.alignment) ws.setAlignment(area, *style.alignment);
         if (style.fill.isSet()) ws.setInteriorColor(area, style.fill);
+        if (!style.numberFormat.empty()) ws.setNumberFormat(area, style.numberFormat);
     }
 
     Worksheet& sheet() const { return *m_sheets[static_cast<size_t>(m_sheetIndex)]; }
@@ -240,7 +343,7 @@ private:
             return CellValue::number(number(c.value));
         }
         if (c.type == "date") {
-            auto serial = isoDateToSerial(c.dateValue);
+            auto serial = isoDateToDayCount(c.dateValue);
             if (!serial) fail("has an unreadable date \"" + c.dateValue + "\"");
             numberFormat = *serial == static_cast<long long>(*serial) ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss";
             return CellValue::date(*serial);
@@ -295,12 +398,23 @@ private:
                 if (area.rowCount() > 1) m_builder.autoFill(ws, firstRow, area);
                 continue;
             }
+            if (!c.link.empty()) addLink(ws, area, c);
             std::string numberFormat;
             CellValue v = valueOf(c, numberFormat);
             if (area.cellCount() == 1) ws.setValue(area.firstRow, area.firstColumn, v);
             else ws.fill(area, v);
-            if (!numberFormat.empty()) ws.setNumberFormat(area, numberFormat);
+            // A value type's own format, unless the cell's style gives one.
+            if (!numberFormat.empty() && !(c.style && !c.style->numberFormat.empty())) ws.setNumberFormat(area, numberFormat);
         }
+    }
+
+    void addLink(Worksheet& ws, const CellArea& area, const Cell& c) {
+        Hyperlink link;
+        link.area = area;
+        if (c.link.front() == '#') link.subAddress = odsLinkPlace(std::string_view(c.link).substr(1));
+        else link.address = c.link;
+        link.display = c.linkText;
+        ws.addHyperlink(link);
     }
 
     bool insideArray(const CellArea& cell) const {
@@ -316,7 +430,8 @@ private:
     std::vector<CellArea> m_arrays; // array formulas of the current sheet
     int m_sheetIndex = -1, m_tableDepth = 0, m_skipText = 0, m_paragraphs = 0;
     long long m_row = 1, m_rowRepeat = 1, m_column = 1, m_budget = 0;
-    bool m_inCell = false, m_inNote = false, m_inCreator = false;
+    bool m_inCell = false, m_inNote = false, m_inCreator = false, m_inLink = false;
+    PrintSetup m_print; // the current sheet's print ranges and titles
     long long m_tableColumn = 1;
     int m_noteParagraphs = 0;
     CellNote m_note;
@@ -333,8 +448,14 @@ LoadReport OdsReader::read() {
     WorkbookBuilder builder(m_zip.path(), m_book, report);
     auto content = m_zip.findMember("content.xml");
     if (!content) throw openError(m_zip.path(), "it is not an OpenDocument spreadsheet (it has no content part)");
-    SheetNamesHandler names;
+    OdsNumberStyles numberStyles;
+    if (auto stylesPart = m_zip.findMember("styles.xml")) {
+        NumberStylesHandler handler(numberStyles);
+        m_zip.readXml(*stylesPart, handler);
+    }
+    SheetNamesHandler names(numberStyles);
     m_zip.readXml(*content, names);
+    names.styles.resolveNumberFormats(numberStyles);
     if (names.entries.empty()) throw openError(m_zip.path(), "it holds no sheets");
     auto sheets = builder.createSheets(names.entries);
     ContentHandler handler(sheets, names.styles, builder);
@@ -358,7 +479,22 @@ LoadReport OdsReader::read() {
             }
         }
     }
+    readSettings(names.entries, report);
     return report;
+}
+
+// Frozen panes and the sheet the file was saved on, from the view settings where the file has them.
+void OdsReader::readSettings(const std::vector<SheetEntry>& entries, LoadReport& report) {
+    auto part = m_zip.findMember("settings.xml");
+    if (!part) return;
+    OdsSettings settings;
+    m_zip.readXml(*part, settings);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto sheet = m_book.sheet(static_cast<int>(i) + 1);
+        if (auto panes = settings.frozenPanes.find(entries[i].name); panes != settings.frozenPanes.end())
+            if (auto ws = std::dynamic_pointer_cast<Worksheet>(sheet)) ws->setFrozenPanes(panes->second);
+        if (entries[i].name == settings.activeSheet) report.activeSheet = static_cast<int>(i) + 1;
+    }
 }
 
 } // namespace vello::files

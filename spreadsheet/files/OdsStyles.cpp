@@ -55,6 +55,7 @@ void OdsStyles::startElement(std::string_view name, const XmlAttributes& a) {
                    : family == "table-row"    ? Family::Row
                                               : Family::Other;
         m_name = a.value("name");
+        if (m_family == Family::Cell && a.has("data-style-name")) m_cells[m_name].dataStyle = a.value("data-style-name");
         return;
     }
     if (m_family == Family::Column && name == "table-column-properties") {
@@ -114,6 +115,11 @@ void OdsStyles::startElement(std::string_view name, const XmlAttributes& a) {
 
 void OdsStyles::endElement(std::string_view name) {
     if (name == "style") m_family = Family::Other;
+}
+
+void OdsStyles::resolveNumberFormats(const OdsNumberStyles& numberStyles) {
+    for (auto& [name, style] : m_cells)
+        if (!style.dataStyle.empty()) style.numberFormat = numberStyles.code(style.dataStyle);
 }
 
 const OdsCellStyle* OdsStyles::cellStyle(std::string_view name) const {

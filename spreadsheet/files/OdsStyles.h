@@ -1,9 +1,10 @@
-// The automatic styles of an ods content part that VELLO models: a cell style's font, fill and
-// alignment, a column style's width and a row style's height. Named styles (styles.xml) and number
-// styles are not read; cells take their number format from their value type.
+// The automatic styles of an ods content part that VELLO models: a cell style's font, fill, alignment
+// and number format (its data style, see OdsNumberStyles), a column style's width and a row style's
+// height. Named styles (styles.xml) are not read.
 #pragma once
 
 #include "core/Formats.h"
+#include "spreadsheet/files/OdsNumberStyles.h"
 #include "spreadsheet/files/XmlStream.h"
 
 #include <map>
@@ -17,7 +18,9 @@ struct OdsCellStyle {
     std::optional<FontFormat> font;
     std::optional<CellAlignment> alignment;
     Color fill; // None: no fill
-    bool any() const { return font || alignment || fill.isSet(); }
+    std::string dataStyle;    // the name of its data style in the file
+    std::string numberFormat; // that data style as a format code, "" for General or none
+    bool any() const { return font || alignment || fill.isSet() || !numberFormat.empty(); }
 };
 
 class OdsStyles {
@@ -25,6 +28,9 @@ public:
     // Fed every element of office:automatic-styles, in order.
     void startElement(std::string_view name, const XmlAttributes& a);
     void endElement(std::string_view name);
+
+    // Gives each cell style the format code of its data style, once every data style is read.
+    void resolveNumberFormats(const OdsNumberStyles& numberStyles);
 
     const OdsCellStyle* cellStyle(std::string_view name) const;
     // Width in characters of the standard font, or 0 when the style sets none.

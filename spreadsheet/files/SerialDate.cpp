@@ -26,7 +26,7 @@ bool readInt(std::string_view text, size_t& i, size_t digits, long& out) {
 }
 } // namespace
 
-std::optional<double> isoDateToSerial(std::string_view t) {
+std::optional<double> isoDateToDayCount(std::string_view t) {
     size_t i = 0;
     long y, m, d;
     if (!readInt(t, i, 4, y) || i >= t.size() || t[i++] != '-' || !readInt(t, i, 2, m) || i >= t.size() ||
@@ -55,9 +55,14 @@ std::optional<double> isoDateToSerial(std::string_view t) {
     if (i < t.size() && t[i] == 'Z') ++i;
     if (i != t.size()) return std::nullopt;
     long days = daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - daysFromCivil(1899, 12, 30);
-    // Before 1900-03-01 the spreadsheet's count is one lower (it believes in 1900-02-29).
-    if (days < 61) days -= 1;
     return static_cast<double>(days) + fraction;
+}
+
+std::optional<double> isoDateToSerial(std::string_view t) {
+    auto days = isoDateToDayCount(t);
+    // Before 1900-03-01 the spreadsheet's count is one lower (it believes in 1900-02-29).
+    if (days && *days < 61) *days -= 1;
+    return days;
 }
 
 std::optional<double> isoDurationToDays(std::string_view t) {

@@ -13,6 +13,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import zipfile
 import zlib
@@ -25,6 +26,7 @@ from openpyxl.formatting.rule import CellIsRule, ColorScaleRule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
 from openpyxl.workbook.defined_name import DefinedName
 from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.worksheet.hyperlink import Hyperlink
 from openpyxl.worksheet.table import Table, TableStyleInfo
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -199,6 +201,48 @@ def libreoffice_workbooks():
         shutil.rmtree(out)
 
 
+def libreoffice_layout_workbooks():
+    # Number formats, hyperlinks and print set-up as LibreOffice writes them in ods, and LibreOffice's
+    # xlsx of that same ods, which says what the ods means.
+    out = tempfile.mkdtemp()
+    try:
+        wb = openpyxl.Workbook()
+        ws = wb.active
+        ws.title = "Data"
+        formats = ["0.00", "#,##0", "#,##0.00", "0%", "0.0%", "0.00E+00", "# ?/?", "#,##0.00;[Red]-#,##0.00",
+                   '0.00;(0.00);"zero"', '"$"#,##0.00', "yyyy-mm-dd", "dd/mm/yyyy", "d mmmm yyyy", "ddd d mmm yy",
+                   "hh:mm", "h:mm AM/PM", "[h]:mm:ss", "mm:ss.0", "yyyy-mm-dd hh:mm:ss", "@", "0.000",
+                   '#,##0,"k"', "0.0#", '"Score "0;"Loss "0']
+        values = [1234.5678, -1234.5678, 0.25, 0, 45321.75, 2.5]
+        for r, code in enumerate(formats, start=1):
+            ws.cell(r, 1, code)
+            for c, v in enumerate(values, start=2):
+                ws.cell(r, c, v).number_format = code
+        ws["H1"] = "web"
+        ws["H1"].hyperlink = "https://example.org/study?x=1"
+        ws["H2"] = "inside"
+        ws["H2"].hyperlink = Hyperlink(ref="H2", location="'Other data'!B3")
+        ws["H3"] = "mail"
+        ws["H3"].hyperlink = "mailto:ann@example.org"
+        ws.print_area = "A1:G20"
+        ws.print_title_rows = "1:1"
+        other = wb.create_sheet("Other data")
+        other["A1"] = 1
+        other.print_title_cols = "A:B"
+        source = os.path.join(out, "libreoffice_layout.xlsx")
+        wb.save(source)
+        subprocess.run(["soffice", "--headless", "--convert-to", "ods", "--outdir", out, source], check=True,
+                       capture_output=True)
+        shutil.copy(os.path.join(out, "libreoffice_layout.ods"), HERE)
+        back = os.path.join(out, "back")
+        os.mkdir(back)
+        subprocess.run(["soffice", "--headless", "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", back,
+                        os.path.join(HERE, "libreoffice_layout.ods")], check=True, capture_output=True)
+        shutil.copy(os.path.join(back, "libreoffice_layout.xlsx"), HERE)
+    finally:
+        shutil.rmtree(out)
+
+
 def rewrite(path, changes):
     """Copies a package with some parts replaced (name -> bytes, or a function of the old bytes)."""
     with zipfile.ZipFile(path) as src:
@@ -274,7 +318,11 @@ def chart_only_workbook():
     wb.save(os.path.join(HERE, "chart_only.xlsx"))
 
 
-if __name__ == "__main__":
+if __name__ == "__main__" and len(sys.argv) > 1:
+    # Only the makers named, for example: make_corpus.py libreoffice_layout_workbooks
+    for maker in sys.argv[1:]:
+        globals()[maker]()
+elif __name__ == "__main__":
     openpyxl_workbook()
     xlsxwriter_workbook("xlsxwriter_features.xlsx")
     # Stands in for a macro project: VELLO keeps its bytes and never runs them.
@@ -283,3 +331,4 @@ if __name__ == "__main__":
     threaded_comments_workbook()
     chart_only_workbook()
     libreoffice_workbooks()
+    libreoffice_layout_workbooks()
