@@ -83,10 +83,12 @@ void CellTextPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QString text = index.data(Qt::DisplayRole).toString();
     switch (kind) {
     case Kind::Number:
-        text = QString::fromStdString(generalTextToFit(index.data(SheetModel::NumberRole).toDouble(), fits));
-        break;
     case Kind::Date:
-        if (!fits(text.toStdString())) text = QString::fromStdString(hashesToFit(fits));
+        // A number in General is rounded to what fits; one with a format, or a date, is all or nothing.
+        if (kind == Kind::Number && !index.data(SheetModel::FormattedRole).toBool())
+            text = QString::fromStdString(generalTextToFit(index.data(SheetModel::NumberRole).toDouble(), fits));
+        else if (text == "#" || !fits(text.toStdString()))
+            text = QString::fromStdString(hashesToFit(fits));
         break;
     case Kind::Boolean:
     case Kind::Error:

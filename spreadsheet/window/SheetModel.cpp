@@ -2,7 +2,9 @@
 #include "spreadsheet/window/SheetModel.h"
 
 #include "core/HostError.h"
+#include "core/NumberFormat.h"
 #include "core/Sheet.h"
+#include "core/Workbook.h"
 
 #include <QBrush>
 #include <QColor>
@@ -11,6 +13,23 @@
 #include <algorithm>
 
 namespace vello::window {
+
+namespace {
+
+bool isGeneral(const std::string& code) { return code.empty() || code == "General" || code == "general"; }
+
+// A number or date as its format shows it; "#" when the format cannot show it (a negative date).
+std::string formattedText(const Worksheet& sheet, const CellValue& v, const std::string& code) {
+    NumberFormatOptions options;
+    options.gridGeneral = true;
+    try {
+        options.system1904 = sheet.workbook()->date1904();
+    } catch (const HostError&) {
+    }
+    return formatNumber(v.asNumber(), code, options).value_or("#");
+}
+
+} // namespace
 
 SheetModel::SheetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -44,8 +63,21 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
     // nothing meanwhile rather than let the exception through the event loop.
     try {
         switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromStdString(m_sheet->value(row, column).toGridText());
+        case Qt::DisplayRole: {
+            const CellValue v = m_sheet->value(row, column);
+            if (v.isNumber() || v.isDate() || v.isText()) {
+                const std::string code = m_sheet->format(row, column).numberFormat;
+                if (!isGeneral(code)) {
+                    return QString::fromStdString(v.isText() ? formatText(v.asText(), code)
+                                                             : formattedText(*m_sheet, v, code));
+                }
+            }
+            return QString::fromStdString(v.toGridText());
+        }
+        case FormattedRole: {
+            const CellValue v = m_sheet->value(row, column);
+            return (v.isNumber() || v.isDate()) && !isGeneral(m_sheet->format(row, column).numberFormat);
+        }
         case Qt::EditRole:
             return QString::fromStdString(m_sheet->formula(row, column));
         case Qt::TextAlignmentRole: {

@@ -23,8 +23,10 @@ class SheetModel : public QAbstractTableModel {
 public:
     // Receives what the user typed into a cell (1-based row and column); false when it was refused.
     using EditHandler = std::function<bool(int row, int column, const QString& text)>;
-    // KindRole: the value's CellValue::Kind; NumberRole: the number of a number or date.
-    enum Role { KindRole = Qt::UserRole + 1, NumberRole };
+    // KindRole: the value's CellValue::Kind; NumberRole: the number of a number or date;
+    // FormattedRole: true when a number or date shows through a number format other than General
+    // (its display text is then that format's text, or "#" when the format cannot show the number).
+    enum Role { KindRole = Qt::UserRole + 1, NumberRole, FormattedRole };
 
     static constexpr int kRowMargin = 100;
     static constexpr int kColumnMargin = 10;

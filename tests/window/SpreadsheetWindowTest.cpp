@@ -41,6 +41,8 @@ private slots:
 
     void typedEntriesShowAsTheSpreadsheetShowsThem_data();
     void typedEntriesShowAsTheSpreadsheetShowsThem();
+    void cellsShowThroughTheirNumberFormats_data();
+    void cellsShowThroughTheirNumberFormats();
     void formulasRecalculateAtOnce();
     void tabMovesRightAndF2EditsInPlace();
     void entryKeysMoveOnce_data();
@@ -198,6 +200,33 @@ void SpreadsheetWindowTest::typedEntriesShowAsTheSpreadsheetShowsThem() {
     QCOMPARE(shown(2, 2), display);
     auto* model = m_window->sheetModel();
     QCOMPARE(model->data(model->index(1, 1), Qt::TextAlignmentRole).toInt(), alignment);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void SpreadsheetWindowTest::cellsShowThroughTheirNumberFormats_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("percent") << "0.25" << "0%" << "25%";
+    QTest::newRow("thousands and decimals") << "1234.5" << "#,##0.00" << "1,234.50";
+    QTest::newRow("negative section") << "-1234.5" << "#,##0.00;[Red]-#,##0.00" << "-1,234.50";
+    QTest::newRow("date") << "45321" << "d mmmm yyyy" << "30 January 2024";
+    QTest::newRow("time") << "0.5" << "h:mm AM/PM" << "12:00 PM";
+    // A date format cannot show a negative number; the painter fills the cell with "#" signs.
+    QTest::newRow("negative date") << "-1" << "yyyy-mm-dd" << "#";
+    QTest::newRow("text section") << "abc" << "0;-0;0;\"Name: \"@" << "Name: abc";
+    QTest::newRow("General") << "2.5" << "General" << "2.5";
+    QTest::newRow("formula result") << "=1/4" << "0.0%" << "25.0%";
+}
+
+void SpreadsheetWindowTest::cellsShowThroughTheirNumberFormats() {
+    QFETCH(QString, typed);
+    QFETCH(QString, format);
+    QFETCH(QString, display);
+    sheet().setNumberFormat(CellArea::cell(2, 2), format.toStdString());
+    select(2, 2);
+    type(typed);
+    QCOMPARE(shown(2, 2), display);
     QVERIFY(m_errors.isEmpty());
 }
 
