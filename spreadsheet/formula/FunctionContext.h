@@ -8,6 +8,8 @@
 
 namespace vello::engine {
 
+class RangeCache;
+
 // One cell as a function sees it while iterating a reference. Formula cells show their result.
 struct CellView {
     CellValue::Kind kind = CellValue::Kind::Empty; // Date cells count as numbers for every function
@@ -46,6 +48,10 @@ public:
     // range stretched to the criteria's shape) before it is read with forEachNonEmpty. The references
     // among the arguments are ready already. False when the area is part of a circular reference.
     virtual bool prepare(const EvalValue& ref) const { (void)ref; return true; }
+
+    // What functions keep about the ranges they read for the rest of the running recalculation
+    // (functions/RangeCache.h), or null (outside a recalculation, or after a circular reference).
+    virtual RangeCache* rangeCache() const { return nullptr; }
 
     // The sheet of the formula's own cell, and the sheet of a name (letter case ignored); null when
     // there is none. INDIRECT turns its text into a reference through them.

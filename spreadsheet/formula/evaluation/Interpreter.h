@@ -41,6 +41,9 @@ public:
     EvalValue scalar(const EvalValue& value) const override;
     EvalValue toMatrix(const EvalValue& value, long long limit) const override;
     bool prepare(const EvalValue& ref) const override { return ensureComputed(ref); }
+    RangeCache* rangeCache() const override { return m_sawCycle ? nullptr : m_rangeCache; }
+    // The recalculation's cache of what functions learnt about ranges (none by default).
+    void setRangeCache(RangeCache* cache) { m_rangeCache = cache; }
     const SheetData* originSheet() const override { return m_sheet; }
     const SheetData* sheetNamed(std::string_view name) const override;
     bool holdsSubtotal(const EvalValue& ref, int row, int column) const override;
@@ -73,6 +76,7 @@ private:
     mutable bool m_sawCycle = false; // a cell read was part of a circular reference
     bool m_arrayFormula = false;
     std::vector<EvalValue> m_stack;
+    RangeCache* m_rangeCache = nullptr;
 };
 
 } // namespace vello::engine

@@ -204,8 +204,14 @@ void Recalculation::evaluatePending() {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_evaluating};
-    // A new recalculation: values kept for the row-invariant parts of formula groups are stale.
+    struct EmptyCache {
+        RangeCache& cache;
+        ~EmptyCache() { cache.clear(); }
+    } emptyCache{m_rangeCache};
+    // A new recalculation: values kept for the row-invariant parts of formula groups are stale, and so
+    // is what functions learnt about ranges (emptied again at the end, to give its memory back).
     if (++m_generation == 0) ++m_generation;
+    m_rangeCache.clear();
     m_toEvaluate = 0;
     for (int id : m_pending)
         if (const FormulaGroup* g = m_book.group(id)) m_toEvaluate += g->dirtyCount;
@@ -375,6 +381,7 @@ void Recalculation::evaluateCell(SheetData& sheet, FormulaGroup& g, int row) {
     {
         BusyGuard busy(&sheet.column(g.column).kinds[row - 1]);
         Interpreter in(m_book);
+        in.setRangeCache(cache());
         v = in.evaluate(*formula, sheet, row, g.column, invariants, m_generation);
     }
     std::uint8_t& k = sheet.column(g.column).kinds[row - 1];
@@ -400,6 +407,7 @@ void Recalculation::evaluateGroupRows(FormulaGroup& g, int firstRow, int lastRow
     std::vector<InvariantValue>* invariants = g.lastRow > g.firstRow && !g.invariants.empty() ? &g.invariants : nullptr;
     DepthGuard depth(m_depth);
     Interpreter in(m_book);
+    in.setRangeCache(cache());
     for (int r = a; r <= b && g.dirtyCount > 0; ++r) {
         std::uint8_t& k = col.kinds[r - 1];
         if (!(k & cellbits::Dirty)) continue;
@@ -478,6 +486,7 @@ void Recalculation::evaluateArrayBlock(int blockId) {
     {
         BusyBlock busy(setBusy);
         Interpreter in(m_book);
+        in.setRangeCache(cache());
         result = in.evaluateArray(*block.formula, *s, a.firstRow, a.firstColumn);
     }
     if (!m_book.arrayBlock(blockId)) return;

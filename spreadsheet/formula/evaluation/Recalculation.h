@@ -15,6 +15,7 @@
 
 #include "core/CellArea.h"
 #include "spreadsheet/formula/evaluation/DependencyIndex.h"
+#include "spreadsheet/formula/functions/RangeCache.h"
 
 #include <chrono>
 #include <functional>
@@ -82,6 +83,9 @@ private:
     void evaluateParked(const CellKey& cell);
     void setParked(const CellKey& cell, bool parked);
     void counted();
+    // The range cache for the interpreters of a running recalculation; none outside one, where cells
+    // may have changed since anything was learnt.
+    RangeCache* cache() { return m_evaluating ? &m_rangeCache : nullptr; }
 
     Book& m_book;
     DependencyIndex m_index;
@@ -89,6 +93,7 @@ private:
     std::vector<int> m_pending;                      // groups with marked cells
     std::unordered_set<int> m_volatile;              // groups that call a volatile function
     unsigned m_generation = 0;                       // counts recalculations
+    RangeCache m_rangeCache;                         // what functions learnt about ranges, this recalculation
     bool m_evaluating = false;
     int m_depth = 0;
     bool m_sawBusy = false;

@@ -6,8 +6,11 @@
 #include "spreadsheet/formula/functions/Criterion.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/RangeCache.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace vello::engine {
 
@@ -98,13 +101,58 @@ std::optional<ErrorCode> readGrid(const FunctionContext& ctx, const EvalValue& r
     return std::nullopt;
 }
 
+// A criteria range kept for the rest of the recalculation (RangeCache.h), with, once a plain equality
+// criterion asks, an index from every cell key to the positions holding it.
+struct CachedGrid final : RangeCache::Slot {
+    bool read = false;
+    std::optional<ErrorCode> error;
+    Grid grid;
+    bool indexed = false;
+    std::unordered_map<std::string, std::vector<long long>> positions;
+
+    const std::vector<long long>& holding(const std::string& key) {
+        if (!indexed) {
+            std::string keys[2];
+            for (long long p = 0; p < grid.used; ++p) {
+                int n = Criterion::cellKeys(grid.cells[static_cast<size_t>(p)], keys);
+                for (int k = 0; k < n; ++k) positions[keys[k]].push_back(p);
+            }
+            indexed = true;
+        }
+        static const std::vector<long long> none;
+        auto it = positions.find(key);
+        return it == positions.end() ? none : it->second;
+    }
+};
+
+// A range of a several-criteria function: from the recalculation's cache when there is one (and then
+// `cached` is set), else read into `own`. Null on an error, which is set.
+const Grid* gridOf(const FunctionContext& ctx, const EvalValue& range, Grid& own, CachedGrid*& cached,
+                   std::optional<ErrorCode>& error) {
+    cached = nullptr;
+    RangeCache* cache = ctx.rangeCache();
+    if (!cache || !range.isRef() || !range.sheet) {
+        error = readGrid(ctx, range, own);
+        return error ? nullptr : &own;
+    }
+    CachedGrid& slot = cache->slot<CachedGrid>(range.sheet, range.area, RangeCache::Purpose::CriteriaCells);
+    if (!slot.read) {
+        slot.error = readGrid(ctx, range, slot.grid);
+        slot.read = true;
+    }
+    error = slot.error;
+    if (error) return nullptr;
+    cached = &slot;
+    return &slot.grid;
+}
+
 struct Scan {
     std::optional<ErrorCode> error;
     long long blankMatches = 0; // positions past every range's used part that match all criteria
 };
 
-// Calls visit(position) for every position where all criteria match, `pairs` holding the criteria
-// ranges and criteria alternately. `values`, when given, must have the same shape.
+// Calls visit(position) for every position where all criteria match, in ascending order, `pairs`
+// holding the criteria ranges and criteria alternately. `values`, when given, must have the same shape.
 template <class Visit>
 Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, const Grid* values, Visit&& visit) {
     Scan scan;
@@ -112,40 +160,55 @@ Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, 
         scan.error = ErrorCode::Value;
         return scan;
     }
-    std::vector<Grid> grids(pairs.size() / 2);
+    const size_t n = pairs.size() / 2;
+    std::vector<Grid> own(n); // sized once: `grids` points into it
+    std::vector<const Grid*> grids(n);
+    std::vector<CachedGrid*> cached(n);
     std::vector<Criterion> criteria;
-    for (size_t i = 0; i < grids.size(); ++i) {
-        if (auto error = readGrid(ctx, pairs[2 * i], grids[i])) {
-            scan.error = error;
-            return scan;
-        }
+    for (size_t i = 0; i < n; ++i) {
+        grids[i] = gridOf(ctx, pairs[2 * i], own[i], cached[i], scan.error);
+        if (!grids[i]) return scan;
         EvalValue criterion = scalarArgument(ctx, pairs[2 * i + 1]);
         criteria.emplace_back(criterion);
-        const Grid& reference = values ? *values : grids[0];
-        if (grids[i].rows != reference.rows || grids[i].columns != reference.columns) {
+        const Grid& reference = values ? *values : *grids[0];
+        if (grids[i]->rows != reference.rows || grids[i]->columns != reference.columns) {
             scan.error = ErrorCode::Value;
             return scan;
         }
     }
     long long used = values ? values->used : 0;
-    for (const Grid& g : grids) used = std::max(used, g.used);
-    for (long long p = 0; p < used; ++p) {
-        bool all = true;
-        for (size_t i = 0; i < grids.size() && all; ++i) all = criteria[i].matches(grids[i].at(p));
-        if (all && !visit(p)) break;
+    for (const Grid* g : grids) used = std::max(used, g->used);
+    auto allMatch = [&](long long p) {
+        for (size_t i = 0; i < n; ++i)
+            if (!criteria[i].matches(grids[i]->at(p))) return false;
+        return true;
+    };
+    // With a plain equality criterion over a cached range, only the positions its index gives can match.
+    const std::vector<long long>* candidates = nullptr;
+    for (size_t i = 0; i < n && !candidates; ++i)
+        if (cached[i])
+            if (auto key = criteria[i].equalityKey()) candidates = &cached[i]->holding(*key);
+    if (candidates) {
+        for (long long p : *candidates)
+            if (allMatch(p) && !visit(p)) break;
+    } else {
+        for (long long p = 0; p < used; ++p)
+            if (allMatch(p) && !visit(p)) break;
     }
     bool blanksMatch = std::all_of(criteria.begin(), criteria.end(), [](const Criterion& c) { return c.matchesBlank(); });
-    if (blanksMatch) scan.blankMatches = static_cast<long long>(grids[0].rows) * grids[0].columns - used;
+    if (blanksMatch) scan.blankMatches = static_cast<long long>(grids[0]->rows) * grids[0]->columns - used;
     return scan;
 }
 
 // SUMIFS, AVERAGEIFS, MAXIFS, MINIFS: `add` gets the number of every matching value cell.
 template <class Add> std::optional<ErrorCode> foldValues(const FunctionContext& ctx, std::span<const EvalValue> args, Add&& add) {
-    Grid values;
-    if (auto error = readGrid(ctx, args[0], values)) return error;
+    Grid own;
+    CachedGrid* cached = nullptr;
     std::optional<ErrorCode> error;
-    Scan scan = scanCriteria(ctx, args.subspan(1), &values, [&](long long p) {
-        CellView c = values.at(p);
+    const Grid* values = gridOf(ctx, args[0], own, cached, error);
+    if (!values) return error;
+    Scan scan = scanCriteria(ctx, args.subspan(1), values, [&](long long p) {
+        CellView c = values->at(p);
         if (c.kind == CellValue::Kind::Error) error = c.error;
         else if (holdsNumber(c)) add(c.number);
         return !error;

@@ -5,6 +5,7 @@
 #include "spreadsheet/formula/ValueOps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vello::engine {
 
@@ -22,7 +23,59 @@ bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Hash keys of values: a kind letter, then the number's bytes or the text in upper case (so that texts
+// equal without regard to case have one key).
+std::string numberKey(double x) {
+    if (x == 0) x = 0; // -0 equals 0
+    std::string key(1 + sizeof x, 'N');
+    std::memcpy(key.data() + 1, &x, sizeof x);
+    return key;
+}
+
+std::string textKey(std::string_view text) {
+    std::string key = "T";
+    if (isAscii(text)) {
+        key.append(text);
+        for (size_t i = 1; i < key.size(); ++i)
+            if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 32);
+    } else {
+        key += upperCase(text);
+    }
+    return key;
+}
+
 } // namespace
+
+std::optional<std::string> Criterion::equalityKey() const {
+    if (m_op != Op::None && m_op != Op::Eq) return std::nullopt;
+    switch (m_operand) {
+    case Operand::Number: return numberKey(m_number);
+    case Operand::Boolean: return std::string(m_number != 0 ? "B1" : "B0");
+    case Operand::Error: return std::string("E") + static_cast<char>('0' + static_cast<int>(m_error));
+    case Operand::Text:
+        if (m_text.empty() || m_wildcards) return std::nullopt;
+        return textKey(m_text);
+    }
+    return std::nullopt;
+}
+
+int Criterion::cellKeys(const CellView& cell, std::string (&keys)[2]) {
+    switch (cell.kind) {
+    case CellValue::Kind::Number:
+    case CellValue::Kind::Date: keys[0] = numberKey(cell.number); return 1;
+    case CellValue::Kind::Boolean: keys[0] = cell.number != 0 ? "B1" : "B0"; return 1;
+    case CellValue::Kind::Error: keys[0] = std::string("E") + static_cast<char>('0' + static_cast<int>(cell.error)); return 1;
+    case CellValue::Kind::Text: {
+        keys[0] = textKey(cell.text);
+        // A numeric criterion matches text that reads as its number (matchesEqual).
+        auto n = parseNumericText(cell.text);
+        if (!n) return 1;
+        keys[1] = numberKey(*n);
+        return 2;
+    }
+    default: return 0;
+    }
+}
 
 Criterion::Criterion(const EvalValue& criterion) {
     switch (criterion.type) {

@@ -6,6 +6,7 @@
 
 #include "spreadsheet/formula/FunctionContext.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ public:
 
     bool matches(const CellView& cell) const;
     bool matchesBlank() const { return matches(CellView{}); }
+
+    // For a hash index of a range: a plain equality criterion ("yes", 5, "=5", TRUE, #N/A) has a key,
+    // and it matches exactly the cells among whose keys (cellKeys) that key is. Ordering, "<>",
+    // wildcards and the empty text have none.
+    std::optional<std::string> equalityKey() const;
+    // The keys of a cell, at most two (text that reads as a number has its text's and the number's);
+    // none for a blank. Returns how many were written.
+    static int cellKeys(const CellView& cell, std::string (&keys)[2]);
 
 private:
     enum class Op : std::uint8_t { None, Eq, Ne, Lt, Le, Gt, Ge };

@@ -4,10 +4,14 @@
 // last value not above (or not below) the one sought, passing over cells of other kinds.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/RangeCache.h"
 #include "spreadsheet/formula/functions/Wildcards.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace vello::engine {
 
@@ -28,6 +32,7 @@ public:
             CellArea slice = alongRow ? CellArea{a.firstRow + index, a.firstColumn, a.firstRow + index, a.lastColumn}
                                       : CellArea{a.firstRow, a.firstColumn + index, a.lastRow, a.firstColumn + index};
             int last = -1;
+            m_slice = slice;
             ctx.forEachNonEmpty(EvalValue::makeRef(data.sheet, slice), [&](const CellView& c) {
                 last = std::max(last, alongRow ? c.column - a.firstColumn : c.row - a.firstRow);
                 return true;
@@ -36,6 +41,10 @@ public:
         }
     }
     int size() const { return m_size; }
+    const FunctionContext& context() const { return m_ctx; }
+    // The long row or column of a sheet this vector reads, when it is one.
+    const std::optional<CellArea>& slice() const { return m_slice; }
+    const SheetData* sheet() const { return m_data.sheet; }
     CellView at(int i) const {
         if (m_data.isRef()) {
             const CellArea& a = m_data.area;
@@ -78,6 +87,7 @@ private:
     bool m_alongRow = false;
     int m_index = 0;
     int m_size = 0;
+    std::optional<CellArea> m_slice;
 };
 
 // The kind class of a value for lookups: numbers (dates too), text, Booleans; blanks and errors none.
@@ -122,11 +132,50 @@ struct Search {
     bool reverse = false;   // exact: from the last element to the first
 };
 
+// The exact-match key of a value: its kind class, then the number's bytes or the text in upper case
+// (texts equal without regard to case have one key). Empty for blanks and errors, which match nothing.
+std::string exactKey(int cls, double number, std::string_view text) {
+    std::string key(1, static_cast<char>('0' + cls));
+    if (cls == 2) {
+        key += upperCase(text);
+    } else if (cls != 0) {
+        if (number == 0) number = 0; // -0 equals 0
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    } else {
+        key.clear();
+    }
+    return key;
+}
+
+// A long row or column searched for exact matches during one recalculation: the first and the last
+// position of every value in it, indexed when the first search asks.
+struct ExactPositions final : RangeCache::Slot {
+    bool indexed = false;
+    std::unordered_map<std::string, std::pair<int, int>> positions;
+};
+
 // Exact match: the first (or last) position holding the value sought.
 std::optional<int> findExact(const Vector& v, const EvalValue& key, Search search) {
     int cls = kindClass(key);
     std::optional<WildcardPattern> pattern;
     if (search.wildcards && key.isText() && WildcardPattern::hasWildcards(key.text)) pattern.emplace(key.text);
+    RangeCache* cache = v.context().rangeCache();
+    if (cache && v.slice() && !pattern && cls != 0) {
+        ExactPositions& slot = cache->slot<ExactPositions>(v.sheet(), *v.slice(), RangeCache::Purpose::LookupPositions);
+        if (!slot.indexed) {
+            for (int i = 0; i < v.size(); ++i) {
+                CellView c = v.at(i);
+                int kind = kindClass(c.kind);
+                if (kind == 0) continue;
+                auto [it, added] = slot.positions.try_emplace(exactKey(kind, c.number, c.text), i, i);
+                if (!added) it->second.second = i;
+            }
+            slot.indexed = true;
+        }
+        auto it = slot.positions.find(exactKey(cls, key.number, key.text));
+        if (it == slot.positions.end()) return std::nullopt;
+        return search.reverse ? it->second.second : it->second.first;
+    }
     int n = v.size();
     for (int k = 0; k < n; ++k) {
         int i = search.reverse ? n - 1 - k : k;
