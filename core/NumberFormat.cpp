@@ -755,6 +755,8 @@ std::optional<std::string> formatNumber(double value, std::string_view code, con
         chosen = &sections[2];
     }
     if (chosen->empty) return std::string();
+    // A code for text only ("@") leaves numbers in their General form, as LibreOffice shows them.
+    if (chosen->hasText) return options.gridGeneral ? generalDisplayText(value) : generalNumberText(value);
     if (chosen->isDate) {
         if (value < 0 && withSign) return std::nullopt;
         return formatDateSection(std::fabs(value), *chosen, options);

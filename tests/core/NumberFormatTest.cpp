@@ -58,6 +58,8 @@ TEST(NumberFormat, TextSections) {
     EXPECT_EQ(formatText("abc", "0.00;-0.00;0;\"[\"@\"]\""), "[abc]");
     EXPECT_EQ(formatText("abc", "@\" kg\""), "abc kg");
     EXPECT_EQ(formatText("abc", "0.00"), "abc");
+    // A number under a code of text only shows in General form (LibreOffice: TEXT(42,"@") is "42").
+    EXPECT_EQ(formatNumber(42, "@"), "42");
 }
 
 TEST(NumberFormat, UnreadableCodesAndUnshowableNumbers) {

@@ -28,6 +28,13 @@ EXPLAINED = [
                                "(6/9 as 0.666); LibreOffice rounds it"),
     (r'=NUMBERVALUE\("1,234.5"\)', "the documentation ignores group separators before the decimal point; "
                                   "LibreOffice refuses them without a group separator argument"),
+    (r"=WEEKNUM\(DATE\(2024,12,31\),2\)", "with weeks from Monday the week holding 1 January is week 1, so Monday 30 "
+                                          "December 2024 starts week 53, as the documentation's system 1 says; "
+                                          "LibreOffice gives the ISO week (1)"),
+    (r'=COUNTIF\(Data!H2:H21,"\*"\)', "the wildcard * matches text only, as documented (one cell, n/a); "
+                                      "LibreOffice matches numbers as text too"),
+    (r"=INDEX\(\(Data!F2:F21,Data!G2:G21\)", "a union of references in parentheses is not read yet: the formula is kept "
+                                           "as written (the formula language's work, not the functions')"),
 ]
 
 

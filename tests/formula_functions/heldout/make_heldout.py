@@ -139,6 +139,65 @@ SUMMARY = [
     '=NPV(0.07,Summary!M2:M6)', '=IRR(Summary!M1:M6)', '=ROUND(PMT(0.045/12,360,-250000),2)',
 ]
 
+# A second set, of formulas users write that the first lacks: conditional SUMPRODUCT, nested IF and
+# IFS, INDEX/MATCH in two directions and on several conditions, date arithmetic, TEXT with formats,
+# and statistics over ranges holding blanks and text (H, the follow-up, has two blanks and "n/a").
+MORE = [
+    # SUMPRODUCT with conditions
+    '=SUMPRODUCT((Data!E2:E21="Control")*(Data!C2:C21="F"))', '=SUMPRODUCT((Data!E2:E21="Treatment")*(Data!G2:G21>70)*Data!M2:M21)',
+    '=SUMPRODUCT(((Data!I2:I21>=6)+(Data!C2:C21="M")>0)*1)', '=SUMPRODUCT((Data!K2:K21>=DATE(2024,3,11))*(Data!K2:K21<=DATE(2024,3,13))*Data!L2:L21)',
+    '=SUMPRODUCT((MONTH(Data!D2:D21)>6)*1)', '=SUMPRODUCT((LEFT(Data!B2:B21,1)="G")+(LEFT(Data!B2:B21,1)="g"))',
+    '=SUMPRODUCT(--ISNUMBER(Data!H2:H21))', '=SUMPRODUCT(--(Data!H2:H21<>""))', '=SUMPRODUCT(--ISNUMBER(SEARCH("an",Data!B2:B21)))',
+    '=SUMPRODUCT((Data!E2:E21="Control")*Data!G2:G21)/SUMPRODUCT(--(Data!E2:E21="Control"))',
+    '=SUMPRODUCT(Data!F2:F21*(Data!J2:J21="yes"))', '=SUMPRODUCT(LEN(Data!B2:B21))', '=SUMPRODUCT(--(Data!G2:G21>AVERAGE(Data!G2:G21)))',
+    '=SUMPRODUCT((Data!E2:E21="Treatment")*(Data!G2:G21-Data!F2:F21))/COUNTIF(Data!E2:E21,"Treatment")',
+    # nested IF and IFS
+    '=IF(Data!G5>=80,"A",IF(Data!G5>=70,"B",IF(Data!G5>=60,"C",IF(Data!G5>=50,"D","F"))))',
+    '=IF(AND(Data!C7="F",OR(Data!I7>6,Data!G7>80)),"top woman",IF(Data!C7="F","woman","man"))',
+    '=IF(ISNUMBER(Data!H9),Data!H9-Data!G9,IF(Data!H9="","no follow-up","check: "&Data!H9))',
+    '=IF(Data!H4="",Data!G4,Data!H4)', '=IF(Data!M2>50000,IF(Data!E2="Control","rich control","rich treated"),"")',
+    '=IFS(Data!M6<20000,"low",Data!M6<50000,"mid",Data!M6<100000,"high")', '=IFS(Data!M9>1000000,"x",Data!M9>999999,"y")',
+    '=IFERROR(IF(Data!H9>Data!G9,"up","down"),"none")', '=IF(COUNTIF(Data!J2:J21,"yes")>10,"majority yes","majority no")',
+    '=IF(Data!F3>Data!G3,"worse",IF(Data!F3=Data!G3,"same","better"))', '=IF("",1,2)', '=IF(Data!H4,1,2)',
+    # INDEX and MATCH
+    '=INDEX(Data!A1:M21,MATCH(13,Data!A1:A21,0),MATCH("Income",Data!A1:M1,0))',
+    '=INDEX(Data!B2:B21,MATCH(1,INDEX((Data!E2:E21="Control")*(Data!C2:C21="F"),0),0))',
+    '=INDEX(Data!B2:B21,MATCH(1,INDEX((Data!E2:E21="Treatment")*(Data!G2:G21>80),0),0))',
+    '=INDEX(Data!B2:B21,MATCH(LARGE(Data!M2:M21,3),Data!M2:M21,0))', '=INDEX(Data!BD2:BD5,MATCH(45000,Data!BC2:BC5,1))',
+    '=MATCH("carla*",Data!B2:B21,0)', '=MATCH("?en*",Data!B2:B21,0)', '=INDEX(Data!F2:H21,3,0)', '=SUM(INDEX(Data!F2:H21,0,3))',
+    '=INDEX(Data!A2:A21,COUNTA(Data!A2:A21))', '=MATCH(MAX(Data!L2:L21),Data!L2:L21,0)', '=INDEX((Data!F2:F21,Data!G2:G21),4,1,2)',
+    '=IFERROR(INDEX(Data!B2:B21,MATCH("zoe",Data!B2:B21,0)),"absent")', '=VLOOKUP(MAX(Data!A2:A21),Data!A2:C21,3,FALSE)',
+    '=INDEX(Data!G2:G21,MATCH(Data!B8,Data!B2:B21,0))-INDEX(Data!F2:F21,MATCH(Data!B8,Data!B2:B21,0))',
+    '=COUNTA(INDEX(Data!A2:M21,7,0))', '=ROWS(Data!A2:INDEX(Data!A2:A21,MATCH(10,Data!A2:A21,0)))',
+    # date arithmetic
+    '=DATEDIF(Data!D2,Data!K2,"MD")', '=DATEDIF(Data!D7,Data!K7,"Y")', '=DATEDIF(DATE(2024,1,31),DATE(2024,3,1),"M")',
+    '=INT((Data!K3-Data!D3)/365.25)', '=Data!K2+30', '=Data!K21-Data!K2+1', '=DATE(2024,14,1)', '=DATE(2024,3,0)', '=DATE(2023,2,29)',
+    '=EDATE(DATE(2024,1,31),1)', '=EOMONTH(DATE(2024,2,10),12)', '=WEEKNUM(Data!K2)', '=WEEKNUM(DATE(2024,12,31),2)',
+    '=WEEKDAY(DATE(2024,2,29),3)', '=Data!K2+TIME(9,30,0)', '=MOD(Data!K2+TIME(9,30,0),1)', '=DAY(EOMONTH(Data!K2,0))',
+    '=YEAR(Data!K2)-YEAR(Data!D2)-(DATE(YEAR(Data!K2),MONTH(Data!D2),DAY(Data!D2))>Data!K2)', '=NETWORKDAYS(Data!K2,Data!K2+30)',
+    '=WORKDAY(DATE(2024,3,8),1)', '=WORKDAY(DATE(2024,3,11),-5,Summary!K2:K3)', '=TODAY()-TODAY()', '=ROUND(YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),3),6)',
+    '=DATEVALUE("3/15/2024")-DATE(2024,3,15)', '=MONTH(EDATE(Data!K2,-3))', '=DATE(YEAR(Data!D8),MONTH(Data!D8),DAY(Data!D8))',
+    # TEXT with formats
+    '=TEXT(0.1234,"0.00%")', '=TEXT(1234567,"#,##0")', '=TEXT(7,"000")', '=TEXT(Data!K2,"dddd")', '=TEXT(Data!K2,"ddd, d mmm yyyy")',
+    '=TEXT(Data!K2,"mmmm yyyy")', '=TEXT(TIME(14,5,0),"hh:mm AM/PM")', '=TEXT(TIME(14,5,9),"h:mm:ss")', '=TEXT(1.75,"[h]:mm")',
+    '=TEXT(12345.678,"0.0E+00")', '=TEXT(-1234.5,"$#,##0.00")', '=TEXT(-5,"0;(0);""zero""")', '=TEXT(0,"0;(0);""zero""")',
+    '=TEXT(1234567,"#,##0.0,""k""")', '=TEXT(0.5,"# ?/?")', '=TEXT(3.14159,"0.000")', '=TEXT(42,"@")',
+    '=TEXT(Data!L3,"00.0")', '=TEXT(Data!M7,"#,##0")&" a year"', '=TEXT(Data!K2,"yyyy-mm-dd")&" "&TEXT(Data!K2,"ddd")',
+    '=TEXT(-0.25,"0%")', '=TEXT(2.5,"0")', '=TEXT(1/3,"0.??")', '=TEXT(Data!D2,"d mmmm")', '=TEXT(45000.75,"d/m/yy h:mm")',
+    # statistics over ranges with blanks and text
+    '=AVERAGE(Data!H2:H21)', '=AVERAGEA(Data!H2:H21)', '=COUNT(Data!H2:H21)', '=COUNTA(Data!H2:H21)', '=COUNTBLANK(Data!H2:H21)',
+    '=COUNTIF(Data!H2:H21,"<>")', '=COUNTIF(Data!H2:H21,"")', '=COUNTIF(Data!H2:H21,"*")', '=COUNTIF(Data!H2:H21,">70")',
+    '=STDEV(Data!H2:H21)', '=VAR.S(Data!H2:H21)', '=MEDIAN(Data!H2:H21)', '=MIN(Data!H2:H21)', '=MAX(Data!H2:H21)',
+    '=LARGE(Data!H2:H21,3)', '=SMALL(Data!H2:H21,1)', '=PERCENTILE(Data!H2:H21,0.5)', '=QUARTILE(Data!H2:H21,1)',
+    '=CORREL(Data!G2:G21,Data!H2:H21)', '=SLOPE(Data!H2:H21,Data!G2:G21)', '=RANK(Data!H5,Data!H2:H21)', '=SUM(Data!H2:H21)',
+    '=SUMPRODUCT(Data!H2:H21)', '=SUMPRODUCT(Data!G2:G21,Data!H2:H21)', '=AVERAGEIF(Data!H2:H21,">0")', '=AVERAGEIF(Data!H2:H21,"<>n/a")',
+    '=SUMIF(Data!H2:H21,"<>",Data!G2:G21)', '=AVERAGEIFS(Data!G2:G21,Data!H2:H21,"")', '=MAXIFS(Data!H2:H21,Data!E2:E21,"Control")',
+    '=MODE(Data!H2:H21)', '=STDEV.P(Data!H2:H21)', '=GEOMEAN(Data!H2:H21)', '=TRIMMEAN(Data!H2:H21,0.2)', '=SKEW(Data!H2:H21)',
+    '=AVERAGE(Data!F2:H21)', '=COUNT(Data!A2:M21)', '=COUNTA(Data!A2:M21)', '=AVERAGE(Data!J2:J21)', '=SUM(Data!B2:B21)',
+    '=MAXA(Data!H2:H21)', '=MINA(Data!H2:H21)', '=STDEVA(Data!H2:H21)', '=AVERAGE(IF(Data!H2:H21>0,Data!H2:H21))',
+    '=SUBTOTAL(1,Data!H2:H21)', '=AGGREGATE(1,6,Data!H2:H21)', '=COUNTIFS(Data!H2:H21,">=70",Data!E2:E21,"Treatment")',
+]
+
 
 def main(path):
     wb = openpyxl.Workbook()
@@ -179,9 +238,12 @@ def main(path):
     summary["K3"] = datetime.datetime(2024, 3, 29)
     for r, v in enumerate([-5000, 1200, 1500, 1800, 2000, 900], start=1):
         summary.cell(row=r, column=13, value=v)
+    more = wb.create_sheet("More")
+    for i, f in enumerate(MORE, start=1):
+        more.cell(row=i, column=1, value=f)
     wb.save(path)
-    cells = len(SUMMARY) + len(ROW_FORMULAS) * len(PEOPLE)
-    print(f"{len(SUMMARY) + len(ROW_FORMULAS)} formulas ({cells} formula cells) written to {path}")
+    cells = len(SUMMARY) + len(MORE) + len(ROW_FORMULAS) * len(PEOPLE)
+    print(f"{len(SUMMARY) + len(MORE) + len(ROW_FORMULAS)} formulas ({cells} formula cells) written to {path}")
 
 
 if __name__ == "__main__":
