@@ -5,6 +5,7 @@
 #include "spreadsheet/files/ZipArchive.h"
 
 #include <array>
+#include <initializer_list>
 #include <cstring>
 
 namespace vello::files {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr long long kNeedMore = 0;
 constexpr long long kRefuse = -1;
+constexpr long long kTaken = 1; // parseAttributes: the tag's attributes were read
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
@@ -144,7 +146,8 @@ bool decode(std::string_view s, bool attribute, std::string& out) {
 
 } // namespace
 
-SheetPartStream::SheetPartStream(XmlHandler& handler) : m_handler(handler), m_xml(handler) {}
+SheetPartStream::SheetPartStream(XmlHandler& handler)
+    : m_handler(handler), m_cells(dynamic_cast<ScannedCellHandler*>(&handler)), m_xml(handler) {}
 
 void SheetPartStream::feed(const char* data, std::size_t size, bool last) {
     if (m_state == State::After) {
@@ -337,52 +340,119 @@ long long SheetPartStream::parseRow(std::size_t at, bool last) {
         Event e{Event::Start};
         e.name = static_cast<std::uint32_t>(local.data() - text.data());
         e.nameSize = static_cast<std::uint32_t>(local.size());
-        e.attributes = static_cast<std::uint32_t>(m_attributeOffsets.size());
-        // Attributes: name="value" or name='value', separated by blanks.
-        while (true) {
-            std::size_t blank = q;
-            while (q < size && isSpace(text[q])) ++q;
-            if (q >= size) return incomplete;
-            if (text[q] == '>' || text[q] == '/') break;
-            if (q == blank || !isNameStart(text[q])) return kRefuse;
-            std::size_t nameStart = q;
-            while (q < size && isNameChar(text[q])) ++q;
-            std::string_view attribute = text.substr(nameStart, q - nameStart);
-            while (q < size && isSpace(text[q])) ++q;
-            if (q >= size) return incomplete;
-            if (text[q] != '=') return kRefuse;
-            ++q;
-            while (q < size && isSpace(text[q])) ++q;
-            if (q >= size) return incomplete;
-            char quote = text[q];
-            if (quote != '"' && quote != '\'') return kRefuse;
-            std::size_t close = text.find(quote, q + 1);
-            if (close == std::string_view::npos) return incomplete;
-            // A name given twice makes the document malformed.
-            for (std::uint32_t k = e.attributes; k < m_attributeOffsets.size(); k += 2)
-                if (std::string_view(m_arena.data() + m_attributeOffsets[k]) == attribute) return kRefuse;
-            m_attributeOffsets.push_back(static_cast<std::uint32_t>(m_arena.size()));
-            m_arena.append(attribute);
-            m_arena += '\0';
-            m_attributeOffsets.push_back(static_cast<std::uint32_t>(m_arena.size()));
-            if (!decode(text.substr(q + 1, close - q - 1), true, m_arena)) return kRefuse;
-            m_arena += '\0';
-            ++e.attributeCount;
-            q = close + 1;
-        }
+        if (long long r = parseAttributes(q, e.attributes, e.attributeCount); r != kTaken)
+            return r == kNeedMore ? incomplete : r;
         if (text[q] == '/') {
             if (q + 1 >= size) return incomplete;
             if (text[q + 1] != '>') return kRefuse;
-            e.kind = Event::Empty;
+            e.kind = m_cells && depth == 1 && name == "c" ? Event::Cell : Event::Empty;
             m_events.push_back(e);
             p = q + 2;
             if (depth == 0) return static_cast<long long>(p);
             continue;
         }
+        if (m_cells && depth == 1 && name == "c") {
+            // A plain cell is taken whole; anything else in it goes the general way below.
+            const std::size_t arenaBefore = m_arena.size(), offsetsBefore = m_attributeOffsets.size();
+            long long end = parsePlainCell(q + 1, e);
+            if (end > 0) {
+                e.kind = Event::Cell;
+                m_events.push_back(e);
+                p = static_cast<std::size_t>(end);
+                continue;
+            }
+            if (end == kNeedMore) return incomplete;
+            m_arena.resize(arenaBefore);
+            m_attributeOffsets.resize(offsetsBefore);
+        }
         m_events.push_back(e);
         open[depth++] = name;
         p = q + 1;
     }
+}
+
+long long SheetPartStream::parseAttributes(std::size_t& q, std::uint32_t& first, std::uint32_t& count) {
+    // Attributes: name="value" or name='value', separated by blanks. Stops at the tag's '>' or '/'.
+    std::string_view text(m_pending);
+    const std::size_t size = text.size();
+    first = static_cast<std::uint32_t>(m_attributeOffsets.size());
+    count = 0;
+    while (true) {
+        std::size_t blank = q;
+        while (q < size && isSpace(text[q])) ++q;
+        if (q >= size) return kNeedMore;
+        if (text[q] == '>' || text[q] == '/') return kTaken;
+        if (q == blank || !isNameStart(text[q])) return kRefuse;
+        std::size_t nameStart = q;
+        while (q < size && isNameChar(text[q])) ++q;
+        std::string_view attribute = text.substr(nameStart, q - nameStart);
+        while (q < size && isSpace(text[q])) ++q;
+        if (q >= size) return kNeedMore;
+        if (text[q] != '=') return kRefuse;
+        ++q;
+        while (q < size && isSpace(text[q])) ++q;
+        if (q >= size) return kNeedMore;
+        char quote = text[q];
+        if (quote != '"' && quote != '\'') return kRefuse;
+        std::size_t close = text.find(quote, q + 1);
+        if (close == std::string_view::npos) return kNeedMore;
+        // A name given twice makes the document malformed.
+        for (std::uint32_t k = first; k < m_attributeOffsets.size(); k += 2)
+            if (std::string_view(m_arena.data() + m_attributeOffsets[k]) == attribute) return kRefuse;
+        m_attributeOffsets.push_back(static_cast<std::uint32_t>(m_arena.size()));
+        m_arena.append(attribute);
+        m_arena += '\0';
+        m_attributeOffsets.push_back(static_cast<std::uint32_t>(m_arena.size()));
+        if (!decode(text.substr(q + 1, close - q - 1), true, m_arena)) return kRefuse;
+        m_arena += '\0';
+        ++count;
+        q = close + 1;
+    }
+}
+
+long long SheetPartStream::parsePlainCell(std::size_t p, Event& e) {
+    // <f ...>text</f> or <f .../>, then <v>text</v>, then </c>; kRefuse for any other shape.
+    std::string_view text(m_pending);
+    const std::size_t size = text.size();
+    auto startsWith = [&](std::size_t at, std::string_view s) {
+        return size - at >= s.size() && text.compare(at, s.size(), s) == 0;
+    };
+    auto needMore = [&](std::size_t at, std::size_t n) { return size - at < n; };
+    // Decodes the text from `at` up to `closing`; returns the offset past `closing`, 0 or kRefuse.
+    auto element = [&](std::size_t at, std::string_view closing, std::uint32_t& offset, std::uint32_t& length) -> long long {
+        std::size_t lt = text.find('<', at);
+        if (lt == std::string_view::npos || needMore(lt, closing.size())) return kNeedMore;
+        if (!startsWith(lt, closing)) return kRefuse;
+        offset = static_cast<std::uint32_t>(m_arena.size());
+        if (!decode(text.substr(at, lt - at), false, m_arena)) return kRefuse;
+        length = static_cast<std::uint32_t>(m_arena.size() - offset);
+        return static_cast<long long>(lt + closing.size());
+    };
+    if (needMore(p, 4)) return kNeedMore;
+    if (startsWith(p, "<f") && (text[p + 2] == ' ' || text[p + 2] == '>' || text[p + 2] == '/')) {
+        std::size_t q = p + 2;
+        if (long long r = parseAttributes(q, e.formulaAttributes, e.formulaAttributeCount); r != kTaken) return r;
+        e.hasFormula = true;
+        if (text[q] == '/') {
+            if (needMore(q, 2)) return kNeedMore;
+            if (text[q + 1] != '>') return kRefuse;
+            p = q + 2;
+        } else {
+            long long r = element(q + 1, "</f>", e.formula, e.formulaSize);
+            if (r <= 0) return r;
+            p = static_cast<std::size_t>(r);
+        }
+        if (needMore(p, 4)) return kNeedMore;
+    }
+    if (startsWith(p, "<v>")) {
+        long long r = element(p + 3, "</v>", e.text, e.textSize);
+        if (r <= 0) return r;
+        e.hasValue = true;
+        p = static_cast<std::size_t>(r);
+        if (needMore(p, 4)) return kNeedMore;
+    }
+    if (!startsWith(p, "</c>")) return kRefuse;
+    return static_cast<long long>(p + 4);
 }
 
 void SheetPartStream::dispatch() {
@@ -392,7 +462,7 @@ void SheetPartStream::dispatch() {
     firstPair.resize(m_events.size());
     for (std::size_t i = 0; i < m_events.size(); ++i) {
         const Event& e = m_events[i];
-        if (e.kind != Event::Start && e.kind != Event::Empty) continue;
+        if (e.kind != Event::Start && e.kind != Event::Empty) continue; // a Cell reads its attributes itself
         firstPair[i] = static_cast<std::uint32_t>(m_attributePairs.size());
         for (std::uint32_t k = 0; k < e.attributeCount * 2; ++k)
             m_attributePairs.push_back(m_arena.data() + m_attributeOffsets[e.attributes + k]);
@@ -409,8 +479,43 @@ void SheetPartStream::dispatch() {
             break;
         case Event::End: m_handler.endElement(name); break;
         case Event::Text: m_handler.characters(std::string_view(m_arena.data() + e.text, e.textSize)); break;
+        case Event::Cell: dispatchCell(e); break;
         }
     }
+}
+
+void SheetPartStream::dispatchCell(const Event& e) {
+    ScannedCell cell;
+    // As XmlAttributes::get finds them: the first attribute of that local name.
+    auto lookUp = [&](std::uint32_t first, std::uint32_t count, std::initializer_list<std::string_view*> found,
+                      std::initializer_list<std::string_view> names) {
+        bool seen[3] = {false, false, false};
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const char* qualified = m_arena.data() + m_attributeOffsets[first + 2 * k];
+            std::string_view attribute(qualified);
+            auto colon = attribute.rfind(':');
+            if (colon != std::string_view::npos) attribute.remove_prefix(colon + 1);
+            std::size_t i = 0;
+            for (std::string_view name : names) {
+                if (!seen[i] && attribute == name) {
+                    seen[i] = true;
+                    const char* value = m_arena.data() + m_attributeOffsets[first + 2 * k + 1];
+                    *found.begin()[i] = std::string_view(value);
+                }
+                ++i;
+            }
+        }
+    };
+    lookUp(e.attributes, e.attributeCount, {&cell.ref, &cell.style, &cell.type}, {"r", "s", "t"});
+    cell.hasValue = e.hasValue;
+    cell.value = std::string_view(m_arena.data() + e.text, e.textSize);
+    cell.hasFormula = e.hasFormula;
+    if (e.hasFormula) {
+        cell.formula = std::string_view(m_arena.data() + e.formula, e.formulaSize);
+        lookUp(e.formulaAttributes, e.formulaAttributeCount, {&cell.formulaType, &cell.formulaRef, &cell.formulaShared},
+               {"t", "ref", "si"});
+    }
+    m_cells->scannedCell(cell);
 }
 
 void readWorksheetPart(ZipArchive& zip, const std::string& member, XmlHandler& handler) {

@@ -22,8 +22,27 @@ namespace vello::files {
 
 class ZipArchive;
 
+// A <c> element whose only children are an optional <f> and then an optional <v>, written without
+// prefixes or blanks between the children: nearly every cell of a big sheet. The views hold the
+// decoded attribute values and texts (empty when absent) and live until the call returns.
+struct ScannedCell {
+    std::string_view ref, style, type;                       // the r, s and t attributes
+    bool hasFormula = false, hasValue = false;
+    std::string_view formula, value;                         // the texts of <f> and <v>
+    std::string_view formulaType, formulaRef, formulaShared; // the t, ref and si attributes of <f>
+};
+
+// A handler that takes such a cell in one call instead of its six or so element events (what the
+// events would have said, in one piece).
+class ScannedCellHandler {
+public:
+    virtual ~ScannedCellHandler() = default;
+    virtual void scannedCell(const ScannedCell& cell) = 0;
+};
+
 class SheetPartStream {
 public:
+    // When `handler` is also a ScannedCellHandler, plain cells reach it through scannedCell().
     explicit SheetPartStream(XmlHandler& handler);
 
     // Feeds the next piece of the part; `last` marks its end. Throws XmlError, or what the handler threw.
@@ -35,11 +54,14 @@ public:
 private:
     enum class State { Before, Inside, After };
     struct Event {
-        enum Kind : std::uint8_t { Start, End, Empty, Text } kind;
+        enum Kind : std::uint8_t { Start, End, Empty, Text, Cell } kind;
+        bool hasFormula = false, hasValue = false; // Cell
         std::uint32_t name = 0, nameSize = 0;   // the local name, in m_pending
         std::uint32_t attributes = 0;           // first of its name/value offset pairs in m_attributeOffsets
         std::uint32_t attributeCount = 0;
-        std::uint32_t text = 0, textSize = 0;   // decoded text, in m_arena
+        std::uint32_t text = 0, textSize = 0;   // decoded text, in m_arena (a Cell's value)
+        std::uint32_t formula = 0, formulaSize = 0;                  // Cell: the formula text, in m_arena
+        std::uint32_t formulaAttributes = 0, formulaAttributeCount = 0; // Cell: the attributes of <f>
     };
 
     // Before: finds the end of the <sheetData> start tag; false when more bytes are needed.
@@ -49,10 +71,18 @@ private:
     // Parses one row element starting at `at` into m_events. Returns the offset just past it, 0 when
     // the row is not complete yet, or -1 when the scanner does not take it.
     long long parseRow(std::size_t at, bool last);
+    // Reads the attributes of a start tag from q on, leaving q at its '>' or '/': 1, or kNeedMore
+    // (0) or kRefuse (-1).
+    long long parseAttributes(std::size_t& q, std::uint32_t& first, std::uint32_t& count);
+    // Reads the children and end tag of a plain cell whose start tag ends before p into e: the
+    // offset past </c>, 0 when more bytes are needed, -1 when the cell is not a plain one.
+    long long parsePlainCell(std::size_t p, Event& e);
     void dispatch();
+    void dispatchCell(const Event& e);
     void toGeneralReader(std::size_t from, bool last);
 
     XmlHandler& m_handler;
+    ScannedCellHandler* m_cells; // m_handler as a ScannedCellHandler, or null
     XmlStream m_xml;
     State m_state = State::Before;
     std::string m_pending;     // bytes received and not yet consumed

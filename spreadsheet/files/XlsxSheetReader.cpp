@@ -98,12 +98,8 @@ void XlsxSheetReader::startElement(std::string_view name, const XmlAttributes& a
         } else if (name == "v") {
             m_collect = Collect::Value;
         } else if (name == "f") {
-            m_hasFormula = true;
+            beginFormula(a.value("t"), a.value("ref"), a.value("si"));
             m_collect = Collect::Formula;
-            m_formulaType = a.value("t");
-            m_formulaRef = a.value("ref");
-            long long si = -1;
-            m_sharedIndex = toInt(a.value("si"), si) && si >= 0 && si < (1 << 30) ? static_cast<int>(si) : -1;
         } else if (name == "rPh") {
             m_inPhonetic = true;
         } else if (name == "t" && !m_inPhonetic) {
@@ -255,8 +251,30 @@ void XlsxSheetReader::startRow(const XmlAttributes& a) {
     if (m_rowStyled) m_sheet.setFormat(CellArea::wholeRows(m_row, m_row), m_styles.format(static_cast<int>(style)));
 }
 
-void XlsxSheetReader::startCell(const XmlAttributes& a) {
-    m_type = a.value("t");
+void XlsxSheetReader::startCell(const XmlAttributes& a) { beginCell(a.value("t"), a.value("s"), a.value("r")); }
+
+void XlsxSheetReader::beginFormula(std::string_view type, std::string_view ref, std::string_view shared) {
+    m_hasFormula = true;
+    m_formulaType = type;
+    m_formulaRef = ref;
+    long long si = -1;
+    m_sharedIndex = toInt(shared, si) && si >= 0 && si < (1 << 30) ? static_cast<int>(si) : -1;
+}
+
+void XlsxSheetReader::scannedCell(const ScannedCell& cell) {
+    // What the element events of the cell do, in one call.
+    if (!m_inSheetData) return;
+    beginCell(cell.type, cell.style, cell.ref);
+    if (cell.hasFormula) beginFormula(cell.formulaType, cell.formulaRef, cell.formulaShared);
+    if (cell.formula.size() > kMaxTextNodeBytes || cell.value.size() > kMaxTextNodeBytes)
+        fail("has a cell text longer than a cell can hold");
+    m_formula = cell.formula;
+    m_value = cell.value;
+    endCell();
+}
+
+void XlsxSheetReader::beginCell(std::string_view type, std::string_view style, std::string_view ref) {
+    m_type = type;
     m_value.clear();
     m_formula.clear();
     m_formulaType.clear();
@@ -264,8 +282,8 @@ void XlsxSheetReader::startCell(const XmlAttributes& a) {
     m_sharedIndex = -1;
     m_hasFormula = false;
     long long s = 0;
-    m_cellStyle = toInt(a.value("s"), s) && s >= 0 && s < (1 << 30) ? static_cast<int>(s) : 0;
-    if (auto ref = a.value("r"); !ref.empty()) {
+    m_cellStyle = toInt(style, s) && s >= 0 && s < (1 << 30) ? static_cast<int>(s) : 0;
+    if (!ref.empty()) {
         if (!parseCellRef(ref, m_cellRow, m_cellColumn))
             fail("has a cell \"" + std::string(ref) + "\" beyond the last row (1,048,576) or column (XFD)");
         if (m_row == 0) m_row = m_cellRow;

@@ -7,6 +7,7 @@
 
 #include "core/Sheet.h"
 #include "spreadsheet/files/KeptPackage.h"
+#include "spreadsheet/files/SheetDataScanner.h"
 #include "spreadsheet/files/XmlStream.h"
 
 #include <map>
@@ -26,7 +27,7 @@ struct SheetLinks {
     std::set<std::string> modelledIds; // relationships VELLO writes anew (its drawing, the notes' VML)
 };
 
-class XlsxSheetReader : public XmlHandler {
+class XlsxSheetReader : public XmlHandler, public ScannedCellHandler {
 public:
     XlsxSheetReader(Worksheet& sheet, const XlsxStyles& styles, const SharedStrings& strings,
                     WorkbookBuilder& builder, bool date1904, KeptSheet& kept, const SheetLinks& links);
@@ -34,6 +35,7 @@ public:
     void startElement(std::string_view name, const XmlAttributes& attributes) override;
     void endElement(std::string_view name) override;
     void characters(std::string_view text) override;
+    void scannedCell(const ScannedCell& cell) override;
     // Completes the shared formulas and applies the pending formats; call after the part was read.
     void finish();
 
@@ -44,6 +46,8 @@ private:
     void readColumn(const XmlAttributes& a);
     void keepElement(int order);
     void startCell(const XmlAttributes& a);
+    void beginCell(std::string_view type, std::string_view style, std::string_view ref);
+    void beginFormula(std::string_view type, std::string_view ref, std::string_view shared);
     void endCell();
     void enterValue();
     void reachColumn(int column);

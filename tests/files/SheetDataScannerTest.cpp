@@ -35,6 +35,31 @@ private:
     }
 };
 
+// Takes plain cells whole, as the sheet reader does, and writes them down as their events would be.
+class CellRecorder : public Recorder, public ScannedCellHandler {
+public:
+    long long cells = 0;
+    void scannedCell(const ScannedCell& cell) override {
+        ++cells;
+        auto attribute = [](const char* key, std::string_view value) {
+            return value.empty() ? std::string() : " " + std::string(key) + "=" + std::string(value);
+        };
+        calls.push_back("<c" + attribute("r", cell.ref) + attribute("s", cell.style) + attribute("t", cell.type));
+        if (cell.hasFormula) {
+            calls.push_back("<f" + attribute("t", cell.formulaType) + attribute("si", cell.formulaShared) +
+                            attribute("ref", cell.formulaRef));
+            if (!cell.formula.empty()) characters(cell.formula);
+            calls.push_back("/f");
+        }
+        if (cell.hasValue) {
+            calls.push_back("<v");
+            if (!cell.value.empty()) characters(cell.value);
+            calls.push_back("/v");
+        }
+        calls.push_back("/c");
+    }
+};
+
 struct Outcome {
     std::vector<std::string> calls;
     bool refused = false;
@@ -53,9 +78,10 @@ Outcome withExpat(const std::string& doc) {
     return o;
 }
 
+template <class Handler = Recorder>
 Outcome withScanner(const std::string& doc, std::size_t piece, long long* scanned = nullptr) {
     Outcome o;
-    Recorder r;
+    Handler r;
     try {
         SheetPartStream s(r);
         for (std::size_t at = 0; at < doc.size(); at += piece)
@@ -110,6 +136,18 @@ std::vector<Case> cases() {
          "<?xml version=\"1.0\"?><worksheet><!-- <sheetData> --><?pi <sheetData>?><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>",
          true},
         {"an empty sheetData", "<worksheet><sheetData/><cols/></worksheet>", false},
+        {"cells of every plain shape",
+         sheet("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\" s=\"2\" t=\"e\"><v>#N/A</v></c><c r=\"C1\"><v></v></c>"
+               "<c r=\"D1\" t=\"str\" cm=\"1\"><f t=\"array\" ref=\"D1\" aca=\"0\">IF(A1&lt;&gt;\"\",1,&quot;&amp;&quot;)</f><v>&amp;</v></c>"
+               "<c r=\"E1\"><f t=\"shared\" si=\"3\" /></c><c r=\"F1\"><f></f><v>0</v></c><c r=\"G1\"><f>A1</f></c></row>"),
+         true},
+        {"cells the plain reading leaves to the element events",
+         sheet("<row r=\"1\"><c r=\"A1\"><v>1</v><f>B1</f></c><c r=\"B1\"> <v>2</v></c><c r=\"C1\"><v >3</v></c>"
+               "<c r=\"D1\"><v/></c><c r=\"E1\"><f>1</f><f>2</f></c><c r=\"F1\"><v>1</v><v>2</v></c>"
+               "<c r=\"G1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"),
+         true},
+        {"a duplicate attribute of a formula", sheet("<row r=\"1\"><c r=\"A1\"><f t=\"shared\" t=\"x\">1</f></c></row>"), false},
+        {"a cell closed by the wrong tag", sheet("<row r=\"1\"><c r=\"A1\"><f>1</f><v>1</v></f></row>"), false},
         {"extension lists after the rows",
          sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>") + "<!-- trailing -->", true},
         // Documents expat refuses: the scanner must refuse them too.
@@ -148,7 +186,29 @@ TEST(SheetDataScanner, GivesTheHandlerWhatTheGeneralReaderGives) {
                 EXPECT_EQ(split.calls, expected.calls);
             }
         }
+        // A handler that takes plain cells whole must learn the same.
+        for (std::size_t piece : {c.doc.size() + 1, std::size_t(1), std::size_t(3), std::size_t(16)}) {
+            SCOPED_TRACE("cells whole, pieces of " + std::to_string(piece));
+            Outcome cells = withScanner<CellRecorder>(c.doc, piece);
+            EXPECT_EQ(cells.refused, expected.refused);
+            if (!expected.refused) {
+                EXPECT_EQ(cells.calls, expected.calls);
+            }
+        }
     }
+}
+
+TEST(SheetDataScanner, TakesPlainCellsWholeAndLeavesTheRestToTheEvents) {
+    // Of these, the first three cells are plain; the others hold a blank, a value before a formula,
+    // and an inline string.
+    const std::string doc = sheet("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\"><f>A1</f><v>0</v></c><c r=\"C1\"><v>1</v></c>"
+                                  "<c r=\"D1\"> <v>2</v></c><c r=\"E1\"><v>1</v><f>B1</f></c>"
+                                  "<c r=\"F1\" t=\"inlineStr\"><is><t>x</t></is></c></row>");
+    CellRecorder r;
+    SheetPartStream s(r);
+    s.feed(doc.data(), doc.size(), true);
+    EXPECT_EQ(r.cells, 3);
+    EXPECT_EQ(s.scannedRows(), 1);
 }
 
 } // namespace
