@@ -5,7 +5,6 @@
 #include "spreadsheet/files/ZipArchive.h"
 
 #include <array>
-#include <initializer_list>
 #include <cstring>
 
 namespace vello::files {
@@ -486,34 +485,34 @@ void SheetPartStream::dispatch() {
 
 void SheetPartStream::dispatchCell(const Event& e) {
     ScannedCell cell;
-    // As XmlAttributes::get finds them: the first attribute of that local name.
-    auto lookUp = [&](std::uint32_t first, std::uint32_t count, std::initializer_list<std::string_view*> found,
-                      std::initializer_list<std::string_view> names) {
-        bool seen[3] = {false, false, false};
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const char* qualified = m_arena.data() + m_attributeOffsets[first + 2 * k];
-            std::string_view attribute(qualified);
-            auto colon = attribute.rfind(':');
-            if (colon != std::string_view::npos) attribute.remove_prefix(colon + 1);
-            std::size_t i = 0;
-            for (std::string_view name : names) {
-                if (!seen[i] && attribute == name) {
-                    seen[i] = true;
-                    const char* value = m_arena.data() + m_attributeOffsets[first + 2 * k + 1];
-                    *found.begin()[i] = std::string_view(value);
-                }
-                ++i;
-            }
+    // As XmlAttributes::get finds them: the first attribute of the local name (a view without data
+    // until then).
+    auto each = [&](std::uint32_t first, std::uint32_t count, auto&& take) {
+        for (std::uint32_t k = first; k < first + 2 * count; k += 2) {
+            std::string_view name(m_arena.data() + m_attributeOffsets[k]);
+            if (auto colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+            take(name, m_arena.data() + m_attributeOffsets[k + 1]);
         }
     };
-    lookUp(e.attributes, e.attributeCount, {&cell.ref, &cell.style, &cell.type}, {"r", "s", "t"});
+    auto keep = [](std::string_view& field, const char* value) {
+        if (!field.data()) field = value;
+    };
+    each(e.attributes, e.attributeCount, [&](std::string_view name, const char* value) {
+        if (name.size() != 1) return;
+        if (name[0] == 'r') keep(cell.ref, value);
+        else if (name[0] == 's') keep(cell.style, value);
+        else if (name[0] == 't') keep(cell.type, value);
+    });
     cell.hasValue = e.hasValue;
     cell.value = std::string_view(m_arena.data() + e.text, e.textSize);
     cell.hasFormula = e.hasFormula;
     if (e.hasFormula) {
         cell.formula = std::string_view(m_arena.data() + e.formula, e.formulaSize);
-        lookUp(e.formulaAttributes, e.formulaAttributeCount, {&cell.formulaType, &cell.formulaRef, &cell.formulaShared},
-               {"t", "ref", "si"});
+        each(e.formulaAttributes, e.formulaAttributeCount, [&](std::string_view name, const char* value) {
+            if (name == "t") keep(cell.formulaType, value);
+            else if (name == "ref") keep(cell.formulaRef, value);
+            else if (name == "si") keep(cell.formulaShared, value);
+        });
     }
     m_cells->scannedCell(cell);
 }

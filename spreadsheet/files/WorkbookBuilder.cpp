@@ -78,11 +78,15 @@ void WorkbookBuilder::nameSheet(Sheet& sheet, const std::string& name) {
 }
 
 bool WorkbookBuilder::enterFormula(Worksheet& sheet, int row, int column, const std::string& written) {
-    const std::string text = m_renames.empty() ? written : renameSheetReferencesInFormula(written, m_renames);
+    // Built in one reused string: a sheet of per-cell formulas comes through here for every cell.
+    m_entry.assign(1, '=');
+    if (m_renames.empty()) m_entry += written;
+    else m_entry += renameSheetReferencesInFormula(written, m_renames);
     try {
-        sheet.setFormula(row, column, "=" + text);
+        sheet.setFormula(row, column, m_entry);
         return true;
     } catch (const HostError& e) {
+        const std::string text = m_entry.substr(1);
         sheet.setValue(row, column, CellValue::text("=" + text));
         notice("The formula at " + cellLabel(sheet.name(), row, column) + " could not be read (" + e.what() +
                ") and was kept as text.");

@@ -50,6 +50,7 @@ private:
     LoadReport& m_report;
     std::size_t m_suppressedNotices = 0;
     SheetRenames m_renames; // name in the file -> name given
+    std::string m_entry;    // the formula text being entered
 };
 
 // `name` made into a sheet name: none of : \ / ? * [ ] (each becomes "_"), no apostrophe at either end,

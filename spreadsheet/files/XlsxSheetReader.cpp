@@ -26,16 +26,22 @@ bool toInt(std::string_view text, long long& out) {
     return ec == std::errc() && p == text.data() + text.size();
 }
 
-// Reads "B3" into row and column; false for text that is no cell within the sheet.
+// Reads "B3" into row and column; false for text that is no cell within the sheet. (Every cell of a
+// sheet has one, so the letters are read here rather than through the general address parser.)
 bool parseCellRef(std::string_view ref, int& row, int& column) {
     size_t i = 0;
-    while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i]))) ++i;
-    if (i == 0 || i > 3) return false;
-    auto c = parseColumnLetters(ref.substr(0, i));
+    int c = 0;
+    for (; i < ref.size() && i <= 3; ++i) {
+        char ch = ref[i];
+        if (ch >= 'A' && ch <= 'Z') c = c * 26 + (ch - 'A' + 1);
+        else if (ch >= 'a' && ch <= 'z') c = c * 26 + (ch - 'a' + 1);
+        else break;
+    }
+    if (i == 0 || i > 3 || c > kMaxColumns) return false;
     long long r = 0;
-    if (!c || !toInt(ref.substr(i), r) || r < 1 || r > kMaxRows) return false;
+    if (!toInt(ref.substr(i), r) || r < 1 || r > kMaxRows) return false;
     row = static_cast<int>(r);
-    column = *c;
+    column = c;
     return true;
 }
 

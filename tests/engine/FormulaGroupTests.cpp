@@ -3,6 +3,8 @@
 // where one of its cells is overwritten; values stay right through all of it.
 #include "tests/engine/EngineFixture.h"
 
+#include "spreadsheet/formula/FormulaRowShift.h"
+
 namespace vello::test {
 namespace {
 
@@ -109,6 +111,46 @@ TEST_F(FormulaGroups, ARunningTotalEnteredCellByCellIsOneGroupAndExact) {
     EXPECT_EQ(sheet->value(n, 2), num(n));
     sheet->setValue(1, 1, num(1001));
     EXPECT_EQ(sheet->value(n, 2), num(n + 1000));
+}
+
+// A file's next-row formula joins the group when its text is the previous one shifted down a row:
+// relative rows grow by one (also across a power of ten), absolute rows, texts and numbers stay.
+TEST(FormulaRowShift, TellsTheTextOfTheNextRow) {
+    struct Case {
+        const char* text;
+        const char* next;
+        bool shifted;
+    };
+    const Case cases[] = {
+        {"=A1+B1", "=A2+B2", true},
+        {"=A9*$B$9", "=A10*$B$9", true},
+        {"=SUM(A$1:A99)", "=SUM(A$1:A100)", true},
+        {"=A99&\"A99\"+99", "=A100&\"A99\"+99", true},
+        {"=Data!B7/2", "=Data!B8/2", true},
+        {"=1:1", "=2:2", true},
+        {"=A1+B1", "=A2+B1", false},
+        {"=A1+B1", "=A2+B2+1", false},
+        {"=A1+B1", "=A2+B", false},
+        {"=A9", "=A1", false},
+        {"=$A$1", "=$A$1", true},
+        {"=A1048576", "=A1048577", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " -> " + c.next);
+        engine::FormulaRowShift shift;
+        ASSERT_TRUE(shift.set(c.text));
+        std::string next;
+        EXPECT_EQ(shift.shifted(next) && next == c.next, c.shifted);
+    }
+    // Advanced past rows that gain a digit, it goes on from the new text.
+    engine::FormulaRowShift shift;
+    ASSERT_TRUE(shift.set("=A9+A$9+A99"));
+    std::string next;
+    ASSERT_TRUE(shift.shifted(next));
+    EXPECT_EQ(next, "=A10+A$9+A100");
+    shift.advance(std::move(next));
+    ASSERT_TRUE(shift.shifted(next));
+    EXPECT_EQ(next, "=A11+A$9+A101");
 }
 
 } // namespace

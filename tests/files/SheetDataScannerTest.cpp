@@ -139,7 +139,8 @@ std::vector<Case> cases() {
         {"cells of every plain shape",
          sheet("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\" s=\"2\" t=\"e\"><v>#N/A</v></c><c r=\"C1\"><v></v></c>"
                "<c r=\"D1\" t=\"str\" cm=\"1\"><f t=\"array\" ref=\"D1\" aca=\"0\">IF(A1&lt;&gt;\"\",1,&quot;&amp;&quot;)</f><v>&amp;</v></c>"
-               "<c r=\"E1\"><f t=\"shared\" si=\"3\" /></c><c r=\"F1\"><f></f><v>0</v></c><c r=\"G1\"><f>A1</f></c></row>"),
+               "<c r=\"E1\"><f t=\"shared\" si=\"3\" /></c><c r=\"F1\"><f></f><v>0</v></c><c r=\"G1\"><f>A1</f></c>"
+               "<c r=\"H&#49;\" x:t=\"s\" s='4'><v>1</v></c><c r = \"I1\"><v>2</v></c></row>"),
          true},
         {"cells the plain reading leaves to the element events",
          sheet("<row r=\"1\"><c r=\"A1\"><v>1</v><f>B1</f></c><c r=\"B1\"> <v>2</v></c><c r=\"C1\"><v >3</v></c>"
