@@ -1,0 +1,4 @@
+#  include <QtWidgets/QWidget>
+#include "dialogs/frmSDT.h"
+#include "numerics/LeastSquares.h"
+#include <Eigen/Dense>
