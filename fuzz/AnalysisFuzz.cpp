@@ -3,6 +3,7 @@
 // host interface. A crash, a hang, an output cell that is neither a number, an error value nor a label,
 // or a number a long double computation disagrees with stops the run with the input kept.
 #include "tests/analyses/RandomStudy.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = [] {
         engine::EngineSettings settings;
         settings.applicationFolder = VELLO_FUZZ_APPLICATION_FOLDER;
-        StartExcel(settings, [](const Message&) {});
+        StartExcel(engine::applicationFactory(settings), [](const Message&) {});
         ExcelApp->setDisplayAlerts(false);
         return true;
     }();

@@ -70,9 +70,9 @@ double versionNumber(const std::string& versionText) {
     return value;
 }
 
-void StartExcel(const engine::EngineSettings& settings, const std::function<void(const Message&)>& showMessage,
+void StartExcel(const ApplicationFactory& createApplication, const std::function<void(const Message&)>& showMessage,
                 const std::string& instructionsAddress) {
-    ExcelApp = engine::createApplication(settings);
+    ExcelApp = createApplication();
     Application& a = *ExcelApp;
     // Both look-ups are made, so a missing title fails here whichever add-in it is.
     bool vbaInstalled = a.addInInstalled("Analysis ToolPak - VBA");

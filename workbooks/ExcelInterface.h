@@ -8,7 +8,6 @@
 #include "core/Application.h"
 #include "core/Message.h"
 #include "core/Variable.h"
-#include "spreadsheet/host/EngineApplication.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +16,10 @@
 #include <vector>
 
 namespace vello {
+
+// Makes the spreadsheet application of a run. The program's entry point (app/) supplies it, so that the
+// program names the spreadsheet it drives in one place and the layers above core/ never include it.
+using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
 
 // The one application of the run: null before StartExcel and after CloseExcel.
 extern std::unique_ptr<Application> ExcelApp;
@@ -31,12 +34,12 @@ inline constexpr const char* kAddInInstructionsAddress =
 // The text of the message shown when an analysis add-in is missing.
 std::string addInMissingText(const std::string& instructionsAddress = kAddInInstructionsAddress);
 
-// Creates the application (invisible), checks both analysis add-ins, sets the caption, picks the add-in
-// file by the version and opens it with its automatic macros. A missing add-in shows the add-in message
+// Creates the application with `createApplication` (invisible), checks both analysis add-ins, sets the
+// caption, picks the add-in file by the version and opens it with its automatic macros. A missing add-in shows the add-in message
 // through `showMessage` and throws AutomationError 666; a version text that is not a number, a missing
 // add-in title or file throws HostError. ExcelApp is kept (not released) after a failed check, so that the
 // caller's shut-down path can still quit it.
-void StartExcel(const engine::EngineSettings& settings, const std::function<void(const Message&)>& showMessage,
+void StartExcel(const ApplicationFactory& createApplication, const std::function<void(const Message&)>& showMessage,
                 const std::string& instructionsAddress = kAddInInstructionsAddress);
 // Brings a visible application window to the front, quits the application and releases ExcelApp. Returns
 // false, keeping ExcelApp, when the user cancelled a save prompt: the workbooks are then still open and

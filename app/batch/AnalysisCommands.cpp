@@ -13,6 +13,7 @@
 #include "core/CellArea.h"
 #include "core/HostError.h"
 #include "core/Workbook.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <filesystem>
@@ -101,7 +102,7 @@ struct Session {
     explicit Session(const Arguments& a) {
         engine::EngineSettings settings = batch::withTextImportChoices();
         settings.applicationFolder = executableFolder();
-        StartExcel(settings, [](const Message& m) { std::cerr << m.text << "\n"; });
+        StartExcel(engine::applicationFactory(settings), [](const Message& m) { std::cerr << m.text << "\n"; });
         batch::printNoticesOf(*ExcelApp);
         book = ExcelApp->openWorkbook(a.input);
         if (a.has("sheet")) {

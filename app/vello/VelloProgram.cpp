@@ -7,6 +7,7 @@
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/frmVELLO.h"
 #include "spreadsheet/window/SpreadsheetWindow.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ VelloProgram::VelloProgram(const QString& applicationFolder)
     services.startExcel = [this](const std::function<void(const Message&)>& showMessage) {
         engine::EngineSettings settings;
         settings.applicationFolder = m_folder.toStdString();
-        StartExcel(settings, showMessage);
+        StartExcel(engine::applicationFactory(settings), showMessage);
         // The window installs itself as the application's user interface.
         m_spreadsheetWindow = std::make_unique<window::SpreadsheetWindow>(*ExcelApp);
         // Until the user has placed it, the spreadsheet window takes the screen below the main window, so

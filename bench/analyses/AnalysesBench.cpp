@@ -10,6 +10,7 @@
 #include "core/Sheet.h"
 #include "core/UserInterface.h"
 #include "core/Workbook.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ std::vector<std::vector<double>> lensColumns(int cues, int rows) {
 void startEngine() {
     engine::EngineSettings settings;
     settings.applicationFolder = VELLO_BENCH_APPLICATION_FOLDER;
-    StartExcel(settings, {});
+    StartExcel(engine::applicationFactory(settings), {});
 }
 
 // Writes the columns side by side with headers "V1", "V2", ... into a new workbook's first sheet.

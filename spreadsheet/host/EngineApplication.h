@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,5 +22,11 @@ struct EngineSettings {
 };
 
 std::unique_ptr<Application> createApplication(const EngineSettings& settings = {});
+
+// The application made with `settings`, as the program's StartExcel takes it: the program's entry point
+// chooses the engine, and the program's layers never name it.
+inline std::function<std::unique_ptr<Application>()> applicationFactory(EngineSettings settings) {
+    return [settings = std::move(settings)] { return createApplication(settings); };
+}
 
 } // namespace vello::engine

@@ -5,6 +5,7 @@
 #include "dialogs/AnalysisDialogs.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/MemoryFile.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ DialogTestBench::DialogTestBench(const std::vector<Column>& columns, const std::
     engine::EngineSettings settings;
     settings.applicationFolder = VELLO_TEST_APPLICATION_FOLDER;
     settings.version = version;
-    StartExcel(settings, [this](const Message& m) { messages.push_back(m); });
+    StartExcel(engine::applicationFactory(settings), [this](const Message& m) { messages.push_back(m); });
     m_book = ExcelApp->addWorkbook();
     auto sheet = m_book->worksheet(1);
     sheet->setName("Data");

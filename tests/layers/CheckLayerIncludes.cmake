@@ -9,9 +9,9 @@ if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P CheckLayerIncludes.cmake")
 endif()
 
-# Known exceptions, "file:included header"; each one is a debt to pay, and a new one is refused.
+# Known exceptions, "file:included header" (none today); each one is a debt to pay, and a new one is
+# refused.
 set(exceptions
-  "workbooks/ExcelInterface.h:spreadsheet/host/EngineApplication.h"
 )
 
 set(violations "")

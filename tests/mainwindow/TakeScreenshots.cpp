@@ -8,6 +8,7 @@
 #include "mainwindow/frmSheetSelector.h"
 #include "mainwindow/frmSplash.h"
 #include "mainwindow/frmVELLO.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     services.startExcel = [&](const std::function<void(const vello::Message&)>& showMessage) {
         vello::engine::EngineSettings settings;
         settings.applicationFolder = applicationFolder.toStdString();
-        vello::StartExcel(settings, showMessage);
+        vello::StartExcel(vello::engine::applicationFactory(settings), showMessage);
     };
     services.closeExcel = [] { return vello::CloseExcel(); };
     vello::frmVELLO window(applicationFolder, services);

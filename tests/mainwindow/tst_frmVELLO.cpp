@@ -11,6 +11,7 @@
 #include "mainwindow/ToolbarButton.h"
 #include "mainwindow/frmSheetSelector.h"
 #include "mainwindow/frmVELLO.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <QAction>
@@ -88,7 +89,7 @@ class tst_frmVELLO : public QObject {
             m_splashShownAtStart = visibleTopLevel("frmSplash") != nullptr;
             engine::EngineSettings settings;
             settings.applicationFolder = m_folder->path().toStdString();
-            StartExcel(settings, showMessage);
+            StartExcel(engine::applicationFactory(settings), showMessage);
         };
         s.closeExcel = [this] {
             ++m_closeCalls;

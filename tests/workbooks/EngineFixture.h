@@ -6,6 +6,7 @@
 #include "core/CellValue.h"
 #include "core/Sheet.h"
 #include "core/Workbook.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         engine::EngineSettings settings;
         settings.applicationFolder = VELLO_TEST_APPLICATION_FOLDER;
-        StartExcel(settings, [this](const Message& m) { messages.push_back(m); });
+        StartExcel(engine::applicationFactory(settings), [this](const Message& m) { messages.push_back(m); });
         book = ExcelApp->addWorkbook();
         data = book->worksheet(1);
         data->setName("Data");

@@ -27,7 +27,7 @@ TEST(StartExcelTest, VersionChoosesTheAddInFile) {
         settings.applicationFolder = VELLO_TEST_APPLICATION_FOLDER;
         settings.version = c.version;
         std::vector<Message> shown;
-        StartExcel(settings, [&](const Message& m) { shown.push_back(m); });
+        StartExcel(engine::applicationFactory(settings), [&](const Message& m) { shown.push_back(m); });
         EXPECT_EQ(AnalysisAddInFile, c.file);
         EXPECT_TRUE(shown.empty());
         ASSERT_TRUE(ExcelApp);
@@ -46,7 +46,7 @@ TEST(StartExcelTest, MissingAddInsShowTheMessageAndFailWith666) {
     settings.applicationFolder = empty.string();
     std::vector<Message> shown;
     try {
-        StartExcel(settings, [&](const Message& m) { shown.push_back(m); }, "https://example.org/addins");
+        StartExcel(engine::applicationFactory(settings), [&](const Message& m) { shown.push_back(m); }, "https://example.org/addins");
         ADD_FAILURE() << "started without add-ins";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.number(), 666);
