@@ -1,54 +1,43 @@
-// What every vello-batch subcommand starts with: the engine application with its statistics add-in
-// loaded (the application folder is the folder of the running program), one workbook opened from a file,
-// and a worksheet picked by name or as the only one.
+// The one session of a vello-batch command: the program's spreadsheet application started as the
+// desktop program starts it (StartExcel: the statistics add-in loaded, the application folder is the
+// folder of the running program), one workbook opened from a file, and a worksheet picked by name or as
+// the only one. The application is released when the session ends; nothing is quit, since there is
+// nobody to answer a save prompt.
 #pragma once
 
+#include "app/batch/CommandLine.h"
 #include "core/Application.h"
+#include "core/Workbook.h"
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace vello::batch {
 
-// A mistake in the command line: printed with the usage, exit status 2.
-class UsageError : public std::runtime_error {
+class Session {
 public:
-    using std::runtime_error::runtime_error;
-};
+    // Starts the application and opens `input`; HostError (exit status 1) when either fails.
+    explicit Session(const std::string& input);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-// Options of the form --name VALUE, flags, and positional words.
-class Options {
-public:
-    Options(const std::vector<std::string>& args, const std::vector<std::string>& flags);
-    std::optional<std::string> value(const std::string& name) const;
-    std::string required(const std::string& name) const;
-    std::vector<std::string> values(const std::string& name) const;
-    bool flag(const std::string& name) const;
-    const std::vector<std::string>& positional() const { return m_positional; }
+    Application& app() const;
+    const std::shared_ptr<Workbook>& book() const { return m_book; }
+    // The worksheet named `name`, or the only worksheet when no name is given; UsageError otherwise.
+    std::shared_ptr<Worksheet> worksheet(const std::optional<std::string>& name) const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_values;
-    std::vector<std::string> m_flags;
-    std::vector<std::string> m_positional;
-};
-
-struct Session {
-    std::unique_ptr<Application> app;
-    std::shared_ptr<Workbook> book;
+    // Declared first, so it runs last: after every handle into the application is gone, and also when
+    // the constructor fails half way.
+    struct ApplicationRelease {
+        ~ApplicationRelease();
+    } m_release;
+    std::shared_ptr<Workbook> m_book;
 };
 
 // The folder of the running program.
 std::string programFolder();
-// Starts the engine with the add-in workbook loaded and opens `path` (HostError when it can't).
-Session openSession(const std::string& path);
-// The refusal of an output name that does not end in .xlsx (letter case ignored), or nothing: every
-// subcommand writes xlsx, and under a name such as IN.csv or IN.ods it would put xlsx bytes into a file
-// that other programs, and the user, take for another kind.
-std::optional<std::string> outputNameProblem(const std::string& path);
-// The worksheet named `name`, or the only worksheet when no name is given (UsageError otherwise).
-std::shared_ptr<Worksheet> pickWorksheet(Workbook& book, const std::optional<std::string>& name);
 
 } // namespace vello::batch

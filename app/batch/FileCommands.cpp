@@ -1,12 +1,11 @@
-// vello-batch's file subcommands, on the embedded engine through the host interface.
+// vello-batch's file commands, on the spreadsheet through the host interface.
 #include "app/batch/FileCommands.h"
 
 #include "app/batch/BatchSession.h"
-#include "app/batch/TextImportArguments.h"
-#include "core/Application.h"
-#include "core/HostError.h"
-#include "spreadsheet/host/EngineApplication.h"
+#include "core/CellArea.h"
+#include "core/Sheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -15,48 +14,12 @@ namespace vello::batch {
 
 namespace {
 
-struct Arguments {
-    std::string input, output, sheet, range;
-};
+using Use = OptionSpec::Use;
 
-int usage(const std::string& text) {
-    std::cerr << "usage: vello-batch " << text << "\n";
-    return 2;
-}
-
-// Parses IN and the allowed options; nothing for bad usage.
-std::optional<Arguments> parse(const std::vector<std::string>& args, bool allowOutput, bool allowSheet) {
-    Arguments a;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto next = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-        const std::string* value = nullptr;
-        if (allowOutput && arg == "-o") {
-            if (!(value = next())) return std::nullopt;
-            a.output = *value;
-        } else if (allowSheet && arg == "--sheet") {
-            if (!(value = next())) return std::nullopt;
-            a.sheet = *value;
-        } else if (allowSheet && arg == "--range") {
-            if (!(value = next())) return std::nullopt;
-            a.range = *value;
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            return std::nullopt;
-        } else if (a.input.empty()) {
-            a.input = arg;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (a.input.empty() || (allowOutput && a.output.empty())) return std::nullopt;
-    return a;
-}
-
-std::shared_ptr<Workbook> open(Application& app, const std::string& path) {
-    auto book = app.openWorkbook(path);
-    app.calculate();
-    return book;
-}
+const CommandSpec kSheets{"sheets", {}, false};
+const CommandSpec kRecalc{"recalc", {}};
+const CommandSpec kValues{"values", {{"sheet", "NAME", Use::Optional}, {"range", "A1:L10", Use::Optional}}, false};
+const CommandSpec kFormulas{"formulas", kValues.options, false};
 
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -76,43 +39,26 @@ std::string valueText(const CellValue& v) {
     }
 }
 
-int printSheet(const std::vector<std::string>& args, bool formulas, const char* usageText) {
-    auto a = parse(args, false, true);
-    if (!a) return usage(usageText);
-    auto app = engine::createApplication(withTextImportChoices());
-    printNoticesOf(*app);
-    try {
-        auto book = open(*app, a->input);
-        std::shared_ptr<Worksheet> sheet;
-        if (!a->sheet.empty()) {
-            sheet = book->worksheet(a->sheet);
-            if (!sheet) {
-                std::cerr << "vello-batch: the workbook has no worksheet named \"" << a->sheet << "\"\n";
-                return 2;
-            }
-        } else if (book->worksheetCount() == 1) {
-            sheet = book->worksheet(1);
-        } else {
-            std::cerr << "vello-batch: the workbook has " << book->worksheetCount()
-                      << " worksheets; choose one with --sheet NAME\n";
-            return 2;
-        }
-        auto used = sheet->usedArea();
-        std::optional<CellArea> area = used;
-        if (!a->range.empty()) {
-            auto asked = parseAreaAddress(a->range);
-            if (!asked) {
-                std::cerr << "vello-batch: \"" << a->range << "\" is not a range such as A1:L10\n";
-                return 2;
-            }
-            area = *asked;
-            // Whole rows and columns stop at the last cell in use.
-            if (used) {
-                area->lastRow = std::min(area->lastRow, std::max(used->lastRow, area->firstRow));
-                area->lastColumn = std::min(area->lastColumn, std::max(used->lastColumn, area->firstColumn));
-            }
-        }
-        if (!area) return 0;
+// The area to print: --range, whose whole rows and columns stop at the last cell in use, or the used area.
+std::optional<CellArea> printedArea(Worksheet& sheet, const std::optional<std::string>& range) {
+    const std::optional<CellArea> used = sheet.usedArea();
+    if (!range) return used;
+    auto area = parseAreaAddress(*range);
+    if (!area) throw UsageError("\"" + *range + "\" is not a range such as A1:L10.");
+    if (used) {
+        area->lastRow = std::min(area->lastRow, std::max(used->lastRow, area->firstRow));
+        area->lastColumn = std::min(area->lastColumn, std::max(used->lastColumn, area->firstColumn));
+    }
+    return area;
+}
+
+int printSheet(const CommandSpec& spec, const std::vector<std::string>& words, bool formulas) {
+    return runCommand(spec, words, [formulas](const Arguments& a) {
+        Session session(a.input);
+        session.app().calculate();
+        std::shared_ptr<Worksheet> sheet = session.worksheet(a.value("sheet"));
+        const std::optional<CellArea> area = printedArea(*sheet, a.value("range"));
+        if (!area) return kDone;
         std::string line;
         for (int r = area->firstRow; r <= area->lastRow; ++r) {
             std::vector<CellValue> values = sheet->values({r, area->firstColumn, r, area->lastColumn});
@@ -125,55 +71,39 @@ int printSheet(const std::vector<std::string>& args, bool formulas, const char* 
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
-        return 0;
-    } catch (const HostError& e) {
-        std::cerr << "vello-batch: " << e.what() << "\n";
-        return 1;
-    }
+        return kDone;
+    });
 }
 
 } // namespace
 
-int runSheetsCommand(const std::vector<std::string>& args) {
-    auto a = parse(args, false, false);
-    if (!a) return usage("sheets IN");
-    auto app = engine::createApplication(withTextImportChoices());
-    printNoticesOf(*app);
-    try {
-        auto book = app->openWorkbook(a->input);
-        for (int i = 1; i <= book->sheetCount(); ++i) std::cout << book->sheet(i)->name() << "\n";
-        return 0;
-    } catch (const HostError& e) {
-        std::cerr << "vello-batch: " << e.what() << "\n";
-        return 1;
-    }
+int runSheetsCommand(const std::vector<std::string>& words) {
+    return runCommand(kSheets, words, [](const Arguments& a) {
+        Session session(a.input);
+        const Workbook& book = *session.book();
+        for (int i = 1; i <= book.sheetCount(); ++i) std::cout << book.sheet(i)->name() << "\n";
+        return kDone;
+    });
 }
 
-int runRecalcCommand(const std::vector<std::string>& args) {
-    auto a = parse(args, true, false);
-    if (!a) return usage("recalc IN -o OUT.xlsx");
-    if (auto problem = outputNameProblem(a->output)) {
-        std::cerr << "vello-batch: " << *problem << "\n";
-        return 2;
-    }
-    auto app = engine::createApplication(withTextImportChoices());
-    printNoticesOf(*app);
-    try {
-        auto book = open(*app, a->input);
-        book->saveAs(a->output);
-        return 0;
-    } catch (const HostError& e) {
-        std::cerr << "vello-batch: " << e.what() << "\n";
-        return 1;
-    }
+int runRecalcCommand(const std::vector<std::string>& words) {
+    return runCommand(kRecalc, words, [](const Arguments& a) {
+        Session session(a.input);
+        session.app().calculate();
+        session.book()->saveAs(a.output);
+        return kDone;
+    });
 }
 
-int runValuesCommand(const std::vector<std::string>& args) {
-    return printSheet(args, false, "values IN [--sheet NAME] [--range A1:L10]");
-}
+int runValuesCommand(const std::vector<std::string>& words) { return printSheet(kValues, words, false); }
 
-int runFormulasCommand(const std::vector<std::string>& args) {
-    return printSheet(args, true, "formulas IN [--sheet NAME] [--range A1:L10]");
+int runFormulasCommand(const std::vector<std::string>& words) { return printSheet(kFormulas, words, true); }
+
+std::vector<Command> fileCommands() {
+    return {{kSheets, runSheetsCommand},
+            {kRecalc, runRecalcCommand},
+            {kValues, runValuesCommand},
+            {kFormulas, runFormulasCommand}};
 }
 
 } // namespace vello::batch

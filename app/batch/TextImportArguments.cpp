@@ -2,8 +2,7 @@
 #include "app/batch/TextImportArguments.h"
 
 #include "app/batch/BatchUserInterface.h"
-
-#include "app/batch/BatchSession.h"
+#include "app/batch/CommandLine.h"
 #include "spreadsheet/files/TextDecoder.h"
 
 #include <cctype>
@@ -47,6 +46,8 @@ const char* const kTextImportUsage =
     "[--encoding UTF-8|UTF-16LE|UTF-16BE|Windows-1252|ISO-8859-1|ISO-8859-15] [--dates auto|dmy|mdy|text]";
 
 void takeTextImportArguments(std::vector<std::string>& args) {
+    // Each command line starts from the detected options: nothing carries over from an earlier one.
+    g_choices = {};
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -12,8 +12,8 @@
 
 namespace vello::batch {
 
-// Takes the text-import options out of `args` and keeps them for textImportChoices(); throws
-// UsageError for a value it does not know.
+// Takes the text-import options out of `args` and keeps them for textImportChoices() in place of those of
+// an earlier command line; throws UsageError for a missing value or one it does not know.
 void takeTextImportArguments(std::vector<std::string>& args);
 const files::TextImportChoices& textImportChoices();
 // `settings` with the text-import choices of the command line.

@@ -2,81 +2,78 @@
 #include "app/batch/ToolPakCommands.h"
 
 #include "app/batch/BatchSession.h"
+#include "core/CellArea.h"
 #include "core/HostError.h"
 #include "core/Range.h"
+#include "core/Sheet.h"
+#include "workbooks/ExcelInterface.h"
 
-#include <cstdio>
 #include <iostream>
 
-namespace vello {
+namespace vello::batch {
 
 namespace {
-int report(const std::exception& e, int status) {
-    std::cerr << e.what() << "\n";
-    return status;
-}
+
+using Use = OptionSpec::Use;
+
+const CommandSpec kRegress{"regress",
+                           {{"sheet", "NAME", Use::Optional},
+                            {"y", "RANGE", Use::Required},
+                            {"x", "RANGE", Use::Required},
+                            {"labels", "", Use::Optional},
+                            {"zero-intercept", "", Use::Optional}}};
+const CommandSpec kDescr{"descr", {{"sheet", "NAME", Use::Optional}, {"input", "RANGE", Use::Required}}};
 
 Range rangeOn(Worksheet& sheet, const std::string& address) {
     auto area = parseAreaAddress(address);
-    if (!area) throw batch::UsageError("\"" + address + "\" is not a range in A1 form.");
+    if (!area) throw UsageError("\"" + address + "\" is not a range in A1 form.");
     return Range(sheet.shared_from_this(), *area);
 }
+
+// Runs the add-in's procedure `name`; its refusal (a HostError) is the user's choice refused.
+void runProcedure(Session& session, const std::string& name, const std::vector<RunArgument>& arguments) {
+    try {
+        session.app().run(AnalysisAddInFile + "!" + name, arguments);
+    } catch (const HostError& e) {
+        throw Refusal(e.what());
+    }
+}
+
 } // namespace
 
-int runRegressCommand(const std::vector<std::string>& args) {
-    try {
-        batch::Options o(args, {"labels", "zero-intercept"});
-        if (o.positional().size() != 1) throw batch::UsageError("regress needs one input file.");
-        std::string out = o.required("o");
-        if (auto problem = batch::outputNameProblem(out)) throw batch::UsageError(*problem);
-        batch::Session s = batch::openSession(o.positional()[0]);
-        auto sheet = batch::pickWorksheet(*s.book, o.value("sheet"));
-        Range y = rangeOn(*sheet, o.required("y"));
-        Range x = rangeOn(*sheet, o.required("x"));
-        auto target = s.book->addWorksheet();
-        std::vector<RunArgument> a = {y, x, CellValue::boolean(o.flag("zero-intercept")), CellValue::boolean(o.flag("labels")),
-                                      std::monostate{}, target->cells(1, 1), CellValue::boolean(true),
-                                      CellValue::boolean(false), CellValue::boolean(false), CellValue::boolean(false),
-                                      std::monostate{}, CellValue::boolean(false)};
-        try {
-            s.app->run("atpvbaen.xlam!Regress", a);
-        } catch (const HostError& e) {
-            return report(e, 2);
-        }
-        s.book->saveAs(out);
+int runRegressCommand(const std::vector<std::string>& words) {
+    return runCommand(kRegress, words, [](const Arguments& a) {
+        Session session(a.input);
+        auto sheet = session.worksheet(a.value("sheet"));
+        Range y = rangeOn(*sheet, a.required("y"));
+        Range x = rangeOn(*sheet, a.required("x"));
+        auto target = session.book()->addWorksheet();
+        runProcedure(session, "Regress",
+                     {y, x, CellValue::boolean(a.flag("zero-intercept")), CellValue::boolean(a.flag("labels")),
+                      std::monostate{}, target->cells(1, 1), CellValue::boolean(true), CellValue::boolean(false),
+                      CellValue::boolean(false), CellValue::boolean(false), std::monostate{},
+                      CellValue::boolean(false)});
+        session.book()->saveAs(a.output);
         std::cout << target->name() << "\n";
-        return 0;
-    } catch (const batch::UsageError& e) {
-        return report(e, 2);
-    } catch (const std::exception& e) {
-        return report(e, 1);
-    }
+        return kDone;
+    });
 }
 
-int runDescrCommand(const std::vector<std::string>& args) {
-    try {
-        batch::Options o(args, {});
-        if (o.positional().size() != 1) throw batch::UsageError("descr needs one input file.");
-        std::string out = o.required("o");
-        if (auto problem = batch::outputNameProblem(out)) throw batch::UsageError(*problem);
-        batch::Session s = batch::openSession(o.positional()[0]);
-        auto sheet = batch::pickWorksheet(*s.book, o.value("sheet"));
-        Range input = rangeOn(*sheet, o.required("input"));
-        try {
-            s.app->run("atpvbaen.xlam!Descr", {input, CellValue::text(""), CellValue::text("C"),
-                                                CellValue::boolean(false), CellValue::boolean(true)});
-        } catch (const HostError& e) {
-            return report(e, 2);
-        }
-        std::string added = s.book->activeSheet()->name();
-        s.book->saveAs(out);
+int runDescrCommand(const std::vector<std::string>& words) {
+    return runCommand(kDescr, words, [](const Arguments& a) {
+        Session session(a.input);
+        auto sheet = session.worksheet(a.value("sheet"));
+        Range input = rangeOn(*sheet, a.required("input"));
+        runProcedure(session, "Descr",
+                     {input, CellValue::text(""), CellValue::text("C"), CellValue::boolean(false),
+                      CellValue::boolean(true)});
+        const std::string added = session.book()->activeSheet()->name();
+        session.book()->saveAs(a.output);
         std::cout << added << "\n";
-        return 0;
-    } catch (const batch::UsageError& e) {
-        return report(e, 2);
-    } catch (const std::exception& e) {
-        return report(e, 1);
-    }
+        return kDone;
+    });
 }
 
-} // namespace vello
+std::vector<Command> toolPakCommands() { return {{kRegress, runRegressCommand}, {kDescr, runDescrCommand}}; }
+
+} // namespace vello::batch

@@ -1,16 +1,19 @@
-// The statistics-procedure subcommands of vello-batch: a quick regression or summary on ranges of a
-// workbook file, saved as xlsx. Exit status: 0 done; 2 a usage mistake or a procedure's refusal (its
-// message on standard error); 1 a file problem.
+// The statistics-procedure commands of vello-batch: a quick regression or summary on ranges of a
+// workbook file, saved as xlsx. A procedure's refusal is a refused choice (exit status 2, its message).
 #pragma once
+
+#include "app/batch/Commands.h"
 
 #include <string>
 #include <vector>
 
-namespace vello {
+namespace vello::batch {
 
 // regress IN [--sheet NAME] --y RANGE --x RANGE [--labels] [--zero-intercept] -o OUT.xlsx
-int runRegressCommand(const std::vector<std::string>& args);
+int runRegressCommand(const std::vector<std::string>& words);
 // descr IN [--sheet NAME] --input RANGE -o OUT.xlsx
-int runDescrCommand(const std::vector<std::string>& args);
+int runDescrCommand(const std::vector<std::string>& words);
 
-} // namespace vello
+std::vector<Command> toolPakCommands();
+
+} // namespace vello::batch

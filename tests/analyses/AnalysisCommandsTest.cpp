@@ -11,6 +11,7 @@ namespace vello {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace batch;
 
 class AnalysisCommandsTest : public testing::EngineFixture {
 protected:

@@ -1,0 +1,103 @@
+// vello-batch's command-line parser.
+#include "app/batch/CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace vello::batch {
+
+namespace {
+
+const OptionSpec* find(const CommandSpec& spec, const std::string& name) {
+    for (const OptionSpec& o : spec.options)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+std::string shown(const OptionSpec& o) {
+    return o.value.empty() ? "--" + o.name : "--" + o.name + " " + o.value;
+}
+
+} // namespace
+
+std::string CommandSpec::usage() const {
+    std::string text = name + " IN";
+    for (const OptionSpec& o : options) {
+        switch (o.use) {
+        case OptionSpec::Use::Optional: text += " [" + shown(o) + "]"; break;
+        case OptionSpec::Use::Expected:
+        case OptionSpec::Use::Required: text += " " + shown(o); break;
+        case OptionSpec::Use::Repeated: text += " " + shown(o) + " [" + shown(o) + " ...]"; break;
+        case OptionSpec::Use::Unlisted: break;
+        }
+    }
+    if (writes) text += " -o OUT.xlsx";
+    return text;
+}
+
+std::optional<std::string> Arguments::value(const std::string& name) const {
+    auto it = m_values.find(name);
+    if (it == m_values.end() || it->second.empty()) return std::nullopt;
+    return it->second.back();
+}
+
+std::string Arguments::required(const std::string& name) const {
+    if (auto v = value(name)) return *v;
+    throw UsageError("The option --" + name + " is required.");
+}
+
+std::vector<std::string> Arguments::all(const std::string& name) const {
+    auto it = m_values.find(name);
+    return it == m_values.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool asksForHelp(const std::vector<std::string>& words) {
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; });
+}
+
+Arguments parseArguments(const CommandSpec& spec, const std::vector<std::string>& words) {
+    Arguments a;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        // A value follows its option whatever it looks like (a threshold may be -1); elsewhere a word
+        // that starts with a dash is an option.
+        const auto valueOf = [&]() -> const std::string& {
+            if (i + 1 >= words.size()) throw UsageError("The option " + word + " needs a value.");
+            return words[++i];
+        };
+        if (spec.writes && (word == "-o" || word == "--output")) {
+            a.output = valueOf();
+        } else if (word.size() > 1 && word[0] == '-') {
+            const OptionSpec* o = word.rfind("--", 0) == 0 ? find(spec, word.substr(2)) : nullptr;
+            if (!o) throw UsageError("Unknown option " + word + ".");
+            if (o->value.empty())
+                a.m_flags.insert(o->name);
+            else
+                a.m_values[o->name].push_back(valueOf());
+        } else if (a.input.empty()) {
+            a.input = word;
+        } else {
+            throw UsageError("Unexpected argument " + word + ": give one input file.");
+        }
+    }
+    if (a.input.empty()) throw UsageError("The input file IN is missing.");
+    if (spec.writes) {
+        if (a.output.empty()) throw UsageError("The output file (-o OUT.xlsx) is missing.");
+        if (auto problem = outputNameProblem(a.output)) throw UsageError(*problem);
+    }
+    for (const OptionSpec& o : spec.options)
+        if (o.use == OptionSpec::Use::Required) a.required(o.name);
+    return a;
+}
+
+std::optional<std::string> outputNameProblem(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::string ending = name.size() >= 5 ? name.substr(name.size() - 5) : name;
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".xlsx" && name.size() > 5) return std::nullopt;
+    return "The output file " + path + " does not end in .xlsx; vello-batch saves xlsx workbooks only, and not "
+           "under the name of another kind of file.";
+}
+
+} // namespace vello::batch
