@@ -164,6 +164,109 @@ std::optional<Message> LensAnalysis::ValidateModel() const {
     return modelRowsCheck(*this);
 }
 
+namespace {
+
+// A thin line along the top of the whole row `row`: the rule between the blocks of the model sheet.
+void ruleAbove(Worksheet& sheet, int row) {
+    Borders above = sheet.cells(row, 1).entireRow().borders(xl::EdgeTop);
+    above.setLineStyle(xl::Continuous);
+    above.setWeight(xl::Thin);
+    above.setColorIndex(xl::ColorIndexAutomatic);
+}
+
+// The lens model equation from row r0 down, over the two regression reports' residual output (rows
+// first..last: predictions in B and J, residuals in C and K). Returns the equation's text, which goes in
+// once the columns are fitted.
+std::string writeLensModelEquation(Worksheet& model, int r0, int first, int last, const std::string& ys,
+                                   const std::string& ye) {
+    const std::string rows = std::to_string(first) + ":", end = std::to_string(last);
+    const std::string br = "B" + rows + "B" + end, cr = "C" + rows + "C" + end;
+    const std::string jr = "J" + rows + "J" + end, kr = "K" + rows + "K" + end;
+    const std::string g = address(model, r0 + 4, 2), re = address(model, r0 + 5, 2), rs = address(model, r0 + 6, 2),
+                      c = address(model, r0 + 7, 2);
+    text(model, r0, 1, "LENS MODEL EQUATION");
+    text(model, r0 + 3, 1, "ra");
+    writeFormula(model, r0 + 3, 2, "=" + g + "*" + re + "*" + rs + "+" + c + "*SQRT(1-" + re + "^2)*SQRT(1-" + rs + "^2)");
+    text(model, r0 + 4, 1, "G");
+    writeFormula(model, r0 + 4, 2, "=CORREL(" + br + "," + jr + ")");
+    text(model, r0 + 5, 1, "Re");
+    writeFormula(model, r0 + 5, 2, "=J4");
+    text(model, r0 + 6, 1, "Rs");
+    writeFormula(model, r0 + 6, 2, "=B4");
+    text(model, r0 + 7, 1, "C");
+    writeFormula(model, r0 + 7, 2, "=CORREL(" + cr + "," + kr + ")");
+    // A model that fits exactly (Rs or Re 1) has zero residuals, so C is undefined (#DIV/0!) rather than a
+    // correlation of rounding noise; its term in ra is then zero, and ra is G Re Rs.
+    const auto isOne = [&](int row) { return model.value(row, 2) == CellValue::number(1); };
+    if (model.value(r0 + 7, 2).isError() && (isOne(r0 + 5) || isOne(r0 + 6)))
+        writeFormula(model, r0 + 3, 2, "=" + g + "*" + re + "*" + rs);
+
+    ruleAbove(model, r0 - 1);
+    setEdge(model, CellArea{r0 + 2, 1, r0 + 2, 3}, xl::EdgeTop, xl::Medium);
+    setEdge(model, CellArea{r0 + 2, 1, r0 + 2, 3}, xl::EdgeBottom, xl::Thin);
+    // The rest of the equation's box: its sides and its foot.
+    setEdge(model, CellArea{r0 + 2, 1, r0 + 7, 1}, xl::EdgeLeft, xl::Medium);
+    setEdge(model, CellArea{r0 + 2, 3, r0 + 7, 3}, xl::EdgeRight, xl::Medium);
+    setEdge(model, CellArea{r0 + 7, 1, r0 + 7, 3}, xl::EdgeBottom, xl::Medium);
+
+    // Beside the rebuilt ra, the achievement computed directly, so the two can be compared.
+    writeFormula(model, r0 + 3, 3, "=CORREL(" + ys + "," + ye + ")");
+    text(model, r0 + 3, 4, "= CORREL(Ys, Ye)");
+    return std::string("ra = G Re Rs + C ") + kSquareRoot + "(1 - Re" + kSquared + ") " + kSquareRoot + "(1 - Rs" +
+           kSquared + ")";
+}
+
+// The skill score block from row sk down, from the achievement in `ra`. Population standard deviations
+// make ss equal 1 - MSE(judgment) / MSE(criterion mean) exactly. Returns the block's equation text.
+std::string writeSkillScore(Worksheet& model, int sk, const std::string& ra, const std::string& ys,
+                            const std::string& ye) {
+    ruleAbove(model, sk - 1);
+    text(model, sk, 1, "SKILL SCORE");
+    const std::string mys = address(model, sk + 4, 2), mye = address(model, sk + 5, 2),
+                      sys = address(model, sk + 6, 2), sye = address(model, sk + 7, 2),
+                      cb = address(model, sk + 8, 2), ub = address(model, sk + 9, 2);
+    text(model, sk + 3, 1, "ss");
+    writeFormula(model, sk + 3, 2, "=" + ra + "^2-" + cb + "-" + ub);
+    text(model, sk + 4, 1, "mean(Ys)");
+    writeFormula(model, sk + 4, 2, "=AVERAGE(" + ys + ")");
+    text(model, sk + 5, 1, "mean(Ye)");
+    writeFormula(model, sk + 5, 2, "=AVERAGE(" + ye + ")");
+    text(model, sk + 6, 1, "stdev(Ys)");
+    writeFormula(model, sk + 6, 2, "=STDEVP(" + ys + ")");
+    text(model, sk + 7, 1, "stdev(Ye)");
+    writeFormula(model, sk + 7, 2, "=STDEVP(" + ye + ")");
+    text(model, sk + 8, 1, "Conditional Bias");
+    writeFormula(model, sk + 8, 2, "=(" + ra + "-" + sys + "/" + sye + ")^2");
+    text(model, sk + 9, 1, "Unconditional Bias");
+    writeFormula(model, sk + 9, 2, "=((" + mys + "-" + mye + ")/" + sye + ")^2");
+    setEdge(model, CellArea{sk + 2, 1, sk + 2, 3}, xl::EdgeBottom, xl::Thin);
+    boxAround(model, sk + 2, sk + 9);
+    return std::string("ss = ra") + kSquared + " - [ra - stdev(Ys)/stdev(Ye)]" + kSquared +
+           " - [(mean(Ys) - mean(Ye))/stdev(Ye)]" + kSquared;
+}
+
+// The lens diagram on a new sheet. Its validities and utilizations come from the spreadsheet, evaluated on
+// the work sheet beside the copied cues.
+void drawDiagram(Workbook& book, Worksheet& work, const Variable& criterion, const Variable& judgment,
+                 const std::vector<Variable>& cues, const std::string& achievement) {
+    LensDiagram diagram;
+    diagram.criterionName = criterion.GetName();
+    diagram.judgmentName = judgment.GetName();
+    diagram.achievement = achievement;
+    const int k = static_cast<int>(cues.size()), scratch = k + 3;
+    for (int i = 0; i < k; ++i) {
+        writeFormula(work, i + 1, scratch, "=CORREL(" + cues[i].GetRange() + "," + criterion.GetRange() + ")");
+        writeFormula(work, i + 1, scratch + 1, "=CORREL(" + cues[i].GetRange() + "," + judgment.GetRange() + ")");
+        diagram.cues.push_back({cues[i].GetName(), shownValue(work.value(i + 1, scratch)),
+                                shownValue(work.value(i + 1, scratch + 1))});
+    }
+    std::shared_ptr<Worksheet> picture = book.addWorksheet();
+    picture->setName(GetUniqueSheetName("Lens Model Diagram "));
+    diagram.draw(*picture);
+}
+
+} // namespace
+
 std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbook>& dataBook) const {
     try {
         Application& app = *ExcelApp;
@@ -175,6 +278,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             work = dataBook->addWorksheet();
             CopyVariablesToSheet(cues, *work);
 
+            // Both regressions on the copied cues: the judgment's report in A, the criterion's in I.
             const int k = static_cast<int>(cues.size());
             Range x = work->range(CellArea{1, 2, GetMaxDataSize(cues) + 1, k + 1});
             auto regress = [&](const Variable& response, int anchorColumn) {
@@ -195,83 +299,14 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             autoFitUsedColumns(*model);
             frame.progress(0.75);
 
-            // The residual output of both reports starts k + 24 rows down: predictions in B and J,
-            // residuals in C and K.
+            // The residual output of both reports starts k + 24 rows down; the equation follows it, and the
+            // skill score block follows the equation.
             const int n = cues.front().GetDataSize();
-            const int s = k + 24, e = s + n - 1, r0 = e + 4;
-            const std::string rows = std::to_string(s) + ":", last = std::to_string(e);
-            const std::string br = "B" + rows + "B" + last, cr = "C" + rows + "C" + last;
-            const std::string jr = "J" + rows + "J" + last, kr = "K" + rows + "K" + last;
-            const std::string g = address(*model, r0 + 4, 2), re = address(*model, r0 + 5, 2),
-                              rs = address(*model, r0 + 6, 2), c = address(*model, r0 + 7, 2);
-            text(*model, r0, 1, "LENS MODEL EQUATION");
-            const std::string equationText = std::string("ra = G Re Rs + C ") + kSquareRoot + "(1 - Re" + kSquared +
-                                             ") " + kSquareRoot + "(1 - Rs" + kSquared + ")";
-            text(*model, r0 + 3, 1, "ra");
-            writeFormula(*model, r0 + 3, 2, "=" + g + "*" + re + "*" + rs + "+" + c + "*SQRT(1-" + re + "^2)*SQRT(1-" +
-                                             rs + "^2)");
-            text(*model, r0 + 4, 1, "G");
-            writeFormula(*model, r0 + 4, 2, "=CORREL(" + br + "," + jr + ")");
-            text(*model, r0 + 5, 1, "Re");
-            writeFormula(*model, r0 + 5, 2, "=J4");
-            text(*model, r0 + 6, 1, "Rs");
-            writeFormula(*model, r0 + 6, 2, "=B4");
-            text(*model, r0 + 7, 1, "C");
-            writeFormula(*model, r0 + 7, 2, "=CORREL(" + cr + "," + kr + ")");
-            // A model that fits exactly (Rs or Re 1) has zero residuals, so C is undefined (#DIV/0!) rather
-            // than a correlation of rounding noise; its term in ra is then zero, and ra is G Re Rs.
-            const auto isOne = [&](int row) { return model->value(row, 2) == CellValue::number(1); };
-            if (model->value(r0 + 7, 2).isError() && (isOne(r0 + 5) || isOne(r0 + 6)))
-                writeFormula(*model, r0 + 3, 2, "=" + g + "*" + re + "*" + rs);
-
-            Borders above = model->cells(r0 - 1, 1).entireRow().borders(xl::EdgeTop);
-            above.setLineStyle(xl::Continuous);
-            above.setWeight(xl::Thin);
-            above.setColorIndex(xl::ColorIndexAutomatic);
-            setEdge(*model, CellArea{r0 + 2, 1, r0 + 2, 3}, xl::EdgeTop, xl::Medium);
-            setEdge(*model, CellArea{r0 + 2, 1, r0 + 2, 3}, xl::EdgeBottom, xl::Thin);
-            // The rest of the equation's box: its sides and its foot.
-            setEdge(*model, CellArea{r0 + 2, 1, r0 + 7, 1}, xl::EdgeLeft, xl::Medium);
-            setEdge(*model, CellArea{r0 + 2, 3, r0 + 7, 3}, xl::EdgeRight, xl::Medium);
-            setEdge(*model, CellArea{r0 + 7, 1, r0 + 7, 3}, xl::EdgeBottom, xl::Medium);
-
-            // Beside the rebuilt ra, the achievement computed directly, so the two can be compared.
+            const int first = k + 24, last = first + n - 1, r0 = last + 4, sk = r0 + 9;
             const std::string ys = judgment->GetRange(), ye = criterion->GetRange();
-            writeFormula(*model, r0 + 3, 3, "=CORREL(" + ys + "," + ye + ")");
-            text(*model, r0 + 3, 4, "= CORREL(Ys, Ye)");
-            const std::string ra = address(*model, r0 + 3, 3);
+            const std::string equationText = writeLensModelEquation(*model, r0, first, last, ys, ye);
             frame.progress(0.8);
-
-            // The skill score block. Population standard deviations make ss equal 1 - MSE(judgment) /
-            // MSE(criterion mean) exactly.
-            const int sk = r0 + 9;
-            Borders aboveSkill = model->cells(sk - 1, 1).entireRow().borders(xl::EdgeTop);
-            aboveSkill.setLineStyle(xl::Continuous);
-            aboveSkill.setWeight(xl::Thin);
-            aboveSkill.setColorIndex(xl::ColorIndexAutomatic);
-            text(*model, sk, 1, "SKILL SCORE");
-            const std::string skillText = std::string("ss = ra") + kSquared + " - [ra - stdev(Ys)/stdev(Ye)]" + kSquared +
-                                          " - [(mean(Ys) - mean(Ye))/stdev(Ye)]" + kSquared;
-            const std::string mys = address(*model, sk + 4, 2),
-                              mye = address(*model, sk + 5, 2), sys = address(*model, sk + 6, 2),
-                              sye = address(*model, sk + 7, 2), cb = address(*model, sk + 8, 2),
-                              ub = address(*model, sk + 9, 2);
-            text(*model, sk + 3, 1, "ss");
-            writeFormula(*model, sk + 3, 2, "=" + ra + "^2-" + cb + "-" + ub);
-            text(*model, sk + 4, 1, "mean(Ys)");
-            writeFormula(*model, sk + 4, 2, "=AVERAGE(" + ys + ")");
-            text(*model, sk + 5, 1, "mean(Ye)");
-            writeFormula(*model, sk + 5, 2, "=AVERAGE(" + ye + ")");
-            text(*model, sk + 6, 1, "stdev(Ys)");
-            writeFormula(*model, sk + 6, 2, "=STDEVP(" + ys + ")");
-            text(*model, sk + 7, 1, "stdev(Ye)");
-            writeFormula(*model, sk + 7, 2, "=STDEVP(" + ye + ")");
-            text(*model, sk + 8, 1, "Conditional Bias");
-            writeFormula(*model, sk + 8, 2, "=(" + ra + "-" + sys + "/" + sye + ")^2");
-            text(*model, sk + 9, 1, "Unconditional Bias");
-            writeFormula(*model, sk + 9, 2, "=((" + mys + "-" + mye + ")/" + sye + ")^2");
-            setEdge(*model, CellArea{sk + 2, 1, sk + 2, 3}, xl::EdgeBottom, xl::Thin);
-            boxAround(*model, sk + 2, sk + 9);
+            const std::string skillText = writeSkillScore(*model, sk, address(*model, r0 + 3, 3), ys, ye);
             frame.progress(0.82);
             autoFitUsedColumns(*model);
             // The two equations go in after the fitting: column A fits its labels, and the long equation
@@ -280,21 +315,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             text(*model, sk + 2, 1, skillText);
 
             frame.progress(0.85);
-            // The diagram's values come from the spreadsheet, evaluated on the work sheet beside the cues.
-            LensDiagram diagram;
-            diagram.criterionName = criterion->GetName();
-            diagram.judgmentName = judgment->GetName();
-            diagram.achievement = shownValue(model->value(r0 + 3, 3));
-            const int scratch = k + 3;
-            for (int i = 0; i < k; ++i) {
-                writeFormula(*work, i + 1, scratch, "=CORREL(" + cues[i].GetRange() + "," + ye + ")");
-                writeFormula(*work, i + 1, scratch + 1, "=CORREL(" + cues[i].GetRange() + "," + ys + ")");
-                diagram.cues.push_back({cues[i].GetName(), shownValue(work->value(i + 1, scratch)),
-                                        shownValue(work->value(i + 1, scratch + 1))});
-            }
-            std::shared_ptr<Worksheet> picture = dataBook->addWorksheet();
-            picture->setName(GetUniqueSheetName("Lens Model Diagram "));
-            diagram.draw(*picture);
+            drawDiagram(*dataBook, *work, *criterion, *judgment, cues, shownValue(model->value(r0 + 3, 3)));
 
             // The copied cues were only the regressions' input; the workbook keeps what the user asked for.
             work->remove();

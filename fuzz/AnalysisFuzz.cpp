@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)started;
-    testing::ByteChoices choices(data, size);
-    const testing::Study study = testing::randomStudy(choices, 200);
-    const std::vector<std::string> problems = testing::runEveryAnalysis(study, choices);
+    test::ByteChoices choices(data, size);
+    const test::Study study = test::randomStudy(choices, 200);
+    const std::vector<std::string> problems = test::runEveryAnalysis(study, choices);
     for (const std::string& p : problems) std::fprintf(stderr, "analysis fuzz: %s\n", p.c_str());
     if (!problems.empty()) std::abort();
     return 0;

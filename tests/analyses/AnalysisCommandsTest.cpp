@@ -1,7 +1,7 @@
 // vello-batch's analysis subcommands: a run that saves, a refusal (2), a file problem (1).
 #include "app/batch/AnalysisCommands.h"
 
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,10 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace batch;
 
-class AnalysisCommandsTest : public testing::EngineFixture {
+class AnalysisCommandsTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         m_folder = fs::temp_directory_path() / ("vello-commands-" + std::to_string(::getpid()));
         fs::create_directories(m_folder);
         writeColumn(*data, 1, "Crit", std::vector<double>{1, 0, 1, 1, 0, 0, 1, 0});
@@ -36,7 +36,7 @@ protected:
         ExcelApp.reset();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
+        ProgramFixture::TearDown();
         fs::remove_all(m_folder);
     }
     std::string output(const std::string& name) const { return (m_folder / name).string(); }

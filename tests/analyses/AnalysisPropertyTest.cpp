@@ -3,21 +3,21 @@
 // straightforward long double computation can check agrees with it. The seeds are fixed, so a failure
 // names the study that shows it.
 #include "tests/analyses/RandomStudy.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 namespace vello {
 namespace {
 
 constexpr std::uint32_t kStudies = 300;
 
-class AnalysisPropertyTest : public testing::EngineFixture {};
+class AnalysisPropertyTest : public test::ProgramFixture {};
 
 TEST_F(AnalysisPropertyTest, EveryAnalysisHoldsOnRandomStudies) {
     ExcelApp->setDisplayAlerts(false);
     for (std::uint32_t seed = 1; seed <= kStudies; ++seed) {
-        testing::SeededChoices choices(seed);
-        const testing::Study study = testing::randomStudy(choices, 300);
-        for (const std::string& problem : testing::runEveryAnalysis(study, choices))
+        test::SeededChoices choices(seed);
+        const test::Study study = test::randomStudy(choices, 300);
+        for (const std::string& problem : test::runEveryAnalysis(study, choices))
             ADD_FAILURE() << "study " << seed << ": " << problem;
     }
 }

@@ -2,12 +2,12 @@
 #include "analyses/DescriptiveStatisticsAnalysis.h"
 
 #include "core/HostError.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 namespace vello {
 namespace {
 
-using DescriptiveStatisticsAnalysisTest = testing::EngineFixture;
+using DescriptiveStatisticsAnalysisTest = test::ProgramFixture;
 
 TEST_F(DescriptiveStatisticsAnalysisTest, ThreeVariablesInListOrder) {
     writeColumn(*data, 2, "Alpha", std::vector<double>{2, 4, 4, 5, 7, 9, 3, 6, 8, 1});

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-namespace vello::testing {
+namespace vello::test {
 
 class FormulaRecorder {
 public:
@@ -40,4 +40,4 @@ private:
     std::vector<std::tuple<std::string, int, int>> m_order;
 };
 
-} // namespace vello::testing
+} // namespace vello::test

@@ -2,15 +2,15 @@
 #include "analyses/FuzzySdtAnalysis.h"
 
 #include "tests/analyses/FormulaRecorder.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 namespace vello {
 namespace {
 
-class FuzzySdtAnalysisTest : public testing::EngineFixture {
+class FuzzySdtAnalysisTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         writeColumn(*data, 2, "S", std::vector<double>{0.9, 0.1, 0.8, 0.3, 0.0, 1.0, 0.6, 0.2, 0.7, 0.4, 0.95, 0.05,
                                                        0.5, 0.85, 0.15, 0.65, 0.35, 0.75, 0.25, 0.55});
         writeColumn(*data, 3, "R", std::vector<double>{0.8, 0.3, 0.6, 0.2, 0.1, 0.9, 0.7, 0.1, 0.4, 0.5, 1.0, 0.0,
@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(FuzzySdtAnalysisTest, WorkedExampleFormulasAndValues) {
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> out = choices().Build(book);
     const std::string s = "Fuzzy SDT  1";
     ASSERT_EQ(out->name(), s);

@@ -6,7 +6,7 @@
 #include "core/Application.h"
 #include "core/HostError.h"
 #include "tests/analyses/FormulaRecorder.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@
 namespace vello {
 namespace {
 
-class LensAnalysisTest : public testing::EngineFixture {
+class LensAnalysisTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         writeColumn(*data, 1, "Ye", std::vector<double>{20, 27, 18, 35, 30, 25, 33, 14, 40, 28, 26, 22});
         writeColumn(*data, 2, "Ys", std::vector<double>{22, 24, 20, 30, 31, 24, 36, 15, 37, 31, 23, 25});
         writeColumn(*data, 3, "Speed", std::vector<double>{3, 5, 2, 8, 6, 4, 7, 1, 9, 5, 6, 3});
@@ -47,7 +47,7 @@ TEST_F(LensAnalysisTest, InterceptWarningOnlyBeforeVersion11) {
 }
 
 TEST_F(LensAnalysisTest, CueCorrelationMatrix) {
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> out = choices().BuildCueCorrelations(book);
     const std::string s = "Cue Correlations  1";
     ASSERT_EQ(out->name(), s);
@@ -92,7 +92,7 @@ TEST_F(LensAnalysisTest, OneCueTenObservationsLayout) {
     lens.cues = {variable("Cue")};
     ASSERT_FALSE(lens.ValidateModel());
     book->protect();
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> model = lens.BuildModel(book);
     const std::string s = "Lens Model  1";
     ASSERT_EQ(model->name(), s);
@@ -180,7 +180,7 @@ TEST_F(LensAnalysisTest, ExactJudgmentModelLeavesCUndefined) {
     std::vector<double> exact;
     for (std::size_t i = 0; i < speed.size(); ++i) exact.push_back(0.5 + 1.5 * speed[i] - 0.25 * size[i] + 0.1 * age[i]);
     writeColumn(*data, 2, "Ys", exact);
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> model = choices().BuildModel(book);
     const int r0 = 3 + 24 + 12 - 1 + 4;
     EXPECT_EQ(model->value(4, 2), CellValue::number(1)); // Multiple R of the judgment model

@@ -7,7 +7,7 @@
 #include "core/HostError.h"
 #include "core/Shape.h"
 #include "tests/analyses/FormulaRecorder.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <cmath>
 
@@ -59,10 +59,10 @@ constexpr int kFirstJudgeRow = 3, kMeanRow = 7, kSdRow = 8, kMinRow = 9, kMaxRow
 
 CellValue judgmentCell(double v) { return v == kMissing ? CellValue() : CellValue::number(v); }
 
-class LensJudgesAnalysisTest : public testing::EngineFixture {
+class LensJudgesAnalysisTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         writeColumn(*data, 1, "Ye", kCriterion);
         writeColumn(*data, 2, "Speed", kSpeed);
         writeColumn(*data, 3, "Size", kSize);
@@ -178,7 +178,7 @@ TEST_F(LensJudgesAnalysisTest, EveryJudgeMatchesItsOwnModelSheet) {
 }
 
 TEST_F(LensJudgesAnalysisTest, LiveFormulasAndLayout) {
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> out = choices().Build(book);
     const std::string s = "Lens Model Judges  1";
     const char* heads[] = {"Judge", "n", "ra", "G", "Re", "Rs", "C", "ss", "Speed", "Size", "Age", "Speed", "Size", "Age"};
@@ -228,7 +228,7 @@ TEST_F(LensJudgesAnalysisTest, JudgesInRowsGiveTheSameFigures) {
 
     for (const auto& [label, order] : {std::pair{"together", together}, std::pair{"scattered", scattered}}) {
         SCOPED_TRACE(label);
-        testing::FormulaRecorder recorded;
+        test::FormulaRecorder recorded;
         const LensJudgesAnalysis a = rowsChoices(order, label);
         ASSERT_FALSE(a.Validate());
         std::shared_ptr<Worksheet> out = a.Build(book);

@@ -8,7 +8,7 @@
 #include "analyses/SdtAnalysis.h"
 #include "analyses/SkillScoreAnalysis.h"
 
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <functional>
 
@@ -19,10 +19,10 @@ CellValue n(double v) { return CellValue::number(v); }
 CellValue t(const std::string& s) { return CellValue::text(s); }
 CellValue b(bool v) { return CellValue::boolean(v); }
 
-class MisreadDataRefusalsTest : public testing::EngineFixture {
+class MisreadDataRefusalsTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         // A: criterion, B: judgment, C: cue, all plain numbers; D to H hold one misread cell each in row 3.
         writeColumn(*data, 1, "Crit", std::vector<double>{0.9, 0.1, 0.8, 0.3});
         writeColumn(*data, 2, "Judg", std::vector<double>{0.7, 0.2, 0.6, 0.4});

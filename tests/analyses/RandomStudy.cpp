@@ -23,7 +23,7 @@
 #include <optional>
 #include <sstream>
 
-namespace vello::testing {
+namespace vello::test {
 
 std::uint32_t ByteChoices::next() {
     std::uint32_t v = 0;
@@ -487,4 +487,4 @@ Study randomStudy(Choices& c, int maxRows) {
 
 std::vector<std::string> runEveryAnalysis(const Study& study, Choices& choices) { return Run(study, choices).go(); }
 
-} // namespace vello::testing
+} // namespace vello::test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace vello::testing {
+namespace vello::test {
 
 // Where a study's choices come from: the bytes of a fuzz input (zeros once they run out) or a seeded
 // generator.
@@ -59,4 +59,4 @@ Study randomStudy(Choices& choices, int maxRows);
 // left to the caller's harness to see.
 std::vector<std::string> runEveryAnalysis(const Study& study, Choices& choices);
 
-} // namespace vello::testing
+} // namespace vello::test

@@ -3,17 +3,17 @@
 
 #include "core/Range.h"
 #include "tests/analyses/FormulaRecorder.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <cmath>
 
 namespace vello {
 namespace {
 
-class SdtAnalysisTest : public testing::EngineFixture {
+class SdtAnalysisTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         // Criterion in B, a rating judgment in C (12 trials), a word judgment in D.
         writeColumn(*data, 2, "Crit", std::vector<double>{2, 0, 5, 1, 0, 0, 3, 0, 4, 0, 1, 0});
         writeColumn(*data, 3, "Rating", std::vector<double>{4, 2, 5, 3, 1, 3, 5, 2, 4, 1, 2, 4});
@@ -69,7 +69,7 @@ TEST_F(SdtAnalysisTest, RefusalsComeInOrder) {
 }
 
 TEST_F(SdtAnalysisTest, ComposesTheFormulasLetterForLetter) {
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> out = choices("<>", "3").Build(book);
     const std::string s = "SDT  1";
     ASSERT_EQ(out->name(), s);

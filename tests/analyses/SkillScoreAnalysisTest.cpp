@@ -2,15 +2,15 @@
 #include "analyses/SkillScoreAnalysis.h"
 
 #include "tests/analyses/FormulaRecorder.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 namespace vello {
 namespace {
 
-class SkillScoreAnalysisTest : public testing::EngineFixture {
+class SkillScoreAnalysisTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         writeColumn(*data, 1, "Guess", std::vector<double>{3, 5, 2, 8, 6});
         writeColumn(*data, 2, "Truth", std::vector<double>{4, 5, 1, 7, 8});
         writeColumn(*data, 3, "Perfect", std::vector<double>{4, 5, 1, 7, 8});
@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(SkillScoreAnalysisTest, FormulasAndScores) {
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> out = choices("Guess").Build(book);
     const std::string s = "Skill Score  1";
     ASSERT_EQ(out->name(), s);

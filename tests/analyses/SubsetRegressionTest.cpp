@@ -3,7 +3,7 @@
 #include "analyses/LensAnalysis.h"
 #include "analyses/SubsetRegression.h"
 
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <bit>
 #include <map>
@@ -188,10 +188,10 @@ TEST(SubsetRegressionTest, ProgressCanCancel) {
     EXPECT_THROW(SubsetRegression(ye, std::vector<std::vector<double>>(16, x1), false), std::invalid_argument);
 }
 
-class SubsetRegressionSheetTest : public testing::EngineFixture {
+class SubsetRegressionSheetTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        ProgramFixture::SetUp();
         writeColumn(*data, 1, "Criterion", ye);
         writeColumn(*data, 2, "Judgment", ys);
         writeColumn(*data, 3, "A", x1);

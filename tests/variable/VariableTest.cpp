@@ -2,14 +2,14 @@
 #include "core/Variable.h"
 
 #include "core/HostError.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <limits>
 
 namespace vello {
 namespace {
 
-using VariableTest = testing::EngineFixture;
+using VariableTest = test::ProgramFixture;
 
 TEST_F(VariableTest, AddressStringsFollowSheetColumnAndSize) {
     struct Case {

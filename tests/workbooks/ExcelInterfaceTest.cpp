@@ -4,7 +4,7 @@
 #include "core/HostError.h"
 #include "core/Range.h"
 #include "core/UserInterface.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 #include "workbooks/AutomationError.h"
 
 #include <filesystem>
@@ -78,7 +78,7 @@ public:
     int activations = 0;
 };
 
-class ExcelInterfaceTest : public testing::EngineFixture {};
+class ExcelInterfaceTest : public test::ProgramFixture {};
 
 TEST_F(ExcelInterfaceTest, CloseExcelActivatesOnlyAVisibleWindow) {
     WindowSpy spy;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace vello::testing {
+namespace vello::test {
 
-class EngineFixture : public ::testing::Test {
+class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::EngineSettings settings;
@@ -61,4 +61,4 @@ protected:
     std::shared_ptr<Worksheet> data;
 };
 
-} // namespace vello::testing
+} // namespace vello::test
