@@ -1,10 +1,13 @@
+// What every analysis dialog shares: its load sequence, the close guard, the toolbar, the memory file and
+// the frame around an output build.
 #include "dialogs/AnalysisDialog.h"
 
 #include "core/Application.h"
+#include "core/ScopeExit.h"
 #include "core/Workbook.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/MemoryFile.h"
-#include "dialogs/ScopeExit.h"
+#include "dialogs/MessageBoxes.h"
 #include "dialogs/ToolbarImages.h"
 #include "dialogs/WaitWindow.h"
 #include "workbooks/ExcelInterface.h"
@@ -206,7 +209,7 @@ void AnalysisDialog::Recall()
 
 void AnalysisDialog::showMessage(const Message& message)
 {
-    DialogHooks::showMessage(message, this);
+    ShowMessage(this, message);
 }
 
 std::vector<Variable> AnalysisDialog::variablesAt(const std::vector<int>& rows) const

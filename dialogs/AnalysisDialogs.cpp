@@ -1,3 +1,4 @@
+// Creating the dialog of an analysis kind for the main window, loaded and ready to be shown.
 #include "dialogs/AnalysisDialogs.h"
 
 #include "dialogs/frmDescriptiveStat.h"

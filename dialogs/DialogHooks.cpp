@@ -1,37 +1,15 @@
-// The default hooks: a real message box, no help viewer, the executable's folder.
+// The default hooks: no help viewer, the executable's folder.
 #include "dialogs/DialogHooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardPaths>
 
 #include <utility>
 
 namespace vello {
 namespace {
-
-void showMessageBox(const Message& message, QWidget* parent)
-{
-    QMessageBox::Icon icon = QMessageBox::Information;
-    switch (message.icon) {
-    case MessageIcon::Critical: icon = QMessageBox::Critical; break;
-    case MessageIcon::Warning: icon = QMessageBox::Warning; break;
-    case MessageIcon::Information: icon = QMessageBox::Information; break;
-    }
-    QMessageBox box(icon, QString::fromStdString(message.title), QString::fromStdString(message.text),
-                    QMessageBox::Ok, parent);
-    // The dialogs stay above other windows; their messages must not open behind them.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-}
-
-DialogHooks::MessagePresenter& presenter()
-{
-    static DialogHooks::MessagePresenter instance;
-    return instance;
-}
 
 DialogHooks::HelpTopicOpener& helpOpener()
 {
@@ -46,19 +24,6 @@ DialogHooks::FolderProvider& folderProvider()
 }
 
 } // namespace
-
-void DialogHooks::showMessage(const Message& message, QWidget* parent)
-{
-    if (presenter())
-        presenter()(message, parent);
-    else
-        showMessageBox(message, parent);
-}
-
-void DialogHooks::setMessagePresenter(MessagePresenter p)
-{
-    presenter() = std::move(p);
-}
 
 void DialogHooks::showHelpTopic(int contextId)
 {

@@ -1,6 +1,7 @@
-// The services an analysis dialog borrows from the rest of the program: how a message box is shown,
-// how a help topic is opened and where the application folder is. The main window sets the help hook;
-// tests replace the message presenter so that no box blocks them.
+// The services an analysis dialog borrows from the rest of the program: how a help topic is opened and
+// where the application folder is. The main window sets the help hook. Message boxes go through
+// dialogs/MessageBoxes.h, the one presenter of every window, which tests replace so that no box blocks
+// them.
 #pragma once
 
 #include "core/Message.h"
@@ -15,14 +16,8 @@ namespace vello {
 
 class DialogHooks {
 public:
-    using MessagePresenter = std::function<void(const Message& message, QWidget* parent)>;
     using HelpTopicOpener = std::function<void(int contextId)>;
     using FolderProvider = std::function<QString()>;
-
-    // A message box with one OK button, the message's icon and title. Never empty: resetting to an
-    // empty function restores the default box.
-    static void showMessage(const Message& message, QWidget* parent);
-    static void setMessagePresenter(MessagePresenter presenter);
 
     // Opens the help viewer at a topic. Does nothing until the main window sets it.
     static void showHelpTopic(int contextId);

@@ -1,3 +1,4 @@
+// Reading and writing the analysis dialogs' memory files, and choosing a list entry by its text.
 #include "dialogs/MemoryFile.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// The analysis dialogs' toolbar images, drawn in code.
 #include "dialogs/ToolbarImages.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// The descriptive statistics dialog: its controls, the memory file and the Ok command.
 // Positions are the form's own, in pixels at 96 dpi (twips / 15).
 #include "dialogs/frmDescriptiveStat.h"
 

@@ -1,3 +1,4 @@
+// The fuzzy signal detection theory dialog: its controls, the memory file and the Ok command.
 #include "dialogs/frmFuzzySDT.h"
 
 #include "analyses/FuzzySdtAnalysis.h"

@@ -1,3 +1,4 @@
+// The signal detection theory dialog: its controls, the memory file and the Ok command.
 #include "dialogs/frmSDT.h"
 
 #include "analyses/SdtAnalysis.h"

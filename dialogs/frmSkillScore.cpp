@@ -1,3 +1,4 @@
+// The skill score dialog: its controls, the memory file and the Ok command.
 #include "dialogs/frmSkillScore.h"
 
 #include "analyses/SkillScoreAnalysis.h"

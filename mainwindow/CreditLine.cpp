@@ -1,3 +1,4 @@
+// The credit line of the splash and About windows.
 #include "mainwindow/CreditLine.h"
 
 #include <QCoreApplication>

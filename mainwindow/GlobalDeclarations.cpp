@@ -1,3 +1,4 @@
+// Window helpers every window shares: the topmost band, the taskbar entry, twips to pixels.
 #include "mainwindow/GlobalDeclarations.h"
 
 #include <QWidget>

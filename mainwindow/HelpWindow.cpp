@@ -1,3 +1,4 @@
+// The help viewer over Qt Help: contents, index, search and the page.
 #include "mainwindow/HelpWindow.h"
 
 #include "mainwindow/Pictures.h"

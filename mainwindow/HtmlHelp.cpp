@@ -1,7 +1,8 @@
+// The help module: one help window over the help collection, opened at a view or a topic.
 #include "mainwindow/HtmlHelp.h"
 
 #include "mainwindow/HelpWindow.h"
-#include "mainwindow/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,3 +1,4 @@
+// The program's pictures from its resources.
 #include "mainwindow/Pictures.h"
 
 namespace vello {

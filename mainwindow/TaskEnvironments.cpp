@@ -1,3 +1,4 @@
+// The "Task Environments" folder: what it offers and how an entry is started.
 #include "mainwindow/TaskEnvironments.h"
 
 #include <QDesktopServices>

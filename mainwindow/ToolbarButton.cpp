@@ -1,3 +1,4 @@
+// A toolbar button whose drop-down arrow is reported apart from the button.
 #include "mainwindow/ToolbarButton.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// Placing the picture windows' controls at positions given in twips.
 #include "mainwindow/TwipsLayout.h"
 
 #include "mainwindow/GlobalDeclarations.h"

@@ -1,4 +1,4 @@
-// Placing the controls of the small picture windows (splash, About, wait) at positions given in twips,
+// Placing the controls of the small picture windows (splash, About) at positions given in twips,
 // scaled to the window's screen like every other window length.
 #pragma once
 

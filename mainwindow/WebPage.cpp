@@ -1,3 +1,4 @@
+// Opening the project's web page through the desktop's opener, with its failure reported.
 #include "mainwindow/WebPage.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Where the program's windows go on the screen, and keeping them there across runs.
 #include "mainwindow/WindowPlacement.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The About window.
 #include "mainwindow/frmAbout.h"
 
 #include "mainwindow/CreditLine.h"

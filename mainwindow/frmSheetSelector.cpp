@@ -1,9 +1,10 @@
+// The worksheet chooser.
 #include "mainwindow/frmSheetSelector.h"
 
 #include "core/Formats.h"
 #include "core/Workbook.h"
 #include "mainwindow/GlobalDeclarations.h"
-#include "mainwindow/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "mainwindow/TwipsLayout.h"
 
 #include <QComboBox>

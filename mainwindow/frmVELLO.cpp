@@ -1,12 +1,14 @@
+// The main window: start-up and shut-down, menus, toolbar, status line and the commands behind them.
 #include "mainwindow/frmVELLO.h"
 
 #include "analyses/RocChart.h"
 #include "core/Formats.h"
+#include "core/ScopeExit.h"
 #include "core/UserInterface.h"
 #include "core/Workbook.h"
 #include "mainwindow/GlobalDeclarations.h"
 #include "mainwindow/HtmlHelp.h"
-#include "mainwindow/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/TaskEnvironments.h"
 #include "mainwindow/WebPage.h"
@@ -42,27 +44,6 @@ namespace {
 const char* const kHelpContextProperty = "HelpContextID";
 // The main window's place (the top left corner of its frame), kept across runs.
 const QString kPositionSetting = QStringLiteral("MainWindow/Position");
-
-// Undoes a state on every way out of a command, thrown errors included.
-template <typename F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    // Runs during unwinding too, where a second exception would end the program.
-    ~ScopeExit()
-    {
-        try {
-            m_f();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "VELLO: %s\n", error.what());
-        }
-    }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
 
 Application* spreadsheet()
 {

@@ -5,6 +5,7 @@
 #include "dialogs/AnalysisDialogs.h"
 #include "dialogs/DialogHooks.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/MessageBoxes.h"
 #include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
@@ -56,7 +57,7 @@ DialogTestBench::DialogTestBench() : DialogTestBench(standardData()) {}
 
 DialogTestBench::DialogTestBench(const std::vector<Column>& columns, const std::string& version)
 {
-    DialogHooks::setMessagePresenter([this](const Message& m, QWidget*) { messages.push_back(m); });
+    SetMessagePresenter([this](QWidget*, const Message& m) { messages.push_back(m); });
     DialogHooks::setHelpTopicOpener([this](int id) { helpTopics.push_back(id); });
     const QString folder = m_folder.path();
     DialogHooks::setApplicationFolderProvider([folder] { return folder; });
@@ -82,7 +83,7 @@ DialogTestBench::DialogTestBench(const std::vector<Column>& columns, const std::
 
 DialogTestBench::~DialogTestBench()
 {
-    DialogHooks::setMessagePresenter({});
+    SetMessagePresenter({});
     DialogHooks::setHelpTopicOpener({});
     DialogHooks::setApplicationFolderProvider({});
     if (m_book && m_book->isOpen()) {

@@ -7,6 +7,7 @@
 #include "core/Workbook.h"
 #include "dialogs/AnalysisDialog.h"
 #include "dialogs/DialogHooks.h"
+#include "dialogs/MessageBoxes.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <QAction>
@@ -266,7 +267,7 @@ void tst_AnalysisDialog::failingBuildRestoresEverything()
     ProbeDialog dialog;
     dialog.load();
     bool restoredBeforeMessage = false;
-    DialogHooks::setMessagePresenter([&](const Message& m, QWidget*) {
+    SetMessagePresenter([&](QWidget*, const Message& m) {
         bench.messages.push_back(m);
         restoredBeforeMessage = ExcelApp->visible() && ExcelApp->displayAlerts() &&
                                 bench.book()->isProtected() && !QGuiApplication::overrideCursor();

@@ -7,7 +7,7 @@
 #include "dialogs/AnalysisDialogs.h"
 #include "dialogs/DialogHooks.h"
 #include "mainwindow/HtmlHelp.h"
-#include "mainwindow/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "mainwindow/frmVELLO.h"
 #include "spreadsheet/window/SheetView.h"
 #include "spreadsheet/window/SpreadsheetWindow.h"
@@ -240,9 +240,6 @@ void EndToEndTest::initTestCase()
     const QString folder = QStringLiteral(VELLO_BUILD_FOLDER);
     vello::SetHelpFile(folder + "/help/vello.qhc");
     vello::SetMessagePresenter([this](QWidget*, const vello::Message& m) {
-        m_messages << QString::fromStdString(m.title + ": " + m.text);
-    });
-    vello::DialogHooks::setMessagePresenter([this](const vello::Message& m, QWidget*) {
         m_messages << QString::fromStdString(m.title + ": " + m.text);
     });
     vello::DialogHooks::setApplicationFolderProvider([folder] { return folder; });

@@ -2,7 +2,7 @@
 // own page, the three views, and closing.
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/HtmlHelp.h"
-#include "mainwindow/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 
 #include <QStandardPaths>
 #include <QTextBrowser>

@@ -1,7 +1,7 @@
 // The worksheet chooser on a workbook of the embedded spreadsheet: what it offers, and what GetWorksheet
 // returns for each way of closing it.
 #include "core/Workbook.h"
-#include "mainwindow/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "mainwindow/frmSheetSelector.h"
 #include "spreadsheet/host/EngineApplication.h"
 

@@ -7,7 +7,7 @@
 #include "core/Workbook.h"
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/HtmlHelp.h"
-#include "mainwindow/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "mainwindow/ToolbarButton.h"
 #include "mainwindow/frmSheetSelector.h"
 #include "mainwindow/frmVELLO.h"

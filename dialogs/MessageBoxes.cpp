@@ -1,4 +1,5 @@
-#include "mainwindow/MessageBoxes.h"
+// The program's message boxes: one OK button, always above the topmost windows, text that can be copied.
+#include "dialogs/MessageBoxes.h"
 
 #include <QMessageBox>
 #include <QString>
