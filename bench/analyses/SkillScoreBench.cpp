@@ -8,6 +8,7 @@
 #include "core/Range.h"
 #include "core/Sheet.h"
 #include "core/Workbook.h"
+#include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ namespace {
 int run(int n) {
     engine::EngineSettings settings;
     settings.applicationFolder = VELLO_BENCH_APPLICATION_FOLDER;
-    StartExcel(settings, {});
+    StartExcel(engine::applicationFactory(settings), {});
     std::printf("Skill score, %d rows\n", n);
     std::mt19937_64 random(11);
     std::normal_distribution<double> normal(50, 10);
