@@ -12,7 +12,7 @@
 #include "analyses/RocChart.h"
 #include "core/Range.h"
 #include "tests/analyses/FormulaRecorder.h"
-#include "tests/workbooks/EngineFixture.h"
+#include "tests/workbooks/ProgramFixture.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ struct Oracle {
     double a, b, seA, seB, az, seAz, da, seDa, chiSquare, df, p, logLikelihood;
 };
 
-class RocAnalysisTest : public testing::EngineFixture {
+class RocAnalysisTest : public test::ProgramFixture {
 protected:
     // Writes trials in place of any before: the criterion (1 signal, 0 noise) in column 1, the ratings in
     // column 2.
@@ -136,7 +136,7 @@ TEST_F(RocAnalysisTest, RefusesMoreLevelsThanTheTableHolds) {
 
 TEST_F(RocAnalysisTest, ComposesTheFormulasLetterForLetter) {
     writeTrials({2, 3, 3}, {1, 2, 1});
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> out = choices().Build(book);
     const std::string s = "ROC  1";
     ASSERT_EQ(out->name(), s);

@@ -116,7 +116,7 @@ TEST_F(SdtAnalysisTest, ComposesTheFormulasLetterForLetter) {
 }
 
 TEST_F(SdtAnalysisTest, CorrectedRatesBesideTheSummary) {
-    testing::FormulaRecorder recorded;
+    test::FormulaRecorder recorded;
     std::shared_ptr<Worksheet> out = choices(">=", "4").Build(book);
     const std::string s = "SDT  1";
     EXPECT_EQ(recorded.at(s, 7, 15), "=SUM('SDT  1'!$E$2:$E$13)");
