@@ -15,20 +15,74 @@ std::string columnLetters(int column) {
     return s;
 }
 
-std::optional<int> parseColumnLetters(std::string_view letters) {
-    if (letters.empty() || letters.size() > 3) return std::nullopt;
-    int c = 0;
-    for (char ch : letters) {
-        if (!std::isalpha(static_cast<unsigned char>(ch))) return std::nullopt;
-        c = c * 26 + (std::toupper(static_cast<unsigned char>(ch)) - 'A' + 1);
+namespace {
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+int readColumnLetters(std::string_view text, std::size_t& pos) {
+    std::size_t p = pos;
+    int column = 0;
+    while (p < text.size() && isLetter(text[p]) && p - pos < 4)
+        column = column * 26 + (std::toupper(static_cast<unsigned char>(text[p++])) - 'A' + 1);
+    if (p == pos || p - pos > 3) return 0;
+    pos = p;
+    return column;
+}
+
+int readRowNumber(std::string_view text, std::size_t& pos) {
+    std::size_t p = pos;
+    long long row = 0;
+    while (p < text.size() && isDigit(text[p])) {
+        row = row * 10 + (text[p++] - '0');
+        if (row > kMaxRows) row = kMaxRows + 1;
     }
-    if (c > kMaxColumns) return std::nullopt;
+    if (p == pos) return -1;
+    pos = p;
+    return static_cast<int>(row);
+}
+
+std::optional<A1Part> readA1Part(std::string_view text) {
+    A1Part part;
+    std::size_t i = 0;
+    const bool dollar = i < text.size() && text[i] == '$';
+    if (dollar) ++i;
+    if (const int column = readColumnLetters(text, i)) {
+        part.hasColumn = true;
+        part.column = column;
+        part.columnAbsolute = dollar;
+        if (i < text.size() && text[i] == '$') {
+            part.rowAbsolute = true;
+            ++i;
+        }
+    } else {
+        part.rowAbsolute = dollar; // "$2" is an absolute row
+    }
+    if (const int row = readRowNumber(text, i); row >= 0) {
+        part.hasRow = true;
+        part.row = row;
+    }
+    if (i != text.size() || (part.rowAbsolute && !part.hasRow) || (!part.hasColumn && !part.hasRow))
+        return std::nullopt;
+    return part;
+}
+
+std::string printA1Part(const A1Part& p) {
+    std::string s;
+    if (p.hasColumn) s += (p.columnAbsolute ? "$" : "") + columnLetters(p.column);
+    if (p.hasRow) s += (p.rowAbsolute ? "$" : "") + std::to_string(p.row);
+    return s;
+}
+
+std::optional<int> parseColumnLetters(std::string_view letters) {
+    std::size_t pos = 0;
+    const int c = readColumnLetters(letters, pos);
+    if (c == 0 || pos != letters.size() || c > kMaxColumns) return std::nullopt;
     return c;
 }
 
 std::string cellAddress(int row, int column, bool absolute) {
-    const char* d = absolute ? "$" : "";
-    return d + columnLetters(column) + d + std::to_string(row);
+    return printA1Part({true, true, absolute, absolute, column, row});
 }
 
 std::string areaAddress(const CellArea& a, bool absolute) {
@@ -44,57 +98,34 @@ std::string areaAddress(const CellArea& a, bool absolute) {
 }
 
 namespace {
-// One side of an area: a cell (B2), a column (B) or a row (2), dollars allowed.
-struct Part {
-    std::optional<int> row, column;
-};
-std::optional<Part> parsePart(std::string_view t) {
-    Part p;
-    size_t i = 0;
-    if (i < t.size() && t[i] == '$') ++i;
-    size_t ls = i;
-    while (i < t.size() && std::isalpha(static_cast<unsigned char>(t[i]))) ++i;
-    if (i > ls) {
-        p.column = parseColumnLetters(t.substr(ls, i - ls));
-        if (!p.column) return std::nullopt;
-    }
-    if (i < t.size() && t[i] == '$') {
-        if (!p.column) return std::nullopt;
-        ++i;
-    }
-    size_t ds = i;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
-    if (i > ds) {
-        if (i - ds > 7) return std::nullopt;
-        int r = std::stoi(std::string(t.substr(ds, i - ds)));
-        if (r < 1 || r > kMaxRows) return std::nullopt;
-        p.row = r;
-    }
-    if (i != t.size() || (!p.row && !p.column)) return std::nullopt;
-    return p;
+// One side of an area on the sheet.
+std::optional<A1Part> readSide(std::string_view text) {
+    auto part = readA1Part(text);
+    if (!part || !part->onSheet()) return std::nullopt;
+    return part;
 }
 } // namespace
 
 std::optional<CellArea> parseAreaAddress(std::string_view text) {
     auto colon = text.find(':');
-    auto first = parsePart(text.substr(0, colon));
+    auto first = readSide(text.substr(0, colon));
     if (!first) return std::nullopt;
-    Part second = *first;
+    A1Part second = *first;
     if (colon != std::string_view::npos) {
-        auto s = parsePart(text.substr(colon + 1));
+        auto s = readSide(text.substr(colon + 1));
         if (!s) return std::nullopt;
         second = *s;
     }
-    bool cells = first->row && first->column && second.row && second.column;
-    bool cols = !first->row && !second.row && colon != std::string_view::npos;
-    bool rows = !first->column && !second.column && colon != std::string_view::npos;
+    bool cells = first->hasRow && first->hasColumn && second.hasRow && second.hasColumn;
+    bool cols = !first->hasRow && !second.hasRow && colon != std::string_view::npos;
+    bool rows = !first->hasColumn && !second.hasColumn && colon != std::string_view::npos;
     CellArea a;
     if (cells) {
-        a = {*first->row, *first->column, *second.row, *second.column};
+        a = {first->row, first->column, second.row, second.column};
     } else if (cols) {
-        a = CellArea::wholeColumns(*first->column, *second.column);
+        a = CellArea::wholeColumns(first->column, second.column);
     } else if (rows) {
-        a = CellArea::wholeRows(*first->row, *second.row);
+        a = CellArea::wholeRows(first->row, second.row);
     } else {
         return std::nullopt;
     }

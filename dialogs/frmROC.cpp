@@ -1,6 +1,8 @@
+// The ROC analysis dialog: its controls, the memory file and the Ok command.
 #include "dialogs/frmROC.h"
 
 #include "analyses/RocAnalysis.h"
+#include "dialogs/CriterionSentence.h"
 #include "dialogs/MemoryFile.h"
 
 #include <QButtonGroup>
@@ -13,16 +15,6 @@
 #include <QToolBar>
 
 namespace vello {
-namespace {
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-} // namespace
 
 frmROC::frmROC(QWidget* parent) : AnalysisDialog(2250, QStringLiteral("roc.cfg"), parent)
 {
@@ -31,19 +23,10 @@ frmROC::frmROC(QWidget* parent) : AnalysisDialog(2250, QStringLiteral("roc.cfg")
 
     // The SDT dialog's grid: the criterion sentence on top, the rating below it, the direction of the
     // ratings under the rating.
-    auto* layout = new QGridLayout(this);
-    layout->setMenuBar(Toolbar);
-    layout->setContentsMargins(8, 2, 8, 8);
-    layout->setHorizontalSpacing(6);
-    layout->setVerticalSpacing(2);
-    layout->setColumnMinimumWidth(1, 113);
-    layout->setColumnMinimumWidth(2, 37);
-    layout->setColumnMinimumWidth(3, 89);
-
-    cmbCriterion = new QComboBox(this);
-    cmbCriterion->setObjectName(QStringLiteral("cmbCriterion"));
-    txtCriterionLevel = new QLineEdit(QStringLiteral("0"), this);
-    txtCriterionLevel->setObjectName(QStringLiteral("txtCriterionLevel"));
+    const CriterionSentence sentence = addCriterionSentence(this, Toolbar);
+    QGridLayout* layout = sentence.layout;
+    cmbCriterion = sentence.criterion;
+    txtCriterionLevel = sentence.threshold;
     cmbRating = new QComboBox(this);
     cmbRating->setObjectName(QStringLiteral("cmbRating"));
     optHigher = new QRadioButton(tr("Higher ratings mean signal"), this);
@@ -55,17 +38,8 @@ frmROC::frmROC(QWidget* parent) : AnalysisDialog(2250, QStringLiteral("roc.cfg")
     direction->addButton(optLower);
     optHigher->setChecked(true);
 
-    layout->addWidget(addLabel(this, "Label4", tr("Criterion")), 0, 1);
-    layout->addWidget(addLabel(this, "Label9", tr("Criterion Threshold")), 0, 3);
-    layout->addWidget(addLabel(this, "Label1", tr("A signal was present if")), 1, 0);
-    layout->addWidget(cmbCriterion, 1, 1);
-    auto* signalRelation = addLabel(this, "Label3", tr(">"));
-    signalRelation->setAlignment(Qt::AlignCenter);
-    layout->addWidget(signalRelation, 1, 2);
-    layout->addWidget(txtCriterionLevel, 1, 3);
-    layout->setRowMinimumHeight(2, 6);
-    layout->addWidget(addLabel(this, "Label10", tr("Rating")), 3, 1);
-    layout->addWidget(addLabel(this, "Label2", tr("The confidence rating is")), 4, 0);
+    layout->addWidget(namedLabel(this, "Label10", tr("Rating")), 3, 1);
+    layout->addWidget(namedLabel(this, "Label2", tr("The confidence rating is")), 4, 0);
     layout->addWidget(cmbRating, 4, 1);
     layout->addWidget(optHigher, 5, 1, 1, 3);
     layout->addWidget(optLower, 6, 1, 1, 3);

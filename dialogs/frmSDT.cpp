@@ -2,6 +2,7 @@
 #include "dialogs/frmSDT.h"
 
 #include "analyses/SdtAnalysis.h"
+#include "dialogs/CriterionSentence.h"
 #include "dialogs/MemoryFile.h"
 
 #include <QComboBox>
@@ -12,38 +13,17 @@
 #include <QToolBar>
 
 namespace vello {
-namespace {
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-} // namespace
 
 frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(2200, QStringLiteral("sdt.cfg"), parent)
 {
     setObjectName(QStringLiteral("frmSDT"));
     setWindowTitle(tr("Signal Detection Theory"));
 
-    // Two sentences in a grid: the sentence's start, the variable, the relation, the threshold; with a
-    // heading over the variable and threshold columns. The columns keep the form's proportions (113 and
-    // 89 pixels) and grow with the font, so no text is cut.
-    auto* layout = new QGridLayout(this);
-    layout->setMenuBar(Toolbar);
-    layout->setContentsMargins(8, 2, 8, 8);
-    layout->setHorizontalSpacing(6);
-    layout->setVerticalSpacing(2);
-    layout->setColumnMinimumWidth(1, 113);
-    layout->setColumnMinimumWidth(2, 37);
-    layout->setColumnMinimumWidth(3, 89);
-
-    cmbCriterion = new QComboBox(this);
-    cmbCriterion->setObjectName(QStringLiteral("cmbCriterion"));
-    txtCriterionLevel = new QLineEdit(QStringLiteral("0"), this);
-    txtCriterionLevel->setObjectName(QStringLiteral("txtCriterionLevel"));
+    // Two sentences in the grid of the criterion sentence: the judgment's goes below it.
+    const CriterionSentence sentence = addCriterionSentence(this, Toolbar);
+    QGridLayout* layout = sentence.layout;
+    cmbCriterion = sentence.criterion;
+    txtCriterionLevel = sentence.threshold;
     cmbJudgment = new QComboBox(this);
     cmbJudgment->setObjectName(QStringLiteral("cmbJudgment"));
     cmbOperator = new QComboBox(this);
@@ -51,17 +31,8 @@ frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(2200, QStringLiteral("sdt.cfg")
     txtValue = new QLineEdit(QStringLiteral("1"), this);
     txtValue->setObjectName(QStringLiteral("txtValue"));
 
-    layout->addWidget(addLabel(this, "Label4", tr("Criterion")), 0, 1);
-    layout->addWidget(addLabel(this, "Label9", tr("Criterion Threshold")), 0, 3);
-    layout->addWidget(addLabel(this, "Label1", tr("A signal was present if")), 1, 0);
-    layout->addWidget(cmbCriterion, 1, 1);
-    auto* signalRelation = addLabel(this, "Label3", tr(">"));
-    signalRelation->setAlignment(Qt::AlignCenter);
-    layout->addWidget(signalRelation, 1, 2);
-    layout->addWidget(txtCriterionLevel, 1, 3);
-    layout->setRowMinimumHeight(2, 6);
-    layout->addWidget(addLabel(this, "Label10", tr("Judgment")), 3, 1);
-    layout->addWidget(addLabel(this, "Label2", tr("A YES judgment was made if")), 4, 0);
+    layout->addWidget(namedLabel(this, "Label10", tr("Judgment")), 3, 1);
+    layout->addWidget(namedLabel(this, "Label2", tr("A YES judgment was made if")), 4, 0);
     layout->addWidget(cmbJudgment, 4, 1);
     layout->addWidget(cmbOperator, 4, 2);
     layout->addWidget(txtValue, 4, 3);

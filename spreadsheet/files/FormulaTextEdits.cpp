@@ -4,7 +4,6 @@
 #include "core/CellArea.h"
 
 #include <cctype>
-#include <charconv>
 #include <optional>
 
 namespace vello::files {
@@ -33,58 +32,19 @@ size_t copyString(std::string_view text, size_t i, std::string& out) {
     return i;
 }
 
-struct RefPart {
-    bool columnAbsolute = false, rowAbsolute = false;
-    int column = 0, row = 0; // 0 where the part has none
-};
-
-// "$B$2", "B2", "$B", "2" (which parts are allowed is the caller's business).
-std::optional<RefPart> parseRefPart(std::string_view w) {
-    RefPart p;
-    size_t i = 0;
-    if (i < w.size() && w[i] == '$') p.columnAbsolute = true, ++i;
-    size_t letters = i;
-    while (i < w.size() && std::isalpha(static_cast<unsigned char>(w[i]))) ++i;
-    if (i > letters) {
-        if (i - letters > 3) return std::nullopt;
-        auto c = parseColumnLetters(w.substr(letters, i - letters));
-        if (!c) return std::nullopt;
-        p.column = *c;
-    } else if (p.columnAbsolute) {
-        // "$2" is an absolute row.
-        p.columnAbsolute = false;
-        p.rowAbsolute = true;
-    }
-    if (i < w.size() && w[i] == '$') {
-        if (p.column == 0) return std::nullopt;
-        p.rowAbsolute = true, ++i;
-    }
-    size_t digits = i;
-    while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i;
-    if (i != w.size()) return std::nullopt;
-    if (i > digits) {
-        int r = 0;
-        auto [ptr, ec] = std::from_chars(w.data() + digits, w.data() + i, r);
-        if (ec != std::errc() || r < 1 || r > kMaxRows) return std::nullopt;
-        p.row = r;
-    } else if (p.rowAbsolute) {
-        return std::nullopt;
-    }
-    if (p.column == 0 && p.row == 0) return std::nullopt;
-    return p;
+// "$B$2", "B2", "$B", "2" on the sheet (which parts are allowed is the caller's business).
+std::optional<A1Part> parseRefPart(std::string_view w) {
+    auto part = readA1Part(w);
+    if (!part || !part->onSheet()) return std::nullopt;
+    return part;
 }
 
 // Prints a moved part; nothing when it left the sheet.
-std::optional<std::string> shiftedPart(RefPart p, int rows, int columns) {
-    const bool hasColumn = p.column != 0, hasRow = p.row != 0;
-    if (hasColumn && !p.columnAbsolute) p.column += columns;
-    if (hasRow && !p.rowAbsolute) p.row += rows;
-    if ((hasColumn && (p.column < 1 || p.column > kMaxColumns)) || (hasRow && (p.row < 1 || p.row > kMaxRows)))
-        return std::nullopt;
-    std::string s;
-    if (hasColumn) s += (p.columnAbsolute ? "$" : "") + columnLetters(p.column);
-    if (hasRow) s += (p.rowAbsolute ? "$" : "") + std::to_string(p.row);
-    return s;
+std::optional<std::string> shiftedPart(A1Part p, int rows, int columns) {
+    if (p.hasColumn && !p.columnAbsolute) p.column += columns;
+    if (p.hasRow && !p.rowAbsolute) p.row += rows;
+    if (!p.onSheet()) return std::nullopt;
+    return printA1Part(p);
 }
 
 size_t wordEnd(std::string_view text, size_t i) {
@@ -152,7 +112,7 @@ std::string shiftReferences(std::string_view f, int rows, int columns) {
             continue;
         }
         auto part = parseRefPart(word);
-        if (part && part->column && part->row) {
+        if (part && part->hasColumn && part->hasRow) {
             auto moved = shiftedPart(*part, rows, columns);
             out += moved ? *moved : "#REF!";
             i = end;
@@ -162,8 +122,8 @@ std::string shiftReferences(std::string_view f, int rows, int columns) {
         if (part && next == ':') {
             size_t end2 = wordEnd(f, end + 1);
             auto second = parseRefPart(f.substr(end + 1, end2 - end - 1));
-            bool columnsOnly = !part->row && second && !second->row && second->column;
-            bool rowsOnly = !part->column && second && !second->column && second->row;
+            bool columnsOnly = !part->hasRow && second && !second->hasRow && second->hasColumn;
+            bool rowsOnly = !part->hasColumn && second && !second->hasColumn && second->hasRow;
             if (columnsOnly || rowsOnly) {
                 auto a = shiftedPart(*part, rows, columns), b = shiftedPart(*second, rows, columns);
                 out += a && b ? *a + ":" + *b : "#REF!";

@@ -38,30 +38,6 @@ size_t lineOf(std::string_view bytes, size_t offset, size_t unit) {
 
 } // namespace
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string utf8Of(char32_t cp) {
-    std::string s;
-    appendUtf8(s, cp);
-    return s;
-}
-
 const std::vector<std::string>& TextDecoder::encodings() {
     static const std::vector<std::string> list = {"UTF-8",      "UTF-16LE",   "UTF-16BE",
                                                   "Windows-1252", "ISO-8859-1", "ISO-8859-15"};

@@ -3,6 +3,8 @@
 // the import, its dialog and vello-batch take the list of encodings from here.
 #pragma once
 
+#include "core/Utf8.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +38,8 @@ public:
     static std::optional<std::string> canonicalName(std::string_view name);
 };
 
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t codePoint);
-std::string utf8Of(char32_t codePoint);
+// The program's one UTF-8 writer (core/Utf8.h).
+using vello::appendUtf8;
+using vello::utf8Of;
 
 } // namespace vello::files

@@ -114,13 +114,6 @@ void WorkbookBuilder::autoFill(Worksheet& sheet, const CellArea& source, const C
     }
 }
 
-std::string firstCharacters(const std::string& text, size_t count) {
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == count) return text.substr(0, i);
-    return text;
-}
-
 std::string validSheetName(std::string name) {
     for (char& c : name)
         if (std::string_view(":\\/?*[]").find(c) != std::string_view::npos) c = '_';

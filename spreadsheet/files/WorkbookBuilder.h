@@ -4,6 +4,7 @@
 // format to an area, and collecting the load report.
 #pragma once
 
+#include "core/Utf8.h"
 #include "core/Workbook.h"
 #include "spreadsheet/files/SheetRenames.h"
 #include "spreadsheet/files/WorkbookFiles.h"
@@ -56,8 +57,6 @@ private:
 // `name` made into a sheet name: none of : \ / ? * [ ] (each becomes "_"), no apostrophe at either end,
 // at most 31 characters (cut without splitting a UTF-8 sequence). Empty when nothing is left.
 std::string validSheetName(std::string name);
-// The first `count` characters of UTF-8 `text`.
-std::string firstCharacters(const std::string& text, size_t count);
 
 // "Sheet1!B3", with the sheet name quoted where a reference would need it.
 std::string cellLabel(const std::string& sheetName, int row, int column);

@@ -1,6 +1,8 @@
 // XML escaping for the xlsx writer and the reverse of xlsx's own character escapes.
 #include "spreadsheet/files/XmlText.h"
 
+#include "core/Utf8.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -14,31 +16,27 @@ bool startsEscape(std::string_view text, size_t i) {
            isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == '_';
 }
 
-void appendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) out += static_cast<char>(cp);
-    else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The XML form of a character that cannot stand as itself in text or an attribute, or nothing.
+const char* entityOf(char c) {
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\t': return "&#9;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    default: return nullptr;
     }
 }
 } // namespace
 
 void appendXml(std::string& out, std::string_view text) {
     for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
+        if (const char* entity = entityOf(c))
+            out += entity;
+        else
+            out += c;
     }
 }
 
@@ -52,25 +50,17 @@ void appendAttribute(std::string& out, std::string_view name, std::string_view v
 
 void appendEscaped(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += buf;
-            } else if (c == '_' && startsEscape(text, i)) {
-                out += "_x005F_"; // a literal underscore before text that would read as an escape
-            } else {
-                out += c;
-            }
+        const char c = text[i];
+        if (const char* entity = entityOf(c)) {
+            out += entity;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += buf;
+        } else if (c == '_' && startsEscape(text, i)) {
+            out += "_x005F_"; // a literal underscore before text that would read as an escape
+        } else {
+            out += c;
         }
     }
 }

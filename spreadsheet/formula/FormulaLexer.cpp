@@ -2,6 +2,8 @@
 #include "spreadsheet/formula/FormulaLexer.h"
 
 #include "core/CellArea.h"
+#include "core/TextCase.h"
+#include "core/Utf8.h"
 #include "spreadsheet/formula/FormulaText.h"
 
 #include <charconv>
@@ -20,62 +22,19 @@ bool isWordStart(char c) {
 }
 bool isWordChar(char c) { return isWordStart(c) || isDigit(c) || c == '.'; }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::size_t skipBlanksFrom(std::string_view text, std::size_t p) {
     while (p < text.size() && isBlank(text[p])) ++p;
     return p;
-}
-
-int letterValue(char c) { return (c >= 'a' ? c - 'a' : c - 'A') + 1; }
-
-// Reads up to three column letters at text[pos]; 0 when there are none or more than three.
-int readColumn(std::string_view text, std::size_t& pos) {
-    std::size_t p = pos;
-    int column = 0;
-    while (p < text.size() && isLetter(text[p]) && p - pos < 4) column = column * 26 + letterValue(text[p++]);
-    if (p == pos || p - pos > 3) return 0;
-    pos = p;
-    return column;
-}
-
-// Reads a row number at text[pos]; values past the last row are clamped to kMaxRows + 1 so that any
-// number of digits reads without overflow. -1 when there are no digits.
-int readRow(std::string_view text, std::size_t& pos) {
-    std::size_t p = pos;
-    long long row = 0;
-    while (p < text.size() && isDigit(text[p])) {
-        row = row * 10 + (text[p++] - '0');
-        if (row > kMaxRows) row = kMaxRows + 1;
-    }
-    if (p == pos) return -1;
-    pos = p;
-    return static_cast<int>(row);
 }
 
 enum class Shape { None, Valid, Outside };
 
 // Whether the whole of `word` is a cell reference such as A1, $A$1, xfd1048576.
 Shape cellShape(std::string_view word, WrittenCell& cell) {
-    std::size_t p = 0;
-    cell = {};
-    if (p < word.size() && word[p] == '$') { cell.columnAbsolute = true; ++p; }
-    cell.column = readColumn(word, p);
-    if (cell.column == 0) return Shape::None;
-    if (p < word.size() && word[p] == '$') { cell.rowAbsolute = true; ++p; }
-    cell.row = readRow(word, p);
-    if (cell.row < 0 || p != word.size()) return Shape::None;
-    if (cell.column > kMaxColumns || cell.row < 1 || cell.row > kMaxRows) return Shape::Outside;
-    return Shape::Valid;
+    const auto part = readA1Part(word);
+    if (!part || !part->hasColumn || !part->hasRow) return Shape::None;
+    cell = {part->row, part->column, part->rowAbsolute, part->columnAbsolute};
+    return part->onSheet() ? Shape::Valid : Shape::Outside;
 }
 
 std::string located(std::string_view what, std::size_t position) {
@@ -149,7 +108,7 @@ LexToken FormulaLexer::next() {
     default: {
         // Show the whole UTF-8 character, not one byte of it.
         std::size_t n = 1;
-        while (begin + n < m_text.size() && (static_cast<unsigned char>(m_text[begin + n]) & 0xC0) == 0x80) ++n;
+        while (begin + n < m_text.size() && isUtf8Continuation(static_cast<unsigned char>(m_text[begin + n]))) ++n;
         fail("The formula contains the character \"" + std::string(m_text.substr(begin, n)) +
                  "\", which has no meaning here",
              begin);
@@ -163,14 +122,14 @@ bool FormulaLexer::tryRowRange(std::size_t begin, LexToken& token) {
     std::size_t p = begin;
     WrittenCell first, last;
     if (m_text[p] == '$') { first.rowAbsolute = true; ++p; }
-    first.row = readRow(m_text, p);
+    first.row = readRowNumber(m_text, p);
     if (first.row < 0) return false;
     // Blanks around the ":" are dropped like any others: "1 : 3" is the rows 1:3.
     p = skipBlanksFrom(m_text, p);
     if (p >= m_text.size() || m_text[p] != ':') return false;
     p = skipBlanksFrom(m_text, p + 1);
     if (p < m_text.size() && m_text[p] == '$') { last.rowAbsolute = true; ++p; }
-    last.row = readRow(m_text, p);
+    last.row = readRowNumber(m_text, p);
     if (last.row < 0) return false;
     if (p < m_text.size() && (isWordChar(m_text[p]) || m_text[p] == '(' || m_text[p] == '!')) return false;
     for (int row : {first.row, last.row})
@@ -189,13 +148,13 @@ bool FormulaLexer::tryColumnRange(std::size_t begin, std::size_t wordEnd, LexTok
     std::size_t p = begin;
     WrittenCell first, last;
     if (m_text[p] == '$') { first.columnAbsolute = true; ++p; }
-    first.column = readColumn(m_text, p);
+    first.column = readColumnLetters(m_text, p);
     if (first.column == 0 || p != wordEnd) return false;
     p = skipBlanksFrom(m_text, p);
     if (p >= m_text.size() || m_text[p] != ':') return false;
     p = skipBlanksFrom(m_text, p + 1);
     if (p < m_text.size() && m_text[p] == '$') { last.columnAbsolute = true; ++p; }
-    last.column = readColumn(m_text, p);
+    last.column = readColumnLetters(m_text, p);
     if (last.column == 0) return false;
     if (p < m_text.size() && (isWordChar(m_text[p]) || m_text[p] == '(' || m_text[p] == '!')) return false;
     if (first.column > kMaxColumns || last.column > kMaxColumns)
@@ -289,9 +248,9 @@ LexToken FormulaLexer::lexWord(std::size_t begin) {
     if (hasDollar) fail("\"" + std::string(word) + "\" is not a valid reference", begin);
 
     token = make(LexKind::Name, begin, end);
-    if (equalsIgnoringCase(word, "TRUE") || equalsIgnoringCase(word, "FALSE")) {
+    if (equalsIgnoreCase(word, "TRUE") || equalsIgnoreCase(word, "FALSE")) {
         token.kind = LexKind::Boolean;
-        token.number = equalsIgnoringCase(word, "TRUE") ? 1 : 0;
+        token.number = equalsIgnoreCase(word, "TRUE") ? 1 : 0;
     }
     m_pos = end;
     return token;
@@ -334,7 +293,7 @@ LexToken FormulaLexer::lexError(std::size_t begin) {
     for (int code = 0; code <= static_cast<int>(ErrorCode::NA); ++code) {
         const auto error = static_cast<ErrorCode>(code);
         const std::string_view errorName = errorText(error);
-        if (equalsIgnoringCase(m_text.substr(begin, errorName.size()), errorName)) {
+        if (equalsIgnoreCase(m_text.substr(begin, errorName.size()), errorName)) {
             LexToken token = make(LexKind::Error, begin, begin + errorName.size());
             token.error = error;
             m_pos = token.end;

@@ -2,6 +2,7 @@
 // functions. Inputs are scalars (never Ref or Array: apply FunctionContext::scalar first).
 #pragma once
 
+#include "core/TextCase.h"
 #include "spreadsheet/formula/EvalValue.h"
 
 #include <string>
@@ -31,11 +32,10 @@ int compareNumbers(double a, double b);
 // other side's kind (two empties are equal). Returns -1, 0 or 1. Errors must be handled by the caller.
 int compareValues(const EvalValue& a, const EvalValue& b);
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-// Upper case of ASCII letters and of the Latin-1 and Greek letters in UTF-8 text.
-std::string upperCase(std::string_view text);
-std::string lowerCase(std::string_view text);
-// Text comparison without regard to case: -1, 0, 1.
-int compareTextIgnoreCase(std::string_view a, std::string_view b);
+// Letter case: the program's one folding (core/TextCase.h).
+using vello::compareTextIgnoreCase;
+using vello::equalsIgnoreCase;
+using vello::lowerCase;
+using vello::upperCase;
 
 } // namespace vello::engine

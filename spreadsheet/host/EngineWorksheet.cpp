@@ -4,6 +4,8 @@
 #include "core/Application.h"
 #include "core/ChartValuesReader.h"
 #include "core/HostError.h"
+#include "core/TextCase.h"
+#include "core/Utf8.h"
 #include "core/UserInterface.h"
 #include "spreadsheet/host/EngineWorkbook.h"
 
@@ -32,11 +34,7 @@ size_t displayLength(const Book& book, std::uint8_t kind, double n) {
     case CellValue::Kind::Boolean: return n != 0 ? 4 : 5;
     case CellValue::Kind::Error: return errorText(static_cast<ErrorCode>(static_cast<int>(n))).size();
     case CellValue::Kind::Text: {
-        const std::string& t = book.strings().text(static_cast<std::uint32_t>(n));
-        size_t chars = 0;
-        for (unsigned char c : t)
-            if ((c & 0xC0) != 0x80) ++chars;
-        return chars;
+        return utf8Length(book.strings().text(static_cast<std::uint32_t>(n)));
     }
     }
     return 0;
@@ -79,14 +77,9 @@ namespace {
 // Chart series refer to their cells by sheet name, as formulas do in a file; a renamed sheet takes its
 // charts' references along, as it takes the formulas that refer to it.
 void followRenamedSheet(Book& book, const std::string& oldName, const std::string& newName) {
-    auto sameName = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-               });
-    };
     auto follow = [&](std::string& reference) {
         std::optional<SheetReference> ref = parseSheetReference(reference);
-        if (ref && sameName(ref->sheetName, oldName))
+        if (ref && equalsIgnoreCase(ref->sheetName, oldName))
             reference = quotedSheetName(newName) + "!" + areaAddress(ref->area);
     };
     for (int i = 0; i < book.sheetCount(); ++i)
@@ -577,36 +570,50 @@ void EngineWorksheet::setPrintSetup(const PrintSetup& setup) {
     owner().touch();
 }
 
+namespace {
+
+// Shapes and embedded charts are kept alike: a list on the sheet, in the order they were added, and any
+// change to one repaints the whole sheet (they float over it).
+constexpr CellArea kWholeSheet{1, 1, kMaxRows, kMaxColumns};
+
+template <class Drawing>
+int appended(std::vector<Drawing>& list, const Drawing& drawing) {
+    list.push_back(drawing);
+    return static_cast<int>(list.size()) - 1;
+}
+
+template <class Drawing>
+void replaced(std::vector<Drawing>& list, int index, const Drawing& drawing, const char* missing) {
+    if (index < 0 || index >= static_cast<int>(list.size())) throw HostError(missing);
+    list[static_cast<size_t>(index)] = drawing;
+}
+
+} // namespace
+
 int EngineWorksheet::addShape(const Shape& shape) {
-    SheetData& s = writable();
-    s.shapes.push_back(shape);
-    notify(CellArea{1, 1, kMaxRows, kMaxColumns});
-    return static_cast<int>(s.shapes.size()) - 1;
+    const int index = appended(writable().shapes, shape);
+    notify(kWholeSheet);
+    return index;
 }
 
 std::vector<Shape> EngineWorksheet::shapes() const { return data().shapes; }
 
 void EngineWorksheet::setShape(int index, const Shape& shape) {
-    SheetData& s = writable();
-    if (index < 0 || index >= static_cast<int>(s.shapes.size())) throw HostError("There is no such shape on the sheet.");
-    s.shapes[static_cast<size_t>(index)] = shape;
-    notify(CellArea{1, 1, kMaxRows, kMaxColumns});
+    replaced(writable().shapes, index, shape, "There is no such shape on the sheet.");
+    notify(kWholeSheet);
 }
 
 int EngineWorksheet::addChartObject(const Chart& chart) {
-    SheetData& s = writable();
-    s.charts.push_back(chart);
-    notify(CellArea{1, 1, kMaxRows, kMaxColumns});
-    return static_cast<int>(s.charts.size()) - 1;
+    const int index = appended(writable().charts, chart);
+    notify(kWholeSheet);
+    return index;
 }
 
 std::vector<Chart> EngineWorksheet::chartObjects() const { return data().charts; }
 
 void EngineWorksheet::setChartObject(int index, const Chart& chart) {
-    SheetData& s = writable();
-    if (index < 0 || index >= static_cast<int>(s.charts.size())) throw HostError("There is no such chart on the sheet.");
-    s.charts[static_cast<size_t>(index)] = chart;
-    notify(CellArea{1, 1, kMaxRows, kMaxColumns});
+    replaced(writable().charts, index, chart, "There is no such chart on the sheet.");
+    notify(kWholeSheet);
 }
 
 // ---- chart sheets ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "spreadsheet/model/Book.h"
 
 #include "core/HostError.h"
+#include "core/Utf8.h"
 #include "spreadsheet/formula/ValueOps.h"
 #include "spreadsheet/formula/evaluation/Interpreter.h"
 #include "spreadsheet/formula/evaluation/Recalculation.h"
@@ -40,10 +41,7 @@ int Book::indexOf(const SheetData& sheet) const {
 SheetData* Book::sheetByName(std::string_view name) { return m_index.byName(name); }
 
 std::string Book::sheetNameProblem(const std::string& name, const SheetData* sheet) const {
-    // Length in characters, not bytes.
-    size_t chars = 0;
-    for (unsigned char c : name)
-        if ((c & 0xC0) != 0x80) ++chars;
+    const size_t chars = utf8Length(name);
     if (chars == 0) return "A sheet name cannot be empty.";
     if (chars > 31) return "The sheet name \"" + name + "\" is longer than 31 characters.";
     if (name.find_first_of(":\\/?*[]") != std::string::npos)

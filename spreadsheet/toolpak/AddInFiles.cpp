@@ -1,18 +1,12 @@
 // Case-insensitive lookup of the add-in files.
 #include "spreadsheet/toolpak/AddInFiles.h"
 
-#include <algorithm>
-#include <cctype>
+#include "core/TextCase.h"
+
 #include <filesystem>
 #include <system_error>
 
 namespace vello::toolpak {
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string findFileIgnoringCase(const std::string& folder, const std::string& fileName) {
     namespace fs = std::filesystem;
@@ -23,7 +17,7 @@ std::string findFileIgnoringCase(const std::string& folder, const std::string& f
     if (error) return {};
     for (const fs::directory_entry& entry : entries) {
         if (!entry.is_regular_file(error)) continue;
-        if (equalsIgnoringCase(entry.path().filename().string(), fileName)) return entry.path().string();
+        if (equalsIgnoreCase(entry.path().filename().string(), fileName)) return entry.path().string();
     }
     return {};
 }

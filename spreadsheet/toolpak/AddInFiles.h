@@ -10,7 +10,4 @@ namespace vello::toolpak {
 // finds "ATPVBAEN.XLAM"); an exact match wins. Empty when the folder is missing or holds no such file.
 std::string findFileIgnoringCase(const std::string& folder, const std::string& fileName);
 
-// True when both texts are equal apart from ASCII letter case.
-bool equalsIgnoringCase(const std::string& a, const std::string& b);
-
 } // namespace vello::toolpak

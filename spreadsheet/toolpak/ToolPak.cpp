@@ -3,6 +3,7 @@
 #include "spreadsheet/toolpak/ToolPak.h"
 
 #include "core/HostError.h"
+#include "core/TextCase.h"
 #include "spreadsheet/toolpak/AddInFiles.h"
 #include "spreadsheet/toolpak/DescrProcedure.h"
 #include "spreadsheet/toolpak/RegressProcedure.h"
@@ -17,15 +18,15 @@ bool isAddInInstalled(const std::string& libraryPath, const std::string& title) 
 }
 
 bool isAddInWorkbookFile(const std::string& fileName) {
-    return equalsIgnoringCase(fileName, "atpvbaen.xlam") || equalsIgnoringCase(fileName, "atpvbaen.xla");
+    return equalsIgnoreCase(fileName, "atpvbaen.xlam") || equalsIgnoreCase(fileName, "atpvbaen.xla");
 }
 
 Procedure findProcedure(const std::string& qualifiedName) {
     const std::size_t bang = qualifiedName.find('!');
     if (bang == std::string::npos || !isAddInWorkbookFile(qualifiedName.substr(0, bang))) return nullptr;
     const std::string name = qualifiedName.substr(bang + 1);
-    if (equalsIgnoringCase(name, "Descr")) return &runDescr;
-    if (equalsIgnoringCase(name, "Regress")) return &runRegress;
+    if (equalsIgnoreCase(name, "Descr")) return &runDescr;
+    if (equalsIgnoreCase(name, "Regress")) return &runRegress;
     return nullptr;
 }
 
