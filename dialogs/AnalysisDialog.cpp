@@ -29,8 +29,8 @@ namespace {
 constexpr int kTitleBarExtras = 110;
 } // namespace
 
-AnalysisDialog::AnalysisDialog(int helpContextId, QString memoryFileName, QWidget* parent)
-    : QDialog(parent), m_helpContextId(helpContextId), m_memoryFileName(std::move(memoryFileName))
+AnalysisDialog::AnalysisDialog(HelpTopic helpTopic, QString memoryFileName, QWidget* parent)
+    : QDialog(parent), m_helpTopic(helpTopic), m_memoryFileName(std::move(memoryFileName))
 {
     Toolbar = new QToolBar(this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -187,7 +187,7 @@ void AnalysisDialog::onToolbarButton(const QString& key)
     else if (key == QLatin1String("r"))
         Recall();
     else if (key == QLatin1String("help"))
-        DialogHooks::showHelpTopic(m_helpContextId);
+        DialogHooks::showHelpTopic(helpContextId(m_helpTopic));
 }
 
 void AnalysisDialog::Memorize()

@@ -8,6 +8,7 @@
 
 #include "core/Message.h"
 #include "core/Variable.h"
+#include "dialogs/ProgramTopics.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -43,7 +44,7 @@ public:
     // garbled one never fails.
     void Recall();
 
-    int HelpContextID() const { return m_helpContextId; }
+    int HelpContextID() const { return helpContextId(m_helpTopic); }
     const QString& configPath() const { return ConfigPath; }
     const std::vector<Variable>& sheetVariables() const { return SheetVariables; }
 
@@ -53,7 +54,7 @@ public:
     void done(int result) override;
 
 protected:
-    AnalysisDialog(int helpContextId, QString memoryFileName, QWidget* parent);
+    AnalysisDialog(HelpTopic helpTopic, QString memoryFileName, QWidget* parent);
 
     // Preparation that needs no variables (load step 4).
     virtual void prepareControls() {}
@@ -98,7 +99,7 @@ private:
     void restoreAfterBuild();
     void unload();
 
-    int m_helpContextId;
+    HelpTopic m_helpTopic;
     QString m_memoryFileName;
     int m_beforeCloseHandler = 0;
     bool m_closeGuardSet = false;

@@ -10,16 +10,16 @@
 
 namespace vello {
 
-std::unique_ptr<QDialog> createAnalysisDialog(int analysisKind, QWidget* parent)
+std::unique_ptr<QDialog> createAnalysisDialog(AnalysisKind analysisKind, QWidget* parent)
 {
     std::unique_ptr<AnalysisDialog> dialog;
     switch (analysisKind) {
-    case 1: dialog = std::make_unique<frmDescriptiveStat>(parent); break;
-    case 2: dialog = std::make_unique<frmSDT>(parent); break;
-    case 3: dialog = std::make_unique<frmFuzzySDT>(parent); break;
-    case 4: dialog = std::make_unique<frmLens>(parent); break;
-    case 6: dialog = std::make_unique<frmSkillScore>(parent); break;
-    case 7: dialog = std::make_unique<frmROC>(parent); break;
+    case AnalysisKind::DescriptiveStatistics: dialog = std::make_unique<frmDescriptiveStat>(parent); break;
+    case AnalysisKind::Sdt: dialog = std::make_unique<frmSDT>(parent); break;
+    case AnalysisKind::FuzzySdt: dialog = std::make_unique<frmFuzzySDT>(parent); break;
+    case AnalysisKind::LensModel: dialog = std::make_unique<frmLens>(parent); break;
+    case AnalysisKind::SkillScore: dialog = std::make_unique<frmSkillScore>(parent); break;
+    case AnalysisKind::Roc: dialog = std::make_unique<frmROC>(parent); break;
     default: return nullptr;
     }
     dialog->load();

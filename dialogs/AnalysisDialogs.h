@@ -2,14 +2,15 @@
 // already loaded (bound to the active workbook, lists filled), ready to be shown modally.
 #pragma once
 
+#include "dialogs/ProgramTopics.h"
+
 #include <QDialog>
 
 #include <memory>
 
 namespace vello {
 
-// Kinds: 1 descriptive statistics, 2 signal detection theory, 3 fuzzy signal detection theory,
-// 4 lens model, 6 skill score, 7 ROC analysis. Null for any other kind.
-std::unique_ptr<QDialog> createAnalysisDialog(int analysisKind, QWidget* parent);
+// Null for a kind without a dialog.
+std::unique_ptr<QDialog> createAnalysisDialog(AnalysisKind analysisKind, QWidget* parent);
 
 } // namespace vello

@@ -1,6 +1,8 @@
 // The criterion sentence of the signal detection dialogs.
 #include "dialogs/CriterionSentence.h"
 
+#include "dialogs/WindowUnits.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -24,12 +26,13 @@ CriterionSentence addCriterionSentence(QWidget* dialog, QToolBar* toolbar)
     CriterionSentence s;
     s.layout = new QGridLayout(dialog);
     s.layout->setMenuBar(toolbar);
-    s.layout->setContentsMargins(8, 2, 8, 8);
-    s.layout->setHorizontalSpacing(6);
-    s.layout->setVerticalSpacing(2);
-    s.layout->setColumnMinimumWidth(1, 113);
-    s.layout->setColumnMinimumWidth(2, 37);
-    s.layout->setColumnMinimumWidth(3, 89);
+    s.layout->setContentsMargins(FormPixels(8, dialog), FormPixels(2, dialog), FormPixels(8, dialog),
+                                 FormPixels(8, dialog));
+    s.layout->setHorizontalSpacing(FormPixels(6, dialog));
+    s.layout->setVerticalSpacing(FormPixels(2, dialog));
+    s.layout->setColumnMinimumWidth(1, FormPixels(113, dialog));
+    s.layout->setColumnMinimumWidth(2, FormPixels(37, dialog));
+    s.layout->setColumnMinimumWidth(3, FormPixels(89, dialog));
 
     s.criterion = new QComboBox(dialog);
     s.criterion->setObjectName(QStringLiteral("cmbCriterion"));
@@ -44,7 +47,7 @@ CriterionSentence addCriterionSentence(QWidget* dialog, QToolBar* toolbar)
     signalRelation->setAlignment(Qt::AlignCenter);
     s.layout->addWidget(signalRelation, 1, 2);
     s.layout->addWidget(s.threshold, 1, 3);
-    s.layout->setRowMinimumHeight(2, 6);
+    s.layout->setRowMinimumHeight(2, FormPixels(6, dialog));
     return s;
 }
 

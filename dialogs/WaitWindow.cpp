@@ -1,6 +1,8 @@
 // The wait window: 183 x 42 pixels, a soft gradient and one bold line of text.
 #include "dialogs/WaitWindow.h"
 
+#include "dialogs/WindowUnits.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,7 +15,7 @@ WaitWindow::WaitWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmWait"));
-    setFixedSize(183, 42);
+    setFixedSize(FormPixels(183, this), FormPixels(42, this));
     setCursor(Qt::WaitCursor);
     auto* label = new QLabel(tr("Please Wait . . ."), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -21,7 +23,7 @@ WaitWindow::WaitWindow(QWidget* parent)
     font.setBold(true);
     font.setPointSizeF(9.75);
     label->setFont(font);
-    label->setGeometry(8, 12, 153, 25);
+    label->setGeometry(FormRect(8, 12, 153, 25, this));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/frmDescriptiveStat.h"
 
 #include "analyses/DescriptiveStatisticsAnalysis.h"
+#include "dialogs/WindowUnits.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -12,24 +13,24 @@
 namespace vello {
 
 frmDescriptiveStat::frmDescriptiveStat(QWidget* parent)
-    : AnalysisDialog(2100, QStringLiteral("dstat.cfg"), parent)
+    : AnalysisDialog(HelpTopic::DescriptiveStatistics, QStringLiteral("dstat.cfg"), parent)
 {
     setObjectName(QStringLiteral("frmDescriptiveStat"));
     setWindowTitle(tr("Descriptive Statistics"));
-    setFixedSize(201, 193);
-    Toolbar->setGeometry(0, 0, 201, 28);
+    setFixedSize(FormPixels(201, this), FormPixels(193, this));
+    Toolbar->setGeometry(FormRect(0, 0, 201, 28, this));
 
     auto* lblVariables = new QLabel(tr("Variables"), this);
     lblVariables->setObjectName(QStringLiteral("lblVariables"));
-    lblVariables->setGeometry(8, 30, 185, 17);
+    lblVariables->setGeometry(FormRect(8, 30, 185, 17, this));
     lstVariables = new QListWidget(this);
     lstVariables->setObjectName(QStringLiteral("lstVariables"));
-    lstVariables->setGeometry(8, 48, 185, 109);
+    lstVariables->setGeometry(FormRect(8, 48, 185, 109, this));
     // A click toggles an entry, so several variables are picked without holding a key.
     lstVariables->setSelectionMode(QAbstractItemView::MultiSelection);
     lblVariables->setBuddy(lstVariables);
 
-    createOkButton()->setGeometry(72, 160, 57, 25);
+    createOkButton()->setGeometry(FormRect(72, 160, 57, 25, this));
     connect(cmdOk, &QPushButton::clicked, this, &frmDescriptiveStat::cmdOk_Click);
 }
 

@@ -3,6 +3,7 @@
 
 #include "analyses/FuzzySdtAnalysis.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/WindowUnits.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,34 +13,34 @@
 
 namespace vello {
 
-frmFuzzySDT::frmFuzzySDT(QWidget* parent) : AnalysisDialog(2300, QStringLiteral("fuzzy.cfg"), parent)
+frmFuzzySDT::frmFuzzySDT(QWidget* parent) : AnalysisDialog(HelpTopic::FuzzySdt, QStringLiteral("fuzzy.cfg"), parent)
 {
     setObjectName(QStringLiteral("frmFuzzySDT"));
     setWindowTitle(tr("Fuzzy Signal Detection Theory"));
 
     auto* layout = new QGridLayout(this);
     layout->setMenuBar(Toolbar);
-    layout->setContentsMargins(8, 4, 8, 8);
-    layout->setHorizontalSpacing(16);
+    layout->setContentsMargins(FormPixels(8, this), FormPixels(4, this), FormPixels(8, this), FormPixels(8, this));
+    layout->setHorizontalSpacing(FormPixels(16, this));
     auto* lblS = new QLabel(tr("S Membership"), this);
     lblS->setObjectName(QStringLiteral("lblS"));
     auto* lblR = new QLabel(tr("R Membership"), this);
     lblR->setObjectName(QStringLiteral("lblR"));
     cmbS = new QComboBox(this);
     cmbS->setObjectName(QStringLiteral("cmbS"));
-    cmbS->setMinimumWidth(137);
+    cmbS->setMinimumWidth(FormPixels(137, this));
     cmbR = new QComboBox(this);
     cmbR->setObjectName(QStringLiteral("cmbR"));
-    cmbR->setMinimumWidth(137);
+    cmbR->setMinimumWidth(FormPixels(137, this));
     lblS->setBuddy(cmbS);
     lblR->setBuddy(cmbR);
     layout->addWidget(lblS, 0, 0);
     layout->addWidget(lblR, 0, 1);
     layout->addWidget(cmbS, 1, 0);
     layout->addWidget(cmbR, 1, 1);
-    layout->setRowMinimumHeight(2, 8);
+    layout->setRowMinimumHeight(2, FormPixels(8, this));
     layout->addWidget(createOkButton(), 3, 0, 1, 2, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(57);
+    cmdOk->setFixedWidth(FormPixels(57, this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &frmFuzzySDT::cmdOk_Click);
 }

@@ -4,6 +4,7 @@
 #include "analyses/LensAnalysis.h"
 #include "core/Application.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/WindowUnits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +57,7 @@ void selectLastMatch(QListWidget* list, const QString& text)
 
 } // namespace
 
-frmLens::frmLens(QWidget* parent) : AnalysisDialog(2400, QStringLiteral("lens.cfg"), parent)
+frmLens::frmLens(QWidget* parent) : AnalysisDialog(HelpTopic::LensModel, QStringLiteral("lens.cfg"), parent)
 {
     setObjectName(QStringLiteral("frmLens"));
     setWindowTitle(tr("Double Systems Lens Model"));
@@ -64,8 +65,8 @@ frmLens::frmLens(QWidget* parent) : AnalysisDialog(2400, QStringLiteral("lens.cf
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(Toolbar);
     // The last button keeps a clear margin from the window's bottom edge.
-    layout->setContentsMargins(10, 4, 10, 14);
-    layout->setSpacing(4);
+    layout->setContentsMargins(FormPixels(10, this), FormPixels(4, this), FormPixels(10, this), FormPixels(14, this));
+    layout->setSpacing(FormPixels(4, this));
 
     auto* lblCriterion = named(new QLabel(tr("Criterion"), this), "lblCriterion");
     cmbCriterion = named(new QComboBox(this), "cmbCriterion");
@@ -94,22 +95,22 @@ frmLens::frmLens(QWidget* parent) : AnalysisDialog(2400, QStringLiteral("lens.cf
 
     layout->addWidget(lblCriterion);
     layout->addWidget(cmbCriterion);
-    layout->addSpacing(4);
+    layout->addSpacing(FormPixels(4, this));
     layout->addWidget(lblJudgment);
     layout->addWidget(lstJudgment);
     layout->addWidget(chkJudgesInRows);
     layout->addWidget(lblJudgeId);
     layout->addWidget(cmbJudgeId);
-    layout->addSpacing(4);
+    layout->addSpacing(FormPixels(4, this));
     layout->addWidget(lblCues);
     layout->addWidget(lstCues);
     layout->addWidget(cmdCorrel);
     layout->addWidget(chkConstant);
     layout->addWidget(cmdReg);
     layout->addWidget(cmdModel);
-    lstJudgment->setMinimumHeight(80);
-    lstCues->setMinimumHeight(110);
-    setMinimumWidth(240);
+    lstJudgment->setMinimumHeight(FormPixels(80, this));
+    lstCues->setMinimumHeight(FormPixels(110, this));
+    setMinimumWidth(FormPixels(240, this));
 
     connect(chkConstant, &QCheckBox::clicked, this, &frmLens::chkConstant_Click);
     connect(chkJudgesInRows, &QCheckBox::toggled, this, &frmLens::chkJudgesInRows_Toggled);

@@ -4,6 +4,7 @@
 #include "analyses/RocAnalysis.h"
 #include "dialogs/CriterionSentence.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/WindowUnits.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -16,7 +17,7 @@
 
 namespace vello {
 
-frmROC::frmROC(QWidget* parent) : AnalysisDialog(2250, QStringLiteral("roc.cfg"), parent)
+frmROC::frmROC(QWidget* parent) : AnalysisDialog(HelpTopic::Roc, QStringLiteral("roc.cfg"), parent)
 {
     setObjectName(QStringLiteral("frmROC"));
     setWindowTitle(tr("ROC Analysis"));
@@ -43,9 +44,9 @@ frmROC::frmROC(QWidget* parent) : AnalysisDialog(2250, QStringLiteral("roc.cfg")
     layout->addWidget(cmbRating, 4, 1);
     layout->addWidget(optHigher, 5, 1, 1, 3);
     layout->addWidget(optLower, 6, 1, 1, 3);
-    layout->setRowMinimumHeight(7, 8);
+    layout->setRowMinimumHeight(7, FormPixels(8, this));
     layout->addWidget(createOkButton(), 8, 0, 1, 4, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(57);
+    cmdOk->setFixedWidth(FormPixels(57, this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &frmROC::cmdOk_Click);
 

@@ -4,6 +4,7 @@
 #include "analyses/SdtAnalysis.h"
 #include "dialogs/CriterionSentence.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/WindowUnits.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +15,7 @@
 
 namespace vello {
 
-frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(2200, QStringLiteral("sdt.cfg"), parent)
+frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(HelpTopic::Sdt, QStringLiteral("sdt.cfg"), parent)
 {
     setObjectName(QStringLiteral("frmSDT"));
     setWindowTitle(tr("Signal Detection Theory"));
@@ -36,9 +37,9 @@ frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(2200, QStringLiteral("sdt.cfg")
     layout->addWidget(cmbJudgment, 4, 1);
     layout->addWidget(cmbOperator, 4, 2);
     layout->addWidget(txtValue, 4, 3);
-    layout->setRowMinimumHeight(5, 8);
+    layout->setRowMinimumHeight(5, FormPixels(8, this));
     layout->addWidget(createOkButton(), 6, 0, 1, 4, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(57);
+    cmdOk->setFixedWidth(FormPixels(57, this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &frmSDT::cmdOk_Click);
 

@@ -3,6 +3,7 @@
 
 #include "analyses/SkillScoreAnalysis.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/WindowUnits.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,34 +13,34 @@
 
 namespace vello {
 
-frmSkillScore::frmSkillScore(QWidget* parent) : AnalysisDialog(2500, QStringLiteral("skillscore.cfg"), parent)
+frmSkillScore::frmSkillScore(QWidget* parent) : AnalysisDialog(HelpTopic::SkillScore, QStringLiteral("skillscore.cfg"), parent)
 {
     setObjectName(QStringLiteral("frmSkillScore"));
     setWindowTitle(tr("Skill Score"));
 
     auto* layout = new QGridLayout(this);
     layout->setMenuBar(Toolbar);
-    layout->setContentsMargins(8, 4, 8, 8);
-    layout->setHorizontalSpacing(16);
+    layout->setContentsMargins(FormPixels(8, this), FormPixels(4, this), FormPixels(8, this), FormPixels(8, this));
+    layout->setHorizontalSpacing(FormPixels(16, this));
     auto* lblJudgment = new QLabel(tr("Judgment"), this);
     lblJudgment->setObjectName(QStringLiteral("lblJudgment"));
     auto* lblCriterion = new QLabel(tr("Criterion"), this);
     lblCriterion->setObjectName(QStringLiteral("lblCriterion"));
     cmbJudgment = new QComboBox(this);
     cmbJudgment->setObjectName(QStringLiteral("cmbJudgment"));
-    cmbJudgment->setMinimumWidth(137);
+    cmbJudgment->setMinimumWidth(FormPixels(137, this));
     cmbCriterion = new QComboBox(this);
     cmbCriterion->setObjectName(QStringLiteral("cmbCriterion"));
-    cmbCriterion->setMinimumWidth(137);
+    cmbCriterion->setMinimumWidth(FormPixels(137, this));
     lblJudgment->setBuddy(cmbJudgment);
     lblCriterion->setBuddy(cmbCriterion);
     layout->addWidget(lblJudgment, 0, 0);
     layout->addWidget(lblCriterion, 0, 1);
     layout->addWidget(cmbJudgment, 1, 0);
     layout->addWidget(cmbCriterion, 1, 1);
-    layout->setRowMinimumHeight(2, 8);
+    layout->setRowMinimumHeight(2, FormPixels(8, this));
     layout->addWidget(createOkButton(), 3, 0, 1, 2, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(57);
+    cmdOk->setFixedWidth(FormPixels(57, this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOk, &QPushButton::clicked, this, &frmSkillScore::cmdOk_Click);
 }

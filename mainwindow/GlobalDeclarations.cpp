@@ -41,10 +41,4 @@ void SetAppWindow(QWidget* window, bool show)
     applyFlags(window, hints | (show ? Qt::Window : Qt::Tool));
 }
 
-int TwipsToPixels(int twips, const QWidget* window)
-{
-    const double dpi = window ? window->logicalDpiX() : 96.0;
-    return static_cast<int>(std::lround(twips / 15.0 * dpi / 96.0));
-}
-
 } // namespace vello

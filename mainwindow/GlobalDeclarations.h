@@ -1,6 +1,9 @@
 // Window helpers every window of the program shares: the topmost band, the taskbar entry, and the
-// conversion of window lengths given in twips (1/1440 inch) to pixels of the window's screen.
+// conversion of window lengths given in twips (1/1440 inch) to pixels of the window's screen (the one
+// layout unit of dialogs/WindowUnits.h).
 #pragma once
+
+#include "dialogs/WindowUnits.h"
 
 class QWidget;
 
@@ -13,8 +16,5 @@ void MakeTopmost(QWidget* window);
 // Gives the window its own taskbar entry (show = true: an ordinary top-level window) or takes it away
 // (a tool window); every other window flag stays as it was.
 void SetAppWindow(QWidget* window, bool show);
-
-// 15 twips are one pixel at 96 dots per inch; larger screens scale with their logical dpi.
-int TwipsToPixels(int twips, const QWidget* window);
 
 } // namespace vello

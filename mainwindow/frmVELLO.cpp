@@ -50,17 +50,17 @@ Application* spreadsheet()
     return ExcelApp.get();
 }
 
-QAction* addItem(QMenu* menu, const QString& caption, int helpContextId = 0)
+QAction* addItem(QMenu* menu, const QString& caption, HelpTopic topic = HelpTopic::None)
 {
     QAction* action = menu->addAction(caption);
-    if (helpContextId)
-        action->setProperty(kHelpContextProperty, helpContextId);
+    if (topic != HelpTopic::None)
+        action->setProperty(kHelpContextProperty, helpContextId(topic));
     return action;
 }
 
-void setHelpContext(QMenu* menu, int helpContextId)
+void setHelpContext(QMenu* menu, HelpTopic topic)
 {
-    menu->menuAction()->setProperty(kHelpContextProperty, helpContextId);
+    menu->menuAction()->setProperty(kHelpContextProperty, helpContextId(topic));
 }
 
 } // namespace
@@ -104,20 +104,20 @@ void frmVELLO::createMenus()
 {
     QMenuBar* bar = menuBar();
     m_menFile = bar->addMenu(tr("&File"));
-    setHelpContext(m_menFile, 1100);
+    setHelpContext(m_menFile, HelpTopic::FileMenu);
     m_menNew = m_menFile->addMenu(tr("&New"));
-    setHelpContext(m_menNew, 1200);
+    setHelpContext(m_menNew, HelpTopic::NewMenu);
     connect(addItem(m_menNew, tr("New &Workbook")), &QAction::triggered, this, [this] { runNewCommand(NewWorkbook); });
     connect(addItem(m_menNew, tr("New Wor&ksheet")), &QAction::triggered, this, [this] { runNewCommand(NewWorksheet); });
     m_menOpenFile = m_menFile->addMenu(tr("&Open File"));
-    setHelpContext(m_menOpenFile, 1300);
+    setHelpContext(m_menOpenFile, HelpTopic::OpenFileMenu);
     QAction* openExcel = addItem(m_menOpenFile, tr("Open &Excel File"));
     openExcel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openExcel, &QAction::triggered, this, &frmVELLO::OpenExcelFile);
     connect(addItem(m_menOpenFile, tr("Open &Text File")), &QAction::triggered, this, &frmVELLO::ImportTextFile);
-    connect(addItem(m_menFile, tr("&Close"), 1375), &QAction::triggered, this, &frmVELLO::CloseWorkbook);
+    connect(addItem(m_menFile, tr("&Close"), HelpTopic::CloseWorkbook), &QAction::triggered, this, &frmVELLO::CloseWorkbook);
     m_menFile->addSeparator();
-    QAction* save = addItem(m_menFile, tr("&Save File"), 1350);
+    QAction* save = addItem(m_menFile, tr("&Save File"), HelpTopic::SaveFile);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &frmVELLO::SaveFile);
     m_menFile->addSeparator();
@@ -127,45 +127,45 @@ void frmVELLO::createMenus()
     addAction(save);
 
     m_menData = bar->addMenu(tr("&Task Environments"));
-    setHelpContext(m_menData, 1400);
+    setHelpContext(m_menData, HelpTopic::TaskEnvironments);
     // Item 0 exists from the start; start-up gives it the first task environment, if there is one.
     QAction* first = addItem(m_menData, QString());
     connect(first, &QAction::triggered, this, [this] { StartTaskEnvironment(0); });
     m_menEnvironment.append(first);
 
     m_menAnalysis = bar->addMenu(tr("&Analysis"));
-    setHelpContext(m_menAnalysis, 1600);
+    setHelpContext(m_menAnalysis, HelpTopic::AnalysisMenu);
     const struct {
         const char* caption;
-        int helpContextId;
-        int analysisKind;
+        HelpTopic topic;
+        AnalysisKind kind;
     } analyses[] = {
-        {QT_TR_NOOP("&Descriptive Statistics"), 2100, 1},
-        {QT_TR_NOOP("&Signal Detection Theory"), 2200, 2},
-        {QT_TR_NOOP("&ROC Analysis"), 2250, 7},
-        {QT_TR_NOOP("&Fuzzy Signal Detection Theory"), 2300, 3},
-        {QT_TR_NOOP("Double Systems &Lens Model"), 2400, 4},
-        {QT_TR_NOOP("S&kill Score"), 2500, 6},
+        {QT_TR_NOOP("&Descriptive Statistics"), HelpTopic::DescriptiveStatistics, AnalysisKind::DescriptiveStatistics},
+        {QT_TR_NOOP("&Signal Detection Theory"), HelpTopic::Sdt, AnalysisKind::Sdt},
+        {QT_TR_NOOP("&ROC Analysis"), HelpTopic::Roc, AnalysisKind::Roc},
+        {QT_TR_NOOP("&Fuzzy Signal Detection Theory"), HelpTopic::FuzzySdt, AnalysisKind::FuzzySdt},
+        {QT_TR_NOOP("Double Systems &Lens Model"), HelpTopic::LensModel, AnalysisKind::LensModel},
+        {QT_TR_NOOP("S&kill Score"), HelpTopic::SkillScore, AnalysisKind::SkillScore},
     };
     for (const auto& analysis : analyses) {
-        const int kind = analysis.analysisKind;
-        connect(addItem(m_menAnalysis, tr(analysis.caption), analysis.helpContextId), &QAction::triggered, this,
+        const AnalysisKind kind = analysis.kind;
+        connect(addItem(m_menAnalysis, tr(analysis.caption), analysis.topic), &QAction::triggered, this,
                 [this, kind] { OpenAnalysis(kind); });
     }
 
     m_menGraphs = bar->addMenu(tr("&Graphs"));
-    setHelpContext(m_menGraphs, 2250);
-    connect(addItem(m_menGraphs, tr("&ROC Curve"), 2250), &QAction::triggered, this, &frmVELLO::ShowRocCurve);
+    setHelpContext(m_menGraphs, HelpTopic::Roc);
+    connect(addItem(m_menGraphs, tr("&ROC Curve"), HelpTopic::Roc), &QAction::triggered, this, &frmVELLO::ShowRocCurve);
 
     m_menHelp = bar->addMenu(tr("&Help"));
-    setHelpContext(m_menHelp, 1700);
+    setHelpContext(m_menHelp, HelpTopic::HelpMenu);
     connect(addItem(m_menHelp, tr("&Contents...")), &QAction::triggered, this, [] { ShowHelpContents(); });
     connect(addItem(m_menHelp, tr("&Index...")), &QAction::triggered, this, [] { ShowHelpIndex(); });
     connect(addItem(m_menHelp, tr("&Search...")), &QAction::triggered, this, [] { ShowHelpSearch(); });
     m_menHelp->addSeparator();
     connect(addItem(m_menHelp, tr("VELLO on the &Web")), &QAction::triggered, this, &frmVELLO::ShowWebPage);
     m_menHelp->addSeparator();
-    connect(addItem(m_menHelp, tr("&About VELLO"), 100), &QAction::triggered, this, &frmVELLO::ShowAbout);
+    connect(addItem(m_menHelp, tr("&About VELLO"), HelpTopic::About), &QAction::triggered, this, &frmVELLO::ShowAbout);
 }
 
 void frmVELLO::fitMenuBar(int width)
@@ -521,7 +521,7 @@ void frmVELLO::CloseWorkbook()
     });
 }
 
-void frmVELLO::OpenAnalysis(int analysisKind)
+void frmVELLO::OpenAnalysis(AnalysisKind analysisKind)
 {
     runCommand([this, analysisKind] {
         Application* app = spreadsheet();

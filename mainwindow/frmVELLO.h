@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Message.h"
+#include "dialogs/ProgramTopics.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -31,11 +32,11 @@ public:
         std::function<void(const std::function<void(const Message&)>& showMessage)> startExcel;
         // Quits it; false when the user cancelled a save prompt and the workbooks are still open.
         std::function<bool()> closeExcel;
-        // A new, loaded analysis dialog of a kind (1, 2, 3, 4, 6, 7), or null.
-        std::function<std::unique_ptr<QDialog>(int analysisKind, QWidget* parent)> createAnalysisDialog;
+        // A new, loaded analysis dialog of a kind, or null.
+        std::function<std::unique_ptr<QDialog>(AnalysisKind analysisKind, QWidget* parent)> createAnalysisDialog;
     };
 
-    static constexpr int HelpContextID = 1000;
+    static constexpr int HelpContextID = helpContextId(HelpTopic::MainWindow);
 
     frmVELLO(const QString& applicationFolder, Services services, QWidget* parent = nullptr);
     ~frmVELLO() override;
@@ -67,7 +68,7 @@ public:
     void ImportTextFile();
     void SaveFile();
     void CloseWorkbook();
-    void OpenAnalysis(int analysisKind);
+    void OpenAnalysis(AnalysisKind analysisKind);
     // Graphs, ROC Curve: adds the ROC chart to the active ROC sheet if it has none, and shows it.
     void ShowRocCurve();
     void StartTaskEnvironment(int index);

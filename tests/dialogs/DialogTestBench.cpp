@@ -95,7 +95,7 @@ DialogTestBench::~DialogTestBench()
 
 std::unique_ptr<QDialog> DialogTestBench::open(int analysisKind)
 {
-    return createAnalysisDialog(analysisKind, nullptr);
+    return createAnalysisDialog(static_cast<AnalysisKind>(analysisKind), nullptr);
 }
 
 std::vector<std::string> DialogTestBench::sheetNames() const

@@ -33,6 +33,7 @@ public:
     explicit DialogTestBench(const std::vector<Column>& columns, const std::string& version = "16.0");
     ~DialogTestBench();
 
+    // `analysisKind`: the number of an AnalysisKind, as the data-driven tests list them.
     std::unique_ptr<QDialog> open(int analysisKind);
 
     std::shared_ptr<Workbook> book() const { return m_book; }

@@ -60,7 +60,7 @@ class tst_frmVELLO : public QObject {
     int m_startCalls = 0;
     int m_closeCalls = 0;
     bool m_splashShownAtStart = false;
-    std::function<std::unique_ptr<QDialog>(int, QWidget*)> m_dialogFactory;
+    std::function<std::unique_ptr<QDialog>(AnalysisKind, QWidget*)> m_dialogFactory;
     std::unique_ptr<frmVELLO> m_window;
 
     // An application folder: the add-in library with the given files, and the task environment folder
@@ -95,7 +95,7 @@ class tst_frmVELLO : public QObject {
             ++m_closeCalls;
             return CloseExcel();
         };
-        s.createAnalysisDialog = [this](int kind, QWidget* parent) {
+        s.createAnalysisDialog = [this](AnalysisKind kind, QWidget* parent) {
             return m_dialogFactory ? m_dialogFactory(kind, parent) : nullptr;
         };
         return s;
@@ -424,7 +424,7 @@ private slots:
         if (command == "save")
             window->SaveFile();
         else if (command == "analysis")
-            window->OpenAnalysis(2);
+            window->OpenAnalysis(AnalysisKind::Sdt);
         else
             window->CloseWorkbook();
         if (text.isEmpty()) {
@@ -475,7 +475,7 @@ private slots:
             bool modal = false;
             bool besideMainWindow = false;
         } seen;
-        m_dialogFactory = [&](int kind, QWidget* parent) {
+        m_dialogFactory = [&](AnalysisKind, QWidget* parent) {
             auto dialog = std::make_unique<QDialog>(parent);
             seen.sheet = QString::fromStdString(ExcelApp->activeSheet()->name());
             QTimer::singleShot(0, dialog.get(), [&, d = dialog.get()] {
@@ -513,7 +513,7 @@ private slots:
         });
         chooserDriver.start(10);
 
-        window->OpenAnalysis(2);
+        window->OpenAnalysis(AnalysisKind::Sdt);
 
         QCOMPARE(seen.chooser, !chooser.isEmpty());
         QCOMPARE(seen.sheet, analysed);
@@ -539,10 +539,10 @@ private slots:
         std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
         while (book->sheetCount() > 1)
             book->sheet(2)->remove();
-        m_dialogFactory = [](int, QWidget*) -> std::unique_ptr<QDialog> {
+        m_dialogFactory = [](AnalysisKind, QWidget*) -> std::unique_ptr<QDialog> {
             throw HostError("The analysis could not be prepared.");
         };
-        window->OpenAnalysis(4);
+        window->OpenAnalysis(AnalysisKind::LensModel);
         QCOMPARE(int(m_messages.size()), 1);
         QCOMPARE(m_messages[0], (Message{"The analysis could not be prepared.", "Error", MessageIcon::Critical}));
         QVERIFY(!book->isProtected());
