@@ -37,7 +37,7 @@ QStringList runButtons(int kind)
 // A dialog whose build is whatever the test hands it, to reach the common frame directly.
 class ProbeDialog : public AnalysisDialog {
 public:
-    ProbeDialog() : AnalysisDialog(9999, QStringLiteral("probe.cfg"), nullptr) {}
+    ProbeDialog() : AnalysisDialog(static_cast<HelpTopic>(9999), QStringLiteral("probe.cfg"), nullptr) {}
     using AnalysisDialog::runBuild;
     using AnalysisDialog::DataBook;
 
