@@ -1,7 +1,7 @@
 // Every vello-batch command turns down misuse the same way: an unknown option, an option without its
-// value, an unknown sheet and a missing input file are usage mistakes (exit status 2, one message, the
-// command's usage); an input file that cannot be opened is a file problem (exit status 1, one line);
-// --help prints the usage. The usage lines are those of the README.
+// value (the text-import options' too), an unknown sheet and a missing input file are usage mistakes
+// (exit status 2, one message, the command's usage); an input file that cannot be opened is a file
+// problem (exit status 1, one line); --help prints the usage. The usage lines are those of the README.
 #include "app/batch/Commands.h"
 #include "core/CellValue.h"
 #include "core/Sheet.h"
@@ -125,6 +125,11 @@ TEST_F(BatchMisuse, EveryCommandRefusesTheSameWay) {
         std::vector<Misuse> misuses = {
             {"unknown option", words(c, input(), {"--bogus", "1"}), "vello-batch: Unknown option --bogus." + usage},
             {"missing input", {c.name}, "vello-batch: The input file IN is missing." + usage},
+            // The text-import options are every command's, and refused the same way.
+            {"unknown text-import value", words(c, input(), {"--dates", "ymd"}),
+             "vello-batch: The dates \"ymd\" are not one of auto, dmy, mdy, text." + usage},
+            {"text-import option without its value", {c.name, input(), "--delimiter"},
+             "vello-batch: The option --delimiter needs a value." + usage},
         };
         if (c.hasSheet) {
             std::vector<std::string> w = {c.name, input(), "--sheet"};
