@@ -30,8 +30,7 @@ constexpr int kTitleBarExtras = 110;
 } // namespace
 
 AnalysisDialog::AnalysisDialog(HelpTopic helpTopic, QString memoryFileName, QWidget* parent)
-    : QDialog(parent), m_helpTopic(helpTopic), m_memoryFileName(std::move(memoryFileName))
-{
+    : QDialog(parent), m_helpTopic(helpTopic), m_memoryFileName(std::move(memoryFileName)) {
     Toolbar = new QToolBar(this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     Toolbar->setIconSize(QSize(16, 16));
@@ -55,33 +54,23 @@ AnalysisDialog::AnalysisDialog(HelpTopic helpTopic, QString memoryFileName, QWid
     }
 }
 
-AnalysisDialog::~AnalysisDialog()
-{
-    unload();
-}
+AnalysisDialog::~AnalysisDialog() { unload(); }
 
-QPushButton* AnalysisDialog::createOkButton()
-{
+QPushButton* AnalysisDialog::createOkButton() {
     cmdOk = new QPushButton(tr("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
     return cmdOk;
 }
 
-Application* AnalysisDialog::hostApplication()
-{
-    return ExcelApp ? &*ExcelApp : nullptr;
-}
+Application* AnalysisDialog::hostApplication() { return ExcelApp ? &*ExcelApp : nullptr; }
 
-void AnalysisDialog::load()
-{
+void AnalysisDialog::load() {
     Application* app = hostApplication();
     // The spreadsheet stays hidden while the dialog reads the sheet and comes back on every way out.
-    if (app)
-        app->setVisible(false);
+    if (app) app->setVisible(false);
     ScopeExit showSpreadsheet([app] {
-        if (app)
-            app->setVisible(true);
+        if (app) app->setVisible(true);
     });
 
     auto wait = std::make_unique<WaitWindow>();
@@ -89,18 +78,15 @@ void AnalysisDialog::load()
 
     DataBook = app ? app->activeWorkbook() : nullptr;
     if (DataBook) {
-        m_beforeCloseHandler =
-            DataBook->addBeforeCloseHandler([this](bool& cancel) { onDataBookBeforeClose(cancel); });
+        m_beforeCloseHandler = DataBook->addBeforeCloseHandler([this](bool& cancel) { onDataBookBeforeClose(cancel); });
         m_closeGuardSet = true;
     }
 
     prepareControls();
 
     std::shared_ptr<Worksheet> sheet;
-    if (app)
-        sheet = std::dynamic_pointer_cast<Worksheet>(app->activeSheet());
-    if (sheet)
-        SheetVariables = GetVariables(sheet);
+    if (app) sheet = std::dynamic_pointer_cast<Worksheet>(app->activeSheet());
+    if (sheet) SheetVariables = GetVariables(sheet);
 
     bool reported = false;
     if (SheetVariables.empty() && reportsMissingVariablesEarly()) {
@@ -110,8 +96,7 @@ void AnalysisDialog::load()
 
     QStringList names;
     names.reserve(static_cast<qsizetype>(SheetVariables.size()));
-    for (const Variable& variable : SheetVariables)
-        names.append(QString::fromStdString(variable.GetName()));
+    for (const Variable& variable : SheetVariables) names.append(QString::fromStdString(variable.GetName()));
     fillVariableLists(names);
 
     // Topmost, and a normal window rather than a transient dialog so that the window manager gives it
@@ -124,49 +109,40 @@ void AnalysisDialog::load()
 
     wait.reset();
 
-    if (SheetVariables.empty() && !reported)
-        reportMissingVariables();
+    if (SheetVariables.empty() && !reported) reportMissingVariables();
 }
 
-void AnalysisDialog::fitTitle()
-{
+void AnalysisDialog::fitTitle() {
     // The window manager writes the title in a bold face between the window's icon and its buttons; a
     // dialog narrower than that gets its title cut ("Double Syst... Lens Model").
     QFont bold = font();
     bold.setBold(true);
     const int needed = QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarExtras;
-    if (minimumWidth() < needed)
-        setMinimumWidth(needed);
+    if (minimumWidth() < needed) setMinimumWidth(needed);
 }
 
-void AnalysisDialog::reportMissingVariables()
-{
+void AnalysisDialog::reportMissingVariables() {
     showMessage(Message{tr("There are no varaibles in the selected sheet.").toStdString(),
                         tr("No Variables").toStdString(), MessageIcon::Information});
     setRunCommandsEnabled(false);
 }
 
-void AnalysisDialog::setRunCommandsEnabled(bool enabled)
-{
-    if (cmdOk)
-        cmdOk->setEnabled(enabled);
+void AnalysisDialog::setRunCommandsEnabled(bool enabled) {
+    if (cmdOk) cmdOk->setEnabled(enabled);
 }
 
-void AnalysisDialog::onDataBookBeforeClose(bool& cancel)
-{
+void AnalysisDialog::onDataBookBeforeClose(bool& cancel) {
     showMessage(Message{tr("You cannot close this workbook until you close the current analysis method.").toStdString(),
                         std::string(), MessageIcon::Information});
     cancel = true;
 }
 
-void AnalysisDialog::done(int result)
-{
+void AnalysisDialog::done(int result) {
     QDialog::done(result);
     unload();
 }
 
-void AnalysisDialog::unload()
-{
+void AnalysisDialog::unload() {
     SheetVariables.clear();
     if (DataBook && m_closeGuardSet) {
         m_closeGuardSet = false;
@@ -180,18 +156,13 @@ void AnalysisDialog::unload()
     DataBook.reset();
 }
 
-void AnalysisDialog::onToolbarButton(const QString& key)
-{
-    if (key == QLatin1String("m"))
-        Memorize();
-    else if (key == QLatin1String("r"))
-        Recall();
-    else if (key == QLatin1String("help"))
-        DialogHooks::showHelpTopic(helpContextId(m_helpTopic));
+void AnalysisDialog::onToolbarButton(const QString& key) {
+    if (key == QLatin1String("m")) Memorize();
+    else if (key == QLatin1String("r")) Recall();
+    else if (key == QLatin1String("help")) DialogHooks::showHelpTopic(helpContextId(m_helpTopic));
 }
 
-void AnalysisDialog::Memorize()
-{
+void AnalysisDialog::Memorize() {
     const MemoryFile file(ConfigPath);
     if (std::optional<QString> reason = file.write(memoryLines())) {
         showMessage(Message{tr("The configuration could not be memorized in %1: %2")
@@ -201,19 +172,13 @@ void AnalysisDialog::Memorize()
     }
 }
 
-void AnalysisDialog::Recall()
-{
-    if (std::optional<QStringList> lines = MemoryFile(ConfigPath).read())
-        restoreFromMemory(*lines);
+void AnalysisDialog::Recall() {
+    if (std::optional<QStringList> lines = MemoryFile(ConfigPath).read()) restoreFromMemory(*lines);
 }
 
-void AnalysisDialog::showMessage(const Message& message)
-{
-    ShowMessage(this, message);
-}
+void AnalysisDialog::showMessage(const Message& message) { ShowMessage(this, message); }
 
-std::vector<Variable> AnalysisDialog::variablesAt(const std::vector<int>& rows) const
-{
+std::vector<Variable> AnalysisDialog::variablesAt(const std::vector<int>& rows) const {
     std::vector<Variable> result;
     result.reserve(rows.size());
     for (int row : rows) {
@@ -223,20 +188,16 @@ std::vector<Variable> AnalysisDialog::variablesAt(const std::vector<int>& rows) 
     return result;
 }
 
-std::optional<Variable> AnalysisDialog::variableAt(int row) const
-{
-    if (row < 0 || static_cast<std::size_t>(row) >= SheetVariables.size())
-        return std::nullopt;
+std::optional<Variable> AnalysisDialog::variableAt(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= SheetVariables.size()) return std::nullopt;
     return SheetVariables[static_cast<std::size_t>(row)];
 }
 
-bool AnalysisDialog::runBuild(const std::function<void()>& build)
-{
+bool AnalysisDialog::runBuild(const std::function<void()>& build) {
     return runBuild(build, Message{std::string(), tr("Error").toStdString(), MessageIcon::Critical});
 }
 
-bool AnalysisDialog::runBuild(const std::function<void()>& build, const Message& failure)
-{
+bool AnalysisDialog::runBuild(const std::function<void()>& build, const Message& failure) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ScopeExit restore([this] {
         restoreAfterBuild();
@@ -256,16 +217,13 @@ bool AnalysisDialog::runBuild(const std::function<void()>& build, const Message&
     // An error that already opens with the failure text is not told twice.
     Message message = failure;
     const std::string detail = errorText.toStdString();
-    if (failure.text.empty() || detail.starts_with(failure.text))
-        message.text = detail;
-    else
-        message.text = failure.text + "\n\n" + detail;
+    if (failure.text.empty() || detail.starts_with(failure.text)) message.text = detail;
+    else message.text = failure.text + "\n\n" + detail;
     showMessage(message);
     return false;
 }
 
-void AnalysisDialog::restoreAfterBuild()
-{
+void AnalysisDialog::restoreAfterBuild() {
     // Each step on its own, so that one refusal cannot keep the others from running.
     if (Application* app = hostApplication()) {
         try {
@@ -279,8 +237,7 @@ void AnalysisDialog::restoreAfterBuild()
     }
     if (DataBook) {
         try {
-            if (DataBook->isOpen() && !DataBook->isProtected())
-                DataBook->protect();
+            if (DataBook->isOpen() && !DataBook->isProtected()) DataBook->protect();
         } catch (const std::exception&) {
         }
     }

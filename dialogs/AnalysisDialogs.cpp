@@ -10,8 +10,7 @@
 
 namespace vello {
 
-std::unique_ptr<QDialog> createAnalysisDialog(AnalysisKind analysisKind, QWidget* parent)
-{
+std::unique_ptr<QDialog> createAnalysisDialog(AnalysisKind analysisKind, QWidget* parent) {
     std::unique_ptr<AnalysisDialog> dialog;
     switch (analysisKind) {
     case AnalysisKind::DescriptiveStatistics: dialog = std::make_unique<frmDescriptiveStat>(parent); break;

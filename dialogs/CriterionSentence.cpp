@@ -12,15 +12,13 @@
 
 namespace vello {
 
-QLabel* namedLabel(QWidget* parent, const char* name, const QString& text)
-{
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
-CriterionSentence addCriterionSentence(QWidget* dialog, QToolBar* toolbar)
-{
+CriterionSentence addCriterionSentence(QWidget* dialog, QToolBar* toolbar) {
     // The sentence's start, the variable, the relation, the threshold. The columns keep the form's
     // proportions (113 and 89 pixels) and grow with the font, so no text is cut.
     CriterionSentence s;

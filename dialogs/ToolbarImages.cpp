@@ -9,8 +9,7 @@ namespace vello {
 namespace {
 
 // A diskette: memorize keeps the choices.
-void drawDiskette(QPainter& p)
-{
+void drawDiskette(QPainter& p) {
     p.setPen(QPen(QColor(0x20, 0x30, 0x60), 1));
     p.setBrush(QColor(0x3a, 0x5f, 0xb0));
     p.drawRect(1, 1, 13, 13);
@@ -22,8 +21,7 @@ void drawDiskette(QPainter& p)
 }
 
 // An open folder with a returning arrow: recall brings the choices back.
-void drawFolder(QPainter& p)
-{
+void drawFolder(QPainter& p) {
     p.setPen(QPen(QColor(0x8a, 0x60, 0x10), 1));
     p.setBrush(QColor(0xf0, 0xc8, 0x50));
     QPainterPath back;
@@ -45,8 +43,7 @@ void drawFolder(QPainter& p)
     p.drawLine(QPointF(10, 1.5), QPointF(12, 3));
 }
 
-void drawQuestionMark(QPainter& p)
-{
+void drawQuestionMark(QPainter& p) {
     p.setPen(QPen(QColor(0x10, 0x40, 0x90), 1));
     p.setBrush(QColor(0x2f, 0x6f, 0xd0));
     p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
@@ -60,20 +57,15 @@ void drawQuestionMark(QPainter& p)
 
 } // namespace
 
-QIcon ToolbarImages::image(const QString& key)
-{
+QIcon ToolbarImages::image(const QString& key) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (key == QLatin1String("m"))
-        drawDiskette(painter);
-    else if (key == QLatin1String("r"))
-        drawFolder(painter);
-    else if (key == QLatin1String("help"))
-        drawQuestionMark(painter);
-    else
-        return {};
+    if (key == QLatin1String("m")) drawDiskette(painter);
+    else if (key == QLatin1String("r")) drawFolder(painter);
+    else if (key == QLatin1String("help")) drawQuestionMark(painter);
+    else return {};
     painter.end();
     return QIcon(pixmap);
 }

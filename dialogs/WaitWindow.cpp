@@ -12,8 +12,7 @@
 namespace vello {
 
 WaitWindow::WaitWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmWait"));
     setFixedSize(FormPixels(183, this), FormPixels(42, this));
     setCursor(Qt::WaitCursor);
@@ -27,8 +26,7 @@ WaitWindow::WaitWindow(QWidget* parent)
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void WaitWindow::showNow()
-{
+void WaitWindow::showNow() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
@@ -36,8 +34,7 @@ void WaitWindow::showNow()
     repaint();
 }
 
-void WaitWindow::paintEvent(QPaintEvent*)
-{
+void WaitWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, QColor(0xdd, 0xe8, 0xf6));

@@ -13,8 +13,7 @@
 namespace vello {
 
 frmDescriptiveStat::frmDescriptiveStat(QWidget* parent)
-    : AnalysisDialog(HelpTopic::DescriptiveStatistics, QStringLiteral("dstat.cfg"), parent)
-{
+    : AnalysisDialog(HelpTopic::DescriptiveStatistics, QStringLiteral("dstat.cfg"), parent) {
     setObjectName(QStringLiteral("frmDescriptiveStat"));
     setWindowTitle(tr("Descriptive Statistics"));
     setFixedSize(FormPixels(201, this), FormPixels(193, this));
@@ -34,48 +33,37 @@ frmDescriptiveStat::frmDescriptiveStat(QWidget* parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmDescriptiveStat::cmdOk_Click);
 }
 
-void frmDescriptiveStat::fillVariableLists(const QStringList& names)
-{
-    lstVariables->addItems(names);
-}
+void frmDescriptiveStat::fillVariableLists(const QStringList& names) { lstVariables->addItems(names); }
 
-std::vector<int> frmDescriptiveStat::selectedRows() const
-{
+std::vector<int> frmDescriptiveStat::selectedRows() const {
     std::vector<int> rows;
     for (int i = 0; i < lstVariables->count(); ++i) {
-        if (lstVariables->item(i)->isSelected())
-            rows.push_back(i);
+        if (lstVariables->item(i)->isSelected()) rows.push_back(i);
     }
     return rows;
 }
 
-QStringList frmDescriptiveStat::memoryLines() const
-{
+QStringList frmDescriptiveStat::memoryLines() const {
     QStringList lines;
-    for (int row : selectedRows())
-        lines.append(lstVariables->item(row)->text());
+    for (int row : selectedRows()) lines.append(lstVariables->item(row)->text());
     return lines;
 }
 
-void frmDescriptiveStat::restoreFromMemory(const QStringList& lines)
-{
+void frmDescriptiveStat::restoreFromMemory(const QStringList& lines) {
     // Selections are only added, so the order of the lines does not matter, and a name that occurs
     // twice in the list selects both entries.
     lstVariables->clearSelection();
     for (const QString& line : lines) {
         for (int i = 0; i < lstVariables->count(); ++i) {
-            if (lstVariables->item(i)->text() == line)
-                lstVariables->item(i)->setSelected(true);
+            if (lstVariables->item(i)->text() == line) lstVariables->item(i)->setSelected(true);
         }
     }
 }
 
-void frmDescriptiveStat::cmdOk_Click()
-{
+void frmDescriptiveStat::cmdOk_Click() {
     DescriptiveStatisticsAnalysis analysis;
     analysis.variables = variablesAt(selectedRows());
-    if (analysis.variables.empty())
-        return;
+    if (analysis.variables.empty()) return;
     if (std::optional<Message> refusal = analysis.Validate()) {
         showMessage(*refusal);
         return;

@@ -13,8 +13,7 @@
 
 namespace vello {
 
-frmFuzzySDT::frmFuzzySDT(QWidget* parent) : AnalysisDialog(HelpTopic::FuzzySdt, QStringLiteral("fuzzy.cfg"), parent)
-{
+frmFuzzySDT::frmFuzzySDT(QWidget* parent) : AnalysisDialog(HelpTopic::FuzzySdt, QStringLiteral("fuzzy.cfg"), parent) {
     setObjectName(QStringLiteral("frmFuzzySDT"));
     setWindowTitle(tr("Fuzzy Signal Detection Theory"));
 
@@ -45,29 +44,21 @@ frmFuzzySDT::frmFuzzySDT(QWidget* parent) : AnalysisDialog(HelpTopic::FuzzySdt, 
     connect(cmdOk, &QPushButton::clicked, this, &frmFuzzySDT::cmdOk_Click);
 }
 
-void frmFuzzySDT::fillVariableLists(const QStringList& names)
-{
+void frmFuzzySDT::fillVariableLists(const QStringList& names) {
     for (QComboBox* list : {cmbS, cmbR}) {
         list->addItems(names);
         list->setCurrentIndex(-1);
     }
 }
 
-QStringList frmFuzzySDT::memoryLines() const
-{
-    return {cmbS->currentText(), cmbR->currentText()};
+QStringList frmFuzzySDT::memoryLines() const { return {cmbS->currentText(), cmbR->currentText()}; }
+
+void frmFuzzySDT::restoreFromMemory(const QStringList& lines) {
+    if (lines.size() > 0) MemoryFile::SelectComboItem(lines[0], cmbS);
+    if (lines.size() > 1) MemoryFile::SelectComboItem(lines[1], cmbR);
 }
 
-void frmFuzzySDT::restoreFromMemory(const QStringList& lines)
-{
-    if (lines.size() > 0)
-        MemoryFile::SelectComboItem(lines[0], cmbS);
-    if (lines.size() > 1)
-        MemoryFile::SelectComboItem(lines[1], cmbR);
-}
-
-void frmFuzzySDT::cmdOk_Click()
-{
+void frmFuzzySDT::cmdOk_Click() {
     FuzzySdtAnalysis analysis;
     analysis.s = variableAt(cmbS->currentIndex());
     analysis.r = variableAt(cmbR->currentIndex());

@@ -18,35 +18,30 @@
 namespace vello {
 namespace {
 
-template <typename W> W* named(W* widget, const char* name)
-{
+template <typename W>
+W* named(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QStringList selectedTexts(const QListWidget* list)
-{
+QStringList selectedTexts(const QListWidget* list) {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->isSelected())
-            texts.append(list->item(i)->text());
+        if (list->item(i)->isSelected()) texts.append(list->item(i)->text());
     }
     return texts;
 }
 
-std::vector<int> selectedRows(const QListWidget* list)
-{
+std::vector<int> selectedRows(const QListWidget* list) {
     std::vector<int> rows;
     for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->isSelected())
-            rows.push_back(i);
+        if (list->item(i)->isSelected()) rows.push_back(i);
     }
     return rows;
 }
 
 // Selects the last entry whose text is `text`, as a drop-down list's recall does, keeping the others.
-void selectLastMatch(QListWidget* list, const QString& text)
-{
+void selectLastMatch(QListWidget* list, const QString& text) {
     for (int i = list->count() - 1; i >= 0; --i) {
         if (list->item(i)->text() == text) {
             list->item(i)->setSelected(true);
@@ -57,8 +52,7 @@ void selectLastMatch(QListWidget* list, const QString& text)
 
 } // namespace
 
-frmLens::frmLens(QWidget* parent) : AnalysisDialog(HelpTopic::LensModel, QStringLiteral("lens.cfg"), parent)
-{
+frmLens::frmLens(QWidget* parent) : AnalysisDialog(HelpTopic::LensModel, QStringLiteral("lens.cfg"), parent) {
     setObjectName(QStringLiteral("frmLens"));
     setWindowTitle(tr("Double Systems Lens Model"));
 
@@ -119,8 +113,7 @@ frmLens::frmLens(QWidget* parent) : AnalysisDialog(HelpTopic::LensModel, QString
     connect(cmdModel, &QPushButton::clicked, this, &frmLens::cmdModel_Click);
 }
 
-void frmLens::fillVariableLists(const QStringList& names)
-{
+void frmLens::fillVariableLists(const QStringList& names) {
     for (QComboBox* list : {cmbCriterion, cmbJudgeId}) {
         list->addItems(names);
         list->setCurrentIndex(-1);
@@ -129,30 +122,22 @@ void frmLens::fillVariableLists(const QStringList& names)
     lstCues->addItems(names);
 }
 
-void frmLens::setRunCommandsEnabled(bool enabled)
-{
-    for (QPushButton* command : {cmdCorrel, cmdReg, cmdModel})
-        command->setEnabled(enabled);
+void frmLens::setRunCommandsEnabled(bool enabled) {
+    for (QPushButton* command : {cmdCorrel, cmdReg, cmdModel}) command->setEnabled(enabled);
 }
 
-std::vector<Variable> frmLens::GetSelectedCues() const
-{
-    return variablesAt(selectedRows(lstCues));
-}
+std::vector<Variable> frmLens::GetSelectedCues() const { return variablesAt(selectedRows(lstCues)); }
 
-std::vector<Variable> frmLens::GetSelectedJudgments() const
-{
-    return variablesAt(selectedRows(lstJudgment));
-}
+std::vector<Variable> frmLens::GetSelectedJudgments() const { return variablesAt(selectedRows(lstJudgment)); }
 
 // lens.cfg: criterion, judgment, intercept box, then one line per selected cue. Several judges or judges in
 // rows add, after an empty line (no variable has an empty name, so no cue line is ever empty): the
 // judges-in-rows box, the Judge ID and the judges after the first. A single judge's file keeps exactly the
 // lines it always had.
-QStringList frmLens::memoryLines() const
-{
+QStringList frmLens::memoryLines() const {
     const QStringList judges = selectedTexts(lstJudgment);
-    QStringList lines{cmbCriterion->currentText(), judges.value(0), MemoryFile::checkStateText(chkConstant->isChecked())};
+    QStringList lines{cmbCriterion->currentText(), judges.value(0),
+                      MemoryFile::checkStateText(chkConstant->isChecked())};
     lines.append(selectedTexts(lstCues));
     if (judges.size() > 1 || chkJudgesInRows->isChecked() || cmbJudgeId->currentIndex() >= 0) {
         lines << QString() << MemoryFile::checkStateText(chkJudgesInRows->isChecked()) << cmbJudgeId->currentText();
@@ -161,12 +146,10 @@ QStringList frmLens::memoryLines() const
     return lines;
 }
 
-void frmLens::restoreFromMemory(const QStringList& lines)
-{
+void frmLens::restoreFromMemory(const QStringList& lines) {
     const qsizetype end = lines.indexOf(QString(), 3);
     const qsizetype cuesEnd = end < 0 ? lines.size() : end;
-    if (lines.size() > 0)
-        MemoryFile::SelectComboItem(lines[0], cmbCriterion);
+    if (lines.size() > 0) MemoryFile::SelectComboItem(lines[0], cmbCriterion);
     // The judges-in-rows state first: it decides how many judgments the list may hold.
     if (end >= 0) {
         if (std::optional<bool> inRows = MemoryFile::readCheckState(lines.value(end + 1)))
@@ -181,26 +164,22 @@ void frmLens::restoreFromMemory(const QStringList& lines)
         lstJudgment->clearSelection();
         selectLastMatch(lstJudgment, lines[1]);
         if (end >= 0 && !chkJudgesInRows->isChecked()) {
-            for (qsizetype line = end + 3; line < lines.size(); ++line)
-                selectLastMatch(lstJudgment, lines[line]);
+            for (qsizetype line = end + 3; line < lines.size(); ++line) selectLastMatch(lstJudgment, lines[line]);
         }
     }
     if (lines.size() > 2) {
         // A state that is neither 0 nor 1 leaves the box as it is; the warning belongs to a click only.
-        if (std::optional<bool> checked = MemoryFile::readCheckState(lines[2]))
-            chkConstant->setChecked(*checked);
+        if (std::optional<bool> checked = MemoryFile::readCheckState(lines[2])) chkConstant->setChecked(*checked);
         lstCues->clearSelection();
     }
     for (qsizetype line = 3; line < cuesEnd; ++line) {
         for (int i = 0; i < lstCues->count(); ++i) {
-            if (lstCues->item(i)->text() == lines[line])
-                lstCues->item(i)->setSelected(true);
+            if (lstCues->item(i)->text() == lines[line]) lstCues->item(i)->setSelected(true);
         }
     }
 }
 
-void frmLens::chkJudgesInRows_Toggled(bool checked)
-{
+void frmLens::chkJudgesInRows_Toggled(bool checked) {
     lblJudgeId->setEnabled(checked);
     cmbJudgeId->setEnabled(checked);
     // With judges in rows one judgment variable holds every judge's judgments.
@@ -217,11 +196,9 @@ void frmLens::chkJudgesInRows_Toggled(bool checked)
     }
 }
 
-void frmLens::chkConstant_Click(bool checked)
-{
+void frmLens::chkConstant_Click(bool checked) {
     Application* app = hostApplication();
-    if (!app)
-        return;
+    if (!app) return;
     // A version text that is no number says nothing about old regressions, so it warns of nothing.
     std::optional<Message> warning;
     try {
@@ -229,12 +206,10 @@ void frmLens::chkConstant_Click(bool checked)
     } catch (const std::exception&) {
         return;
     }
-    if (warning)
-        showMessage(*warning);
+    if (warning) showMessage(*warning);
 }
 
-LensAnalysis frmLens::currentChoices() const
-{
+LensAnalysis frmLens::currentChoices() const {
     LensAnalysis analysis;
     analysis.criterion = variableAt(cmbCriterion->currentIndex());
     const std::vector<int> judges = selectedRows(lstJudgment);
@@ -244,31 +219,25 @@ LensAnalysis frmLens::currentChoices() const
     return analysis;
 }
 
-bool frmLens::severalJudges() const
-{
-    return chkJudgesInRows->isChecked() || selectedRows(lstJudgment).size() > 1;
-}
+bool frmLens::severalJudges() const { return chkJudgesInRows->isChecked() || selectedRows(lstJudgment).size() > 1; }
 
-LensJudgesAnalysis frmLens::currentJudgesChoices() const
-{
+LensJudgesAnalysis frmLens::currentJudgesChoices() const {
     LensJudgesAnalysis analysis;
     analysis.criterion = variableAt(cmbCriterion->currentIndex());
     analysis.judgments = GetSelectedJudgments();
     analysis.judgesInRows = chkJudgesInRows->isChecked();
-    if (analysis.judgesInRows)
-        analysis.judgeId = variableAt(cmbJudgeId->currentIndex());
+    if (analysis.judgesInRows) analysis.judgeId = variableAt(cmbJudgeId->currentIndex());
     analysis.cues = GetSelectedCues();
     analysis.zeroIntercept = chkConstant->isChecked();
     return analysis;
 }
 
-Message frmLens::failureMessage()
-{
-    return Message{tr("Errors were reported during the compuation.").toStdString(), std::string(), MessageIcon::Information};
+Message frmLens::failureMessage() {
+    return Message{tr("Errors were reported during the compuation.").toStdString(), std::string(),
+                   MessageIcon::Information};
 }
 
-void frmLens::cmdCorrel_Click()
-{
+void frmLens::cmdCorrel_Click() {
     const LensAnalysis analysis = currentChoices();
     if (std::optional<Message> refusal = analysis.ValidateCues()) {
         showMessage(*refusal);
@@ -277,11 +246,11 @@ void frmLens::cmdCorrel_Click()
     runBuild([&] { analysis.BuildCueCorrelations(DataBook); }, failureMessage());
 }
 
-void frmLens::cmdReg_Click()
-{
+void frmLens::cmdReg_Click() {
     if (selectedRows(lstJudgment).size() > 1) {
-        showMessage(Message{tr("The full subset regression takes one judgment variable; select only one.").toStdString(),
-                            std::string(), MessageIcon::Information});
+        showMessage(
+            Message{tr("The full subset regression takes one judgment variable; select only one.").toStdString(),
+                    std::string(), MessageIcon::Information});
         return;
     }
     const LensAnalysis analysis = currentChoices();
@@ -295,16 +264,14 @@ void frmLens::cmdReg_Click()
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     const SubsetProgress report = [&progress](long long done, long long total) {
-        if (total > 0)
-            progress.setValue(static_cast<int>(done * 1000 / total));
+        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
         return !progress.wasCanceled();
     };
     // A cancelled run changes nothing and needs no message.
     runBuild([&] { analysis.BuildSubsetRegression(DataBook, report); }, failureMessage());
 }
 
-void frmLens::cmdModel_Click()
-{
+void frmLens::cmdModel_Click() {
     if (severalJudges()) {
         const LensJudgesAnalysis judges = currentJudgesChoices();
         if (std::optional<Message> refusal = judges.Validate()) {

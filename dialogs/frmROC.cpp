@@ -17,8 +17,7 @@
 
 namespace vello {
 
-frmROC::frmROC(QWidget* parent) : AnalysisDialog(HelpTopic::Roc, QStringLiteral("roc.cfg"), parent)
-{
+frmROC::frmROC(QWidget* parent) : AnalysisDialog(HelpTopic::Roc, QStringLiteral("roc.cfg"), parent) {
     setObjectName(QStringLiteral("frmROC"));
     setWindowTitle(tr("ROC Analysis"));
 
@@ -57,32 +56,29 @@ frmROC::frmROC(QWidget* parent) : AnalysisDialog(HelpTopic::Roc, QStringLiteral(
     setTabOrder(optLower, cmdOk);
 }
 
-void frmROC::fillVariableLists(const QStringList& names)
-{
+void frmROC::fillVariableLists(const QStringList& names) {
     for (QComboBox* list : {cmbCriterion, cmbRating}) {
         list->addItems(names);
         list->setCurrentIndex(-1);
     }
 }
 
-QStringList frmROC::memoryLines() const
-{
+QStringList frmROC::memoryLines() const {
     return {cmbCriterion->currentText(), txtCriterionLevel->text(), cmbRating->currentText(),
             MemoryFile::checkStateText(optLower->isChecked())};
 }
 
-void frmROC::restoreFromMemory(const QStringList& lines)
-{
+void frmROC::restoreFromMemory(const QStringList& lines) {
     // A short file restores the fields it has; a direction that is neither 0 nor 1 leaves it as it is.
     if (lines.size() > 0) MemoryFile::SelectComboItem(lines[0], cmbCriterion);
     if (lines.size() > 1) txtCriterionLevel->setText(lines[1]);
     if (lines.size() > 2) MemoryFile::SelectComboItem(lines[2], cmbRating);
     if (lines.size() > 3)
-        if (std::optional<bool> lower = MemoryFile::readCheckState(lines[3])) (*lower ? optLower : optHigher)->setChecked(true);
+        if (std::optional<bool> lower = MemoryFile::readCheckState(lines[3]))
+            (*lower ? optLower : optHigher)->setChecked(true);
 }
 
-void frmROC::cmdOk_Click()
-{
+void frmROC::cmdOk_Click() {
     RocAnalysis analysis;
     analysis.criterion = variableAt(cmbCriterion->currentIndex());
     analysis.criterionThreshold = txtCriterionLevel->text().toStdString();

@@ -15,8 +15,7 @@
 
 namespace vello {
 
-frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(HelpTopic::Sdt, QStringLiteral("sdt.cfg"), parent)
-{
+frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(HelpTopic::Sdt, QStringLiteral("sdt.cfg"), parent) {
     setObjectName(QStringLiteral("frmSDT"));
     setWindowTitle(tr("Signal Detection Theory"));
 
@@ -51,30 +50,25 @@ frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(HelpTopic::Sdt, QStringLiteral(
     setTabOrder(txtValue, cmdOk);
 }
 
-void frmSDT::prepareControls()
-{
+void frmSDT::prepareControls() {
     // The relations are the spreadsheet's own comparison operators, pasted into the "Yes" formula.
-    for (const char* relation : SdtAnalysis::kRelations)
-        cmbOperator->addItem(QString::fromLatin1(relation));
+    for (const char* relation : SdtAnalysis::kRelations) cmbOperator->addItem(QString::fromLatin1(relation));
     cmbOperator->setCurrentIndex(0);
 }
 
-void frmSDT::fillVariableLists(const QStringList& names)
-{
+void frmSDT::fillVariableLists(const QStringList& names) {
     for (QComboBox* list : {cmbCriterion, cmbJudgment}) {
         list->addItems(names);
         list->setCurrentIndex(-1);
     }
 }
 
-QStringList frmSDT::memoryLines() const
-{
+QStringList frmSDT::memoryLines() const {
     return {cmbCriterion->currentText(), txtCriterionLevel->text(), cmbJudgment->currentText(),
             cmbOperator->currentText(), txtValue->text()};
 }
 
-void frmSDT::restoreFromMemory(const QStringList& lines)
-{
+void frmSDT::restoreFromMemory(const QStringList& lines) {
     // A short file restores the fields it has and leaves the rest as they are.
     const std::function<void(const QString&)> fields[] = {
         [this](const QString& line) { MemoryFile::SelectComboItem(line, cmbCriterion); },
@@ -83,12 +77,10 @@ void frmSDT::restoreFromMemory(const QStringList& lines)
         [this](const QString& line) { MemoryFile::SelectComboItem(line, cmbOperator); },
         [this](const QString& line) { txtValue->setText(line); },
     };
-    for (qsizetype i = 0; i < lines.size() && i < qsizetype(std::size(fields)); ++i)
-        fields[i](lines[i]);
+    for (qsizetype i = 0; i < lines.size() && i < qsizetype(std::size(fields)); ++i) fields[i](lines[i]);
 }
 
-void frmSDT::cmdOk_Click()
-{
+void frmSDT::cmdOk_Click() {
     SdtAnalysis analysis;
     analysis.criterion = variableAt(cmbCriterion->currentIndex());
     analysis.criterionThreshold = txtCriterionLevel->text().toStdString();

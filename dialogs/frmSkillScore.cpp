@@ -13,8 +13,8 @@
 
 namespace vello {
 
-frmSkillScore::frmSkillScore(QWidget* parent) : AnalysisDialog(HelpTopic::SkillScore, QStringLiteral("skillscore.cfg"), parent)
-{
+frmSkillScore::frmSkillScore(QWidget* parent)
+    : AnalysisDialog(HelpTopic::SkillScore, QStringLiteral("skillscore.cfg"), parent) {
     setObjectName(QStringLiteral("frmSkillScore"));
     setWindowTitle(tr("Skill Score"));
 
@@ -45,29 +45,21 @@ frmSkillScore::frmSkillScore(QWidget* parent) : AnalysisDialog(HelpTopic::SkillS
     connect(cmdOk, &QPushButton::clicked, this, &frmSkillScore::cmdOk_Click);
 }
 
-void frmSkillScore::fillVariableLists(const QStringList& names)
-{
+void frmSkillScore::fillVariableLists(const QStringList& names) {
     for (QComboBox* list : {cmbJudgment, cmbCriterion}) {
         list->addItems(names);
         list->setCurrentIndex(-1);
     }
 }
 
-QStringList frmSkillScore::memoryLines() const
-{
-    return {cmbJudgment->currentText(), cmbCriterion->currentText()};
+QStringList frmSkillScore::memoryLines() const { return {cmbJudgment->currentText(), cmbCriterion->currentText()}; }
+
+void frmSkillScore::restoreFromMemory(const QStringList& lines) {
+    if (lines.size() > 0) MemoryFile::SelectComboItem(lines[0], cmbJudgment);
+    if (lines.size() > 1) MemoryFile::SelectComboItem(lines[1], cmbCriterion);
 }
 
-void frmSkillScore::restoreFromMemory(const QStringList& lines)
-{
-    if (lines.size() > 0)
-        MemoryFile::SelectComboItem(lines[0], cmbJudgment);
-    if (lines.size() > 1)
-        MemoryFile::SelectComboItem(lines[1], cmbCriterion);
-}
-
-void frmSkillScore::cmdOk_Click()
-{
+void frmSkillScore::cmdOk_Click() {
     SkillScoreAnalysis analysis;
     analysis.judgment = variableAt(cmbJudgment->currentIndex());
     analysis.criterion = variableAt(cmbCriterion->currentIndex());

@@ -5,8 +5,7 @@
 
 namespace vello {
 
-QString CreditLine()
-{
+QString CreditLine() {
     return QCoreApplication::translate("vello::CreditLine", "Written by the VELLO teaching team, 2024");
 }
 

@@ -10,10 +10,8 @@ namespace vello {
 namespace {
 
 // Changing flags re-creates the native window and hides it; bring it back where it was.
-void applyFlags(QWidget* window, Qt::WindowFlags flags)
-{
-    if (window->windowFlags() == flags)
-        return;
+void applyFlags(QWidget* window, Qt::WindowFlags flags) {
+    if (window->windowFlags() == flags) return;
     const bool wasVisible = window->isVisible();
     const QPoint position = window->pos();
     window->setWindowFlags(flags);
@@ -25,17 +23,13 @@ void applyFlags(QWidget* window, Qt::WindowFlags flags)
 
 } // namespace
 
-void MakeTopmost(QWidget* window)
-{
-    if (!window)
-        return;
+void MakeTopmost(QWidget* window) {
+    if (!window) return;
     applyFlags(window, window->windowFlags() | Qt::WindowStaysOnTopHint);
 }
 
-void SetAppWindow(QWidget* window, bool show)
-{
-    if (!window)
-        return;
+void SetAppWindow(QWidget* window, bool show) {
+    if (!window) return;
     const Qt::WindowFlags flags = window->windowFlags();
     const Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
     applyFlags(window, hints | (show ? Qt::Window : Qt::Tool));

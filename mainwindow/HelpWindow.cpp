@@ -30,15 +30,12 @@ namespace {
 // The help's own pages come out of the compressed help file; links to the web go to the browser.
 class HelpBrowser : public QTextBrowser {
 public:
-    HelpBrowser(QHelpEngine* engine, QWidget* parent) : QTextBrowser(parent), m_engine(engine)
-    {
+    HelpBrowser(QHelpEngine* engine, QWidget* parent) : QTextBrowser(parent), m_engine(engine) {
         setOpenExternalLinks(true);
     }
 
-    QVariant loadResource(int type, const QUrl& url) override
-    {
-        if (url.scheme() == QLatin1String("qthelp"))
-            return m_engine->fileData(url);
+    QVariant loadResource(int type, const QUrl& url) override {
+        if (url.scheme() == QLatin1String("qthelp")) return m_engine->fileData(url);
         return QTextBrowser::loadResource(type, url);
     }
 
@@ -51,8 +48,7 @@ const int kHomeTopic = 1000;
 } // namespace
 
 HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_engine(new QHelpEngine(collectionFile, this))
-{
+    : QWidget(parent, Qt::Window), m_engine(new QHelpEngine(collectionFile, this)) {
     setObjectName("HelpWindow");
     setWindowTitle(tr("VELLO Help"));
     setWindowIcon(ApplicationIcon());
@@ -91,8 +87,7 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
     connect(m_engine->contentWidget(), &QHelpContentWidget::linkActivated, this, &HelpWindow::showUrl);
     // A page opens with one click, as a link does.
     connect(m_engine->contentWidget(), &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        if (QHelpContentItem* item = m_engine->contentModel()->contentItemAt(index))
-            showUrl(item->url());
+        if (QHelpContentItem* item = m_engine->contentModel()->contentItemAt(index)) showUrl(item->url());
     });
     // The help is small: show the whole table of contents, every title in full, with the page on display
     // marked.
@@ -117,67 +112,42 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
             [this](const QHelpLink& document, const QString&) { showUrl(document.url); });
     connect(m_engine->indexWidget(), &QHelpIndexWidget::documentsActivated, this,
             [this](const QList<QHelpLink>& documents, const QString&) {
-                if (!documents.isEmpty())
-                    showUrl(documents.first().url);
+                if (!documents.isEmpty()) showUrl(documents.first().url);
             });
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
             [search] { search->search(search->queryWidget()->searchInput()); });
     connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showUrl);
     // The copy in the user's folder starts without a search index; build it in the background.
-    if (m_valid)
-        search->reindexDocumentation();
+    if (m_valid) search->reindexDocumentation();
 }
 
 HelpWindow::~HelpWindow() = default;
 
-bool HelpWindow::isValid() const
-{
-    return m_valid;
-}
+bool HelpWindow::isValid() const { return m_valid; }
 
-QString HelpWindow::errorText() const
-{
-    return m_engine->error();
-}
+QString HelpWindow::errorText() const { return m_engine->error(); }
 
-void HelpWindow::showView(View view)
-{
-    m_tabs->setCurrentIndex(static_cast<int>(view));
-}
+void HelpWindow::showView(View view) { m_tabs->setCurrentIndex(static_cast<int>(view)); }
 
-HelpWindow::View HelpWindow::currentView() const
-{
-    return static_cast<View>(m_tabs->currentIndex());
-}
+HelpWindow::View HelpWindow::currentView() const { return static_cast<View>(m_tabs->currentIndex()); }
 
-bool HelpWindow::showTopic(int helpContextId)
-{
+bool HelpWindow::showTopic(int helpContextId) {
     const QList<QHelpLink> documents = m_engine->documentsForIdentifier(QString::number(helpContextId));
-    if (documents.isEmpty())
-        return false;
+    if (documents.isEmpty()) return false;
     showUrl(documents.first().url);
     return true;
 }
 
-void HelpWindow::showHome()
-{
-    showTopic(kHomeTopic);
-}
+void HelpWindow::showHome() { showTopic(kHomeTopic); }
 
-QUrl HelpWindow::currentUrl() const
-{
-    return m_browser->source();
-}
+QUrl HelpWindow::currentUrl() const { return m_browser->source(); }
 
-void HelpWindow::syncContents()
-{
+void HelpWindow::syncContents() {
     const QModelIndex index = m_engine->contentWidget()->indexOf(m_browser->source());
-    if (index.isValid())
-        m_engine->contentWidget()->setCurrentIndex(index);
+    if (index.isValid()) m_engine->contentWidget()->setCurrentIndex(index);
 }
 
-void HelpWindow::showUrl(const QUrl& url)
-{
+void HelpWindow::showUrl(const QUrl& url) {
     if (url.scheme() == QLatin1String("qthelp")) {
         m_browser->setSource(url);
         syncContents();

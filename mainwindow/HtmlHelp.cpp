@@ -15,34 +15,28 @@ namespace vello {
 
 namespace {
 
-QString& helpFile()
-{
+QString& helpFile() {
     static QString file;
     return file;
 }
 
-QPointer<HelpWindow>& window()
-{
+QPointer<HelpWindow>& window() {
     static QPointer<HelpWindow> current;
     return current;
 }
 
 // Copies the shipped file when the copy is missing or older, so that a new installation's help is used.
-bool refresh(const QString& source, const QString& target)
-{
+bool refresh(const QString& source, const QString& target) {
     const QFileInfo from(source), to(target);
-    if (to.exists() && to.lastModified() >= from.lastModified() && to.size() == from.size())
-        return true;
+    if (to.exists() && to.lastModified() >= from.lastModified() && to.size() == from.size()) return true;
     QFile::remove(target);
-    if (!QFile::copy(source, target))
-        return false;
+    if (!QFile::copy(source, target)) return false;
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }
 
 // The help engine writes its search index beside the collection, which the program folder may not allow.
-QString writableCollection(QString* error)
-{
+QString writableCollection(QString* error) {
     const QFileInfo shipped(HelpFile());
     if (!shipped.exists()) {
         *error = QCoreApplication::translate("vello::HtmlHelp", "The help file %1 was not found.")
@@ -53,9 +47,9 @@ QString writableCollection(QString* error)
     QDir().mkpath(folder);
     const QString documentation = shipped.absoluteDir().filePath(shipped.completeBaseName() + ".qch");
     const QString collection = folder + '/' + shipped.fileName();
-    if (!refresh(shipped.absoluteFilePath(), collection)
-        || (QFileInfo::exists(documentation)
-            && !refresh(documentation, folder + '/' + QFileInfo(documentation).fileName()))) {
+    if (!refresh(shipped.absoluteFilePath(), collection) ||
+        (QFileInfo::exists(documentation) &&
+         !refresh(documentation, folder + '/' + QFileInfo(documentation).fileName()))) {
         *error = QCoreApplication::translate("vello::HtmlHelp", "The help could not be copied to %1.")
                      .arg(QDir::toNativeSeparators(folder));
         return {};
@@ -63,10 +57,8 @@ QString writableCollection(QString* error)
     return collection;
 }
 
-HelpWindow* openWindow()
-{
-    if (window())
-        return window();
+HelpWindow* openWindow() {
+    if (window()) return window();
     QString error;
     const QString collection = writableCollection(&error);
     auto* help = collection.isEmpty() ? nullptr : new HelpWindow(collection);
@@ -86,8 +78,7 @@ HelpWindow* openWindow()
     return help;
 }
 
-void present(HelpWindow* help)
-{
+void present(HelpWindow* help) {
     help->show();
     help->raise();
     help->activateWindow();
@@ -95,67 +86,49 @@ void present(HelpWindow* help)
 
 } // namespace
 
-void SetHelpFile(const QString& collectionFile)
-{
-    helpFile() = collectionFile;
-}
+void SetHelpFile(const QString& collectionFile) { helpFile() = collectionFile; }
 
-QString HelpFile()
-{
-    if (!helpFile().isEmpty())
-        return helpFile();
+QString HelpFile() {
+    if (!helpFile().isEmpty()) return helpFile();
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/vello.qhc"));
 }
 
-void ShowHelpContents()
-{
+void ShowHelpContents() {
     if (HelpWindow* help = openWindow()) {
         help->showView(HelpWindow::View::Contents);
-        if (help->currentUrl().isEmpty())
-            help->showHome();
+        if (help->currentUrl().isEmpty()) help->showHome();
         present(help);
     }
 }
 
-void ShowHelpIndex()
-{
+void ShowHelpIndex() {
     if (HelpWindow* help = openWindow()) {
         help->showView(HelpWindow::View::Index);
-        if (help->currentUrl().isEmpty())
-            help->showHome();
+        if (help->currentUrl().isEmpty()) help->showHome();
         present(help);
     }
 }
 
-void ShowHelpSearch()
-{
+void ShowHelpSearch() {
     if (HelpWindow* help = openWindow()) {
         help->showView(HelpWindow::View::Search);
-        if (help->currentUrl().isEmpty())
-            help->showHome();
+        if (help->currentUrl().isEmpty()) help->showHome();
         present(help);
     }
 }
 
-void ShowHelpTopic(int helpContextId)
-{
+void ShowHelpTopic(int helpContextId) {
     if (HelpWindow* help = openWindow()) {
         help->showView(HelpWindow::View::Contents);
-        if (!help->showTopic(helpContextId))
-            help->showHome();
+        if (!help->showTopic(helpContextId)) help->showHome();
         present(help);
     }
 }
 
-void CloseHelp()
-{
-    if (window())
-        delete window().data();
+void CloseHelp() {
+    if (window()) delete window().data();
 }
 
-HelpWindow* CurrentHelpWindow()
-{
-    return window();
-}
+HelpWindow* CurrentHelpWindow() { return window(); }
 
 } // namespace vello

@@ -16,21 +16,18 @@ namespace vello {
 
 namespace {
 
-bool hasSuffix(const QFileInfo& file, std::initializer_list<const char*> suffixes)
-{
+bool hasSuffix(const QFileInfo& file, std::initializer_list<const char*> suffixes) {
     const QString suffix = file.suffix();
     return std::any_of(suffixes.begin(), suffixes.end(),
                        [&](const char* s) { return suffix.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; });
 }
 
-bool isStartable(const QFileInfo& file)
-{
+bool isStartable(const QFileInfo& file) {
     return hasSuffix(file, {"sh", "desktop", "exe", "bat", "lnk"}) || file.isExecutable();
 }
 
 // The Exec key allows field codes for files and URLs the launcher would be given; none are given here.
-QString withoutFieldCodes(const QString& exec)
-{
+QString withoutFieldCodes(const QString& exec) {
     QString result;
     for (qsizetype i = 0; i < exec.size(); ++i) {
         if (exec[i] != '%' || i + 1 == exec.size()) {
@@ -38,38 +35,32 @@ QString withoutFieldCodes(const QString& exec)
             continue;
         }
         ++i;
-        if (exec[i] == '%')
-            result += '%';
+        if (exec[i] == '%') result += '%';
     }
     return result;
 }
 
 } // namespace
 
-QString TaskEnvironments::folder(const QString& applicationFolder)
-{
+QString TaskEnvironments::folder(const QString& applicationFolder) {
     return QDir(applicationFolder).filePath(QStringLiteral("Task Environments"));
 }
 
-QList<TaskEnvironment> TaskEnvironments::list(const QString& folder)
-{
+QList<TaskEnvironment> TaskEnvironments::list(const QString& folder) {
     const QDir dir(folder);
     if (!QFileInfo(folder).isDir() || !dir.isReadable())
         throw std::runtime_error("The folder \"" + folder.toStdString() + "\" does not exist or cannot be read.");
     QList<TaskEnvironment> environments;
     const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        if (isStartable(file))
-            environments.append({file.completeBaseName(), file.absoluteFilePath()});
+        if (isStartable(file)) environments.append({file.completeBaseName(), file.absoluteFilePath()});
     }
     return environments;
 }
 
-QStringList TaskEnvironments::desktopCommand(const QString& desktopFile)
-{
+QStringList TaskEnvironments::desktopCommand(const QString& desktopFile) {
     QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
     QTextStream in(&file);
     bool inEntry = false;
     while (!in.atEnd()) {
@@ -84,24 +75,18 @@ QStringList TaskEnvironments::desktopCommand(const QString& desktopFile)
     return {};
 }
 
-bool TaskEnvironments::start(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
+bool TaskEnvironments::start(const QString& path) {
+    if (path.isEmpty()) return false;
     const QFileInfo file(path);
-    if (!file.isFile())
-        return false;
+    if (!file.isFile()) return false;
     if (hasSuffix(file, {"desktop"})) {
         QStringList command = desktopCommand(path);
-        if (command.isEmpty())
-            return false;
+        if (command.isEmpty()) return false;
         const QString program = command.takeFirst();
         return QProcess::startDetached(program, command);
     }
-    if (file.isExecutable())
-        return QProcess::startDetached(file.absoluteFilePath(), {});
-    if (hasSuffix(file, {"sh"}))
-        return QProcess::startDetached(QStringLiteral("/bin/sh"), {file.absoluteFilePath()});
+    if (file.isExecutable()) return QProcess::startDetached(file.absoluteFilePath(), {});
+    if (hasSuffix(file, {"sh"})) return QProcess::startDetached(QStringLiteral("/bin/sh"), {file.absoluteFilePath()});
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 

@@ -13,29 +13,25 @@ namespace vello {
 
 namespace {
 
-QRect toPixels(const QWidget* window, const TwipsRect& r)
-{
+QRect toPixels(const QWidget* window, const TwipsRect& r) {
     return QRect(TwipsToPixels(r.left, window), TwipsToPixels(r.top, window), TwipsToPixels(r.width, window),
                  TwipsToPixels(r.height, window));
 }
 
 } // namespace
 
-QLabel* AddPicture(QWidget* window, const QString& pictureName, const TwipsRect& rect, bool stretched)
-{
+QLabel* AddPicture(QWidget* window, const QString& pictureName, const TwipsRect& rect, bool stretched) {
     auto* label = new QLabel(window);
     const QPixmap picture = Picture(pictureName);
     label->setPixmap(picture);
     label->setScaledContents(stretched);
     QRect area = toPixels(window, rect);
-    if (!stretched)
-        area.setSize(picture.size());
+    if (!stretched) area.setSize(picture.size());
     label->setGeometry(area);
     return label;
 }
 
-QFrame* AddHorizontalLine(QWidget* window, int left, int right, int y)
-{
+QFrame* AddHorizontalLine(QWidget* window, int left, int right, int y) {
     auto* line = new QFrame(window);
     line->setFrameShape(QFrame::NoFrame);
     line->setAutoFillBackground(true);
@@ -48,8 +44,7 @@ QFrame* AddHorizontalLine(QWidget* window, int left, int right, int y)
 }
 
 QLabel* AddLabel(QWidget* window, const QString& text, const TwipsRect& rect, Qt::Alignment alignment, bool bold,
-                 double pointSize)
-{
+                 double pointSize) {
     auto* label = new QLabel(text, window);
     QFont font = label->font();
     font.setPointSizeF(pointSize);
@@ -62,13 +57,11 @@ QLabel* AddLabel(QWidget* window, const QString& text, const TwipsRect& rect, Qt
     return label;
 }
 
-void SetClientSizeCentred(QWidget* window, int widthTwips, int heightTwips)
-{
+void SetClientSizeCentred(QWidget* window, int widthTwips, int heightTwips) {
     const QSize size(TwipsToPixels(widthTwips, window), TwipsToPixels(heightTwips, window));
     window->setFixedSize(size);
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) return;
     const QRect available = screen->availableGeometry();
     window->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }

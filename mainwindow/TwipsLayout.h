@@ -22,8 +22,8 @@ QFrame* AddHorizontalLine(QWidget* window, int left, int right, int y);
 
 // A label in the window's small font (8.25 point unless pointSize says otherwise), transparent over
 // the picture behind it.
-QLabel* AddLabel(QWidget* window, const QString& text, const TwipsRect& rect, Qt::Alignment alignment,
-                 bool bold, double pointSize = 8.25);
+QLabel* AddLabel(QWidget* window, const QString& text, const TwipsRect& rect, Qt::Alignment alignment, bool bold,
+                 double pointSize = 8.25);
 
 // Fixes the client area and centres the window on its screen.
 void SetClientSizeCentred(QWidget* window, int widthTwips, int heightTwips);

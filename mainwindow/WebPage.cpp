@@ -6,14 +6,12 @@
 
 namespace vello {
 
-void OpenWebPage(const QUrl& url, std::function<void(const QString&)> failed)
-{
+void OpenWebPage(const QUrl& url, std::function<void(const QString&)> failed) {
     // Without a parent and deleted only once it has ended: the opener may run the browser in the
     // foreground, and a QProcess destroyed at the program's end would kill the user's browser with it.
     auto* opener = new QProcess;
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
+        if (error != QProcess::FailedToStart) return;
         failed(QCoreApplication::translate("vello::WebPage", "There is no program to open web pages (xdg-open)."));
         opener->deleteLater();
     });

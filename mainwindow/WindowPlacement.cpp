@@ -20,8 +20,7 @@ namespace {
 // other window of the program has been either.
 const QMargins kTypicalFrame(4, 28, 4, 4);
 
-QMargins frameOf(const QWidget* window)
-{
+QMargins frameOf(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
@@ -29,29 +28,24 @@ QMargins frameOf(const QWidget* window)
 }
 
 // A window on the screen has its frame; on a platform without window frames that frame is empty.
-bool isFramed(const QWidget* window)
-{
+bool isFramed(const QWidget* window) {
     return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
 }
 
 // The frame margins the window manager gave the last framed window seen; the windows a dialog is placed
 // beside are often hidden by then (the main window and the spreadsheet during an analysis).
-std::optional<QMargins>& learnedMargins()
-{
+std::optional<QMargins>& learnedMargins() {
     static std::optional<QMargins> margins;
     return margins;
 }
 
 // The frame margins the window manager gives windows of this program.
-QMargins expectedMargins(const QWidget* window)
-{
-    if (isFramed(window))
-        return frameOf(window);
-    if (window->windowFlags() & Qt::FramelessWindowHint)
-        return {};
+QMargins expectedMargins(const QWidget* window) {
+    if (isFramed(window)) return frameOf(window);
+    if (window->windowFlags() & Qt::FramelessWindowHint) return {};
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && isFramed(other) && !(other->windowFlags() & Qt::FramelessWindowHint)
-            && other->windowType() != Qt::Popup && other->windowType() != Qt::ToolTip) {
+        if (other != window && isFramed(other) && !(other->windowFlags() & Qt::FramelessWindowHint) &&
+            other->windowType() != Qt::Popup && other->windowType() != Qt::ToolTip) {
             learnedMargins() = frameOf(other);
             return *learnedMargins();
         }
@@ -59,28 +53,21 @@ QMargins expectedMargins(const QWidget* window)
     return learnedMargins().value_or(kTypicalFrame);
 }
 
-bool needsGuard(const QWidget* window)
-{
-    if (!window->isWindow())
-        return false;
+bool needsGuard(const QWidget* window) {
+    if (!window->isWindow()) return false;
     switch (window->windowType()) {
     case Qt::Popup:
     case Qt::ToolTip:
-    case Qt::Desktop:
-        return false;
-    default:
-        return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    case Qt::Desktop: return false;
+    default: return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     }
 }
 
-void bringOnScreen(QWidget* window)
-{
-    if (!window->isVisible() || !needsGuard(window))
-        return;
+void bringOnScreen(QWidget* window) {
+    if (!window->isVisible() || !needsGuard(window)) return;
     const QRect frame = window->frameGeometry();
     const QRect fitted = FitInside(frame, AvailableArea(window));
-    if (fitted != frame)
-        MoveFrameTo(window, fitted);
+    if (fitted != frame) MoveFrameTo(window, fitted);
 }
 
 class OnScreenFilter : public QObject {
@@ -88,8 +75,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
             if (needsGuard(window)) {
@@ -98,8 +84,7 @@ protected:
                 QPointer<QWidget> guarded(window);
                 for (int delay : {50, 300}) {
                     QTimer::singleShot(delay, window, [guarded] {
-                        if (guarded)
-                            bringOnScreen(guarded);
+                        if (guarded) bringOnScreen(guarded);
                     });
                 }
             }
@@ -110,8 +95,7 @@ protected:
 
 } // namespace
 
-QRect FitInside(const QRect& frame, const QRect& available)
-{
+QRect FitInside(const QRect& frame, const QRect& available) {
     const int width = std::min(frame.width(), available.width());
     const int height = std::min(frame.height(), available.height());
     const int x = std::clamp(frame.x(), available.left(), available.left() + available.width() - width);
@@ -119,18 +103,15 @@ QRect FitInside(const QRect& frame, const QRect& available)
     return QRect(x, y, width, height);
 }
 
-QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available)
-{
+QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& available) {
     QRect frame(QPoint(anchor.left() + anchor.width() - size.width(), anchor.top() + anchor.height()), size);
     if (frame.bottom() > available.bottom() && anchor.top() - size.height() >= available.top())
         frame.moveBottom(anchor.top() - 1);
     return FitInside(frame, available);
 }
 
-QRect ExpectedFrame(const QWidget* window)
-{
-    if (isFramed(window))
-        return window->frameGeometry();
+QRect ExpectedFrame(const QWidget* window) {
+    if (isFramed(window)) return window->frameGeometry();
     // A window not shown yet takes its preferred size when it is shown, unless it was given one.
     QSize size = window->size();
     if (!window->testAttribute(Qt::WA_Resized))
@@ -139,14 +120,12 @@ QRect ExpectedFrame(const QWidget* window)
     return QRect(window->pos() + QPoint(margins.left(), margins.top()), size).marginsAdded(margins);
 }
 
-QRect AvailableArea(const QWidget* window)
-{
+QRect AvailableArea(const QWidget* window) {
     const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-void MoveFrameTo(QWidget* window, const QRect& frame)
-{
+void MoveFrameTo(QWidget* window, const QRect& frame) {
     const QMargins margins = expectedMargins(window);
     const QSize client = frame.marginsRemoved(margins).size();
     if (client.width() < window->width() || client.height() < window->height())
@@ -155,17 +134,14 @@ void MoveFrameTo(QWidget* window, const QRect& frame)
     window->move(frame.topLeft());
 }
 
-void SetFrameGeometry(QWidget* window, const QRect& frame)
-{
+void SetFrameGeometry(QWidget* window, const QRect& frame) {
     window->resize(frame.marginsRemoved(expectedMargins(window)).size().expandedTo(window->minimumSize()));
     window->move(frame.topLeft());
 }
 
-void OnScreenGuard::install()
-{
+void OnScreenGuard::install() {
     static OnScreenFilter* filter = nullptr;
-    if (filter || !qApp)
-        return;
+    if (filter || !qApp) return;
     filter = new OnScreenFilter(qApp);
     qApp->installEventFilter(filter);
 }

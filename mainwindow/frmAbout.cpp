@@ -15,8 +15,7 @@
 namespace vello {
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-{
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmAbout");
     setWindowTitle(tr("About VELLO"));
     setWindowIcon(ApplicationIcon());
@@ -42,10 +41,10 @@ frmAbout::frmAbout(QWidget* parent)
     m_lblVersion->setText(VersionText());
 }
 
-QString frmAbout::VersionText()
-{
-    return tr("Version: ") + QStringLiteral("%1.%2.%3").arg(VELLO_VERSION_MAJOR).arg(VELLO_VERSION_MINOR).arg(VELLO_VERSION_PATCH)
-           + tr(" Beta");
+QString frmAbout::VersionText() {
+    return tr("Version: ") +
+           QStringLiteral("%1.%2.%3").arg(VELLO_VERSION_MAJOR).arg(VELLO_VERSION_MINOR).arg(VELLO_VERSION_PATCH) +
+           tr(" Beta");
 }
 
 } // namespace vello

@@ -14,10 +14,9 @@
 namespace vello {
 
 frmSheetSelector::frmSheetSelector(std::shared_ptr<Workbook> workbook, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowStaysOnTopHint),
-      m_workbook(std::move(workbook))
-{
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      m_workbook(std::move(workbook)) {
     setObjectName("frmSheetSelector");
     setWindowTitle(tr("Worksheet Selection"));
     setModal(true);
@@ -62,38 +61,30 @@ frmSheetSelector::frmSheetSelector(std::shared_ptr<Workbook> workbook, QWidget* 
         const std::shared_ptr<Sheet> active = m_workbook->activeSheet();
         for (int i = 1; i <= m_workbook->sheetCount(); ++i) {
             std::shared_ptr<Sheet> sheet = m_workbook->sheet(i);
-            if (!sheet || sheet->type() != xl::Worksheet || !sheet->visible())
-                continue;
+            if (!sheet || sheet->type() != xl::Worksheet || !sheet->visible()) continue;
             auto worksheet = std::dynamic_pointer_cast<Worksheet>(sheet);
-            if (!worksheet)
-                continue;
-            if (sheet == active)
-                preselected = static_cast<int>(m_worksheets.size());
+            if (!worksheet) continue;
+            if (sheet == active) preselected = static_cast<int>(m_worksheets.size());
             m_worksheets.push_back(worksheet);
             m_cmbWorksheet->addItem(QString::fromStdString(worksheet->name()));
         }
     }
-    if (!m_worksheets.empty())
-        m_cmbWorksheet->setCurrentIndex(preselected);
+    if (!m_worksheets.empty()) m_cmbWorksheet->setCurrentIndex(preselected);
 }
 
-std::shared_ptr<Worksheet> frmSheetSelector::GetWorksheet()
-{
+std::shared_ptr<Worksheet> frmSheetSelector::GetWorksheet() {
     if (m_worksheets.empty()) {
         ShowMessage(parentWidget(), Message{tr("No excel worksheets were found.").toStdString(),
                                             tr("Worksheet Selection").toStdString(), MessageIcon::Information});
         return nullptr;
     }
-    if (exec() != QDialog::Accepted)
-        return nullptr;
+    if (exec() != QDialog::Accepted) return nullptr;
     return selectedWorksheet();
 }
 
-std::shared_ptr<Worksheet> frmSheetSelector::selectedWorksheet() const
-{
+std::shared_ptr<Worksheet> frmSheetSelector::selectedWorksheet() const {
     const int index = m_cmbWorksheet->currentIndex();
-    if (index < 0 || index >= static_cast<int>(m_worksheets.size()))
-        return nullptr;
+    if (index < 0 || index >= static_cast<int>(m_worksheets.size())) return nullptr;
     return m_worksheets[static_cast<size_t>(index)];
 }
 

@@ -10,9 +10,7 @@
 
 namespace vello {
 
-frmSplash::frmSplash(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("frmSplash");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowIcon(ApplicationIcon());
@@ -27,8 +25,7 @@ frmSplash::frmSplash(QWidget* parent)
     SetClientSizeCentred(this, 5430, 2370);
 }
 
-void frmSplash::showPainted()
-{
+void frmSplash::showPainted() {
     show();
     raise();
     // Let the windowing system map the window, then paint it now rather than at the first idle moment,

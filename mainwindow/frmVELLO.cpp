@@ -45,32 +45,24 @@ const char* const kHelpContextProperty = "HelpContextID";
 // The main window's place (the top left corner of its frame), kept across runs.
 const QString kPositionSetting = QStringLiteral("MainWindow/Position");
 
-Application* spreadsheet()
-{
-    return ExcelApp.get();
-}
+Application* spreadsheet() { return ExcelApp.get(); }
 
-QAction* addItem(QMenu* menu, const QString& caption, HelpTopic topic = HelpTopic::None)
-{
+QAction* addItem(QMenu* menu, const QString& caption, HelpTopic topic = HelpTopic::None) {
     QAction* action = menu->addAction(caption);
-    if (topic != HelpTopic::None)
-        action->setProperty(kHelpContextProperty, helpContextId(topic));
+    if (topic != HelpTopic::None) action->setProperty(kHelpContextProperty, helpContextId(topic));
     return action;
 }
 
-void setHelpContext(QMenu* menu, HelpTopic topic)
-{
+void setHelpContext(QMenu* menu, HelpTopic topic) {
     menu->menuAction()->setProperty(kHelpContextProperty, helpContextId(topic));
 }
 
 } // namespace
 
 frmVELLO::frmVELLO(const QString& applicationFolder, Services services, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint),
-      m_applicationFolder(applicationFolder),
-      m_services(std::move(services))
-{
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      m_applicationFolder(applicationFolder), m_services(std::move(services)) {
     setObjectName("frmVELLO");
     setWindowTitle(tr(" VELLO"));
     setWindowIcon(ApplicationIcon());
@@ -100,22 +92,23 @@ frmVELLO::frmVELLO(const QString& applicationFolder, Services services, QWidget*
 
 frmVELLO::~frmVELLO() = default;
 
-void frmVELLO::createMenus()
-{
+void frmVELLO::createMenus() {
     QMenuBar* bar = menuBar();
     m_menFile = bar->addMenu(tr("&File"));
     setHelpContext(m_menFile, HelpTopic::FileMenu);
     m_menNew = m_menFile->addMenu(tr("&New"));
     setHelpContext(m_menNew, HelpTopic::NewMenu);
     connect(addItem(m_menNew, tr("New &Workbook")), &QAction::triggered, this, [this] { runNewCommand(NewWorkbook); });
-    connect(addItem(m_menNew, tr("New Wor&ksheet")), &QAction::triggered, this, [this] { runNewCommand(NewWorksheet); });
+    connect(addItem(m_menNew, tr("New Wor&ksheet")), &QAction::triggered, this,
+            [this] { runNewCommand(NewWorksheet); });
     m_menOpenFile = m_menFile->addMenu(tr("&Open File"));
     setHelpContext(m_menOpenFile, HelpTopic::OpenFileMenu);
     QAction* openExcel = addItem(m_menOpenFile, tr("Open &Excel File"));
     openExcel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openExcel, &QAction::triggered, this, &frmVELLO::OpenExcelFile);
     connect(addItem(m_menOpenFile, tr("Open &Text File")), &QAction::triggered, this, &frmVELLO::ImportTextFile);
-    connect(addItem(m_menFile, tr("&Close"), HelpTopic::CloseWorkbook), &QAction::triggered, this, &frmVELLO::CloseWorkbook);
+    connect(addItem(m_menFile, tr("&Close"), HelpTopic::CloseWorkbook), &QAction::triggered, this,
+            &frmVELLO::CloseWorkbook);
     m_menFile->addSeparator();
     QAction* save = addItem(m_menFile, tr("&Save File"), HelpTopic::SaveFile);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -168,8 +161,7 @@ void frmVELLO::createMenus()
     connect(addItem(m_menHelp, tr("&About VELLO"), HelpTopic::About), &QAction::triggered, this, &frmVELLO::ShowAbout);
 }
 
-void frmVELLO::fitMenuBar(int width)
-{
+void frmVELLO::fitMenuBar(int width) {
     // The window is as narrow as its toolbar; a large desktop font would push Graphs and Help into the
     // menu bar's overflow, so the menu titles get a smaller font until all five fit.
     QMenuBar* bar = menuBar();
@@ -180,8 +172,7 @@ void frmVELLO::fitMenuBar(int width)
     }
 }
 
-void frmVELLO::createToolbar(QWidget* client)
-{
+void frmVELLO::createToolbar(QWidget* client) {
     m_toolbar = new QWidget(client);
     m_toolbar->setObjectName("Toolbar");
     m_toolbar->setGeometry(0, 0, client->width(), TwipsToPixels(360, this));
@@ -224,16 +215,19 @@ void frmVELLO::createToolbar(QWidget* client)
                 line->setGeometry(gapWidth / 2 - 1, 1, 1, buttonHeight - 2);
             }
         } else {
-            auto* toolButton = new ToolbarButton(QString::fromLatin1(button.key), button.style == Style::DropDown, m_toolbar);
+            auto* toolButton =
+                new ToolbarButton(QString::fromLatin1(button.key), button.style == Style::DropDown, m_toolbar);
             toolButton->setIcon(QIcon(Picture(QString::fromLatin1(button.image))));
             toolButton->setToolTip(toolTip);
-            const int arrow = toolButton->isDropDown()
-                                  ? toolButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, toolButton)
-                                  : 0;
+            const int arrow =
+                toolButton->isDropDown()
+                    ? toolButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, toolButton)
+                    : 0;
             toolButton->setGeometry(left, top, buttonWidth + arrow, buttonHeight);
             const int index = static_cast<int>(m_toolbarItems.size()) + 1;
             connect(toolButton, &QToolButton::clicked, this, [this, index] { Toolbar_ButtonClick(index); });
-            connect(toolButton, &ToolbarButton::dropDownClicked, this, [this, index] { Toolbar_ButtonDropDown(index); });
+            connect(toolButton, &ToolbarButton::dropDownClicked, this,
+                    [this, index] { Toolbar_ButtonDropDown(index); });
             // The Graphs button has no key: it runs nothing and stays greyed out, while the Graphs menu
             // of the menu bar offers the graphs.
             toolButton->setEnabled(!toolButton->key().isEmpty());
@@ -246,8 +240,7 @@ void frmVELLO::createToolbar(QWidget* client)
     }
 }
 
-bool frmVELLO::Load()
-{
+bool frmVELLO::Load() {
     std::unique_ptr<frmSplash> splash;
     try {
         splash = std::make_unique<frmSplash>();
@@ -282,16 +275,14 @@ bool frmVELLO::Load()
     return true;
 }
 
-QRect frmVELLO::topRightCorner() const
-{
+QRect frmVELLO::topRightCorner() const {
     const QRect available = AvailableArea(this);
     QRect frame = ExpectedFrame(this);
     frame.moveTopRight(available.topRight());
     return FitInside(frame, available);
 }
 
-void frmVELLO::placeAtStart()
-{
+void frmVELLO::placeAtStart() {
     // Where the user left it; the first time, the screen's top right corner, above no window's menus.
     const QVariant saved = QSettings().value(kPositionSetting);
     if (!saved.isValid()) {
@@ -303,10 +294,8 @@ void frmVELLO::placeAtStart()
     MoveFrameTo(this, FitInside(frame, AvailableArea(this)));
 }
 
-void frmVELLO::buildTaskEnvironments()
-{
-    const QList<TaskEnvironment> environments =
-        TaskEnvironments::list(TaskEnvironments::folder(m_applicationFolder));
+void frmVELLO::buildTaskEnvironments() {
+    const QList<TaskEnvironment> environments = TaskEnvironments::list(TaskEnvironments::folder(m_applicationFolder));
     for (int i = 0; i < environments.size(); ++i) {
         QAction* item = nullptr;
         if (i == 0) {
@@ -323,18 +312,13 @@ void frmVELLO::buildTaskEnvironments()
     }
 }
 
-void frmVELLO::closeEvent(QCloseEvent* event)
-{
-    if (m_finished || unload())
-        event->accept();
-    else
-        event->ignore();
+void frmVELLO::closeEvent(QCloseEvent* event) {
+    if (m_finished || unload()) event->accept();
+    else event->ignore();
 }
 
-bool frmVELLO::unload()
-{
-    if (isVisible())
-        QSettings().setValue(kPositionSetting, pos());
+bool frmVELLO::unload() {
+    if (isVisible()) QSettings().setValue(kPositionSetting, pos());
     hide();
     CloseHelp();
     if (m_excelStarted && m_services.closeExcel) {
@@ -356,8 +340,7 @@ bool frmVELLO::unload()
     return true;
 }
 
-void frmVELLO::runCommand(const std::function<void()>& command)
-{
+void frmVELLO::runCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& error) {
@@ -365,89 +348,63 @@ void frmVELLO::runCommand(const std::function<void()>& command)
     }
 }
 
-void frmVELLO::runNewCommand(const std::function<void()>& command)
-{
+void frmVELLO::runNewCommand(const std::function<void()>& command) {
     runCommand([&command] {
         command();
         // The user goes on by typing into the new sheet, so its window takes the keyboard.
-        if (Application* app = spreadsheet(); app && app->visible())
-            app->userInterface().activateWindow();
+        if (Application* app = spreadsheet(); app && app->visible()) app->userInterface().activateWindow();
     });
 }
 
-void frmVELLO::Toolbar_ButtonClick(int index)
-{
+void frmVELLO::Toolbar_ButtonClick(int index) {
     auto* button = qobject_cast<ToolbarButton*>(toolbarItem(index));
-    if (!button)
-        return;
+    if (!button) return;
     const QString key = button->key();
-    if (key == QLatin1String("new"))
-        runNewCommand(NewWorkbook);
-    else if (key == QLatin1String("save"))
-        SaveFile();
-    else if (key == QLatin1String("open"))
-        OpenExcelFile();
-    else if (key == QLatin1String("calc"))
-        popUpMenu(m_menAnalysis, button);
-    else if (key == QLatin1String("help"))
-        ShowHelpContents();
-    else if (key == QLatin1String("data"))
-        popUpMenu(m_menData, button);
+    if (key == QLatin1String("new")) runNewCommand(NewWorkbook);
+    else if (key == QLatin1String("save")) SaveFile();
+    else if (key == QLatin1String("open")) OpenExcelFile();
+    else if (key == QLatin1String("calc")) popUpMenu(m_menAnalysis, button);
+    else if (key == QLatin1String("help")) ShowHelpContents();
+    else if (key == QLatin1String("data")) popUpMenu(m_menData, button);
 }
 
-void frmVELLO::Toolbar_ButtonDropDown(int index)
-{
+void frmVELLO::Toolbar_ButtonDropDown(int index) {
     auto* button = qobject_cast<ToolbarButton*>(toolbarItem(index));
-    if (!button)
-        return;
+    if (!button) return;
     const QString key = button->key();
-    if (key == QLatin1String("new"))
-        popUpMenu(m_menNew, button);
-    else if (key == QLatin1String("calc"))
-        popUpMenu(m_menAnalysis, button);
-    else if (key == QLatin1String("data"))
-        popUpMenu(m_menData, button);
-    else if (key == QLatin1String("open"))
-        popUpMenu(m_menOpenFile, button);
-    else if (key == QLatin1String("help"))
-        popUpMenu(m_menHelp, button);
+    if (key == QLatin1String("new")) popUpMenu(m_menNew, button);
+    else if (key == QLatin1String("calc")) popUpMenu(m_menAnalysis, button);
+    else if (key == QLatin1String("data")) popUpMenu(m_menData, button);
+    else if (key == QLatin1String("open")) popUpMenu(m_menOpenFile, button);
+    else if (key == QLatin1String("help")) popUpMenu(m_menHelp, button);
 }
 
-QWidget* frmVELLO::toolbarItem(int index) const
-{
-    if (index < 1 || index > m_toolbarItems.size())
-        return nullptr;
+QWidget* frmVELLO::toolbarItem(int index) const {
+    if (index < 1 || index > m_toolbarItems.size()) return nullptr;
     return m_toolbarItems[index - 1].widget;
 }
 
-QString frmVELLO::statusText() const
-{
-    return m_statusBar->currentMessage();
-}
+QString frmVELLO::statusText() const { return m_statusBar->currentMessage(); }
 
-void frmVELLO::popUpMenu(QMenu* menu, QWidget* button)
-{
+void frmVELLO::popUpMenu(QMenu* menu, QWidget* button) {
     // Top-left corner of the menu at the button's bottom-left corner.
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
-bool frmVELLO::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmVELLO::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (widget == m_toolbar || (widget && widget->parentWidget() == m_toolbar))
             updateStatusLine(widget->mapTo(m_toolbar, position));
-        else if (widget != centralWidget() || !m_toolbar->geometry().contains(position))
-            m_statusBar->clearMessage();
+        else if (widget != centralWidget() || !m_toolbar->geometry().contains(position)) m_statusBar->clearMessage();
         // A move over the toolbar that its buttons did not take reaches the client area as well; the
         // toolbar has already set the line.
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmVELLO::updateStatusLine(const QPoint& toolbarPosition)
-{
+void frmVELLO::updateStatusLine(const QPoint& toolbarPosition) {
     // Every item is tested, so on the edge two items share the right-hand one wins; the placeholder
     // and the separators have no tool tip and leave the line empty.
     QString text;
@@ -455,21 +412,16 @@ void frmVELLO::updateStatusLine(const QPoint& toolbarPosition)
     const int y = toolbarPosition.y();
     for (const ToolbarItem& item : m_toolbarItems) {
         const QRect r = item.widget->geometry();
-        if (x >= r.left() && x <= r.left() + r.width() && y >= 0 && y <= m_toolbar->height())
-            text = item.toolTip;
+        if (x >= r.left() && x <= r.left() + r.width() && y >= 0 && y <= m_toolbar->height()) text = item.toolTip;
     }
-    if (text.isEmpty())
-        m_statusBar->clearMessage();
-    else
-        m_statusBar->showMessage(text);
+    if (text.isEmpty()) m_statusBar->clearMessage();
+    else m_statusBar->showMessage(text);
 }
 
-void frmVELLO::OpenExcelFile()
-{
+void frmVELLO::OpenExcelFile() {
     runCommand([this] {
         Application* app = spreadsheet();
-        if (!app)
-            return;
+        if (!app) return;
         app->setVisible(true);
         setEnabled(false);
         ScopeExit enable([this] { setEnabled(true); });
@@ -478,12 +430,10 @@ void frmVELLO::OpenExcelFile()
     });
 }
 
-void frmVELLO::ImportTextFile()
-{
+void frmVELLO::ImportTextFile() {
     runCommand([this] {
         Application* app = spreadsheet();
-        if (!app)
-            return;
+        if (!app) return;
         app->setVisible(true);
         setEnabled(false);
         ScopeExit enable([this] { setEnabled(true); });
@@ -493,13 +443,12 @@ void frmVELLO::ImportTextFile()
     });
 }
 
-void frmVELLO::SaveFile()
-{
+void frmVELLO::SaveFile() {
     runCommand([this] {
         Application* app = spreadsheet();
         if (!app || app->workbookCount() == 0) {
-            ShowMessage(this, Message{tr("You do not have a woorkbook open.").toStdString(), "",
-                                      MessageIcon::Information});
+            ShowMessage(this,
+                        Message{tr("You do not have a woorkbook open.").toStdString(), "", MessageIcon::Information});
             return;
         }
         setEnabled(false);
@@ -509,26 +458,22 @@ void frmVELLO::SaveFile()
     });
 }
 
-void frmVELLO::CloseWorkbook()
-{
+void frmVELLO::CloseWorkbook() {
     runCommand([] {
         Application* app = spreadsheet();
-        if (!app || !app->activeSheet())
-            return;
+        if (!app || !app->activeSheet()) return;
         app->userInterface().activateWindow();
-        if (std::shared_ptr<Workbook> book = app->activeWorkbook())
-            book->close();
+        if (std::shared_ptr<Workbook> book = app->activeWorkbook()) book->close();
     });
 }
 
-void frmVELLO::OpenAnalysis(AnalysisKind analysisKind)
-{
+void frmVELLO::OpenAnalysis(AnalysisKind analysisKind) {
     runCommand([this, analysisKind] {
         Application* app = spreadsheet();
         if (!app || !app->activeSheet()) {
-            ShowMessage(this, Message{tr("You must have an excel document open in order to perform an analysis.")
-                                          .toStdString(),
-                                      tr("Error").toStdString(), MessageIcon::Critical});
+            ShowMessage(
+                this, Message{tr("You must have an excel document open in order to perform an analysis.").toStdString(),
+                              tr("Error").toStdString(), MessageIcon::Critical});
             return;
         }
         const std::shared_ptr<Workbook> book = app->activeWorkbook();
@@ -543,37 +488,33 @@ void frmVELLO::OpenAnalysis(AnalysisKind analysisKind)
             frmSheetSelector chooser(book, this);
             sheet = chooser.GetWorksheet();
         }
-        if (!sheet)
-            return;
+        if (!sheet) return;
 
         sheet->activate();
         // The dialog binds itself to the active sheet as it is created, so both protections come first;
         // they are lifted on every way out, a failing dialog included.
         sheet->protect();
         ScopeExit unprotectSheet([sheet] {
-            if (sheet->workbook() && sheet->workbook()->isOpen())
-                sheet->unprotect();
+            if (sheet->workbook() && sheet->workbook()->isOpen()) sheet->unprotect();
         });
         book->protect();
         ScopeExit unprotectBook([book] {
-            if (book->isOpen())
-                book->unprotect();
+            if (book->isOpen()) book->unprotect();
         });
         std::unique_ptr<QDialog> dialog;
-        if (m_services.createAnalysisDialog)
-            dialog = m_services.createAnalysisDialog(analysisKind, this);
+        if (m_services.createAnalysisDialog) dialog = m_services.createAnalysisDialog(analysisKind, this);
         if (dialog) {
             // Beside the main window's place, fully on the screen. Modal to the main window only: the
             // spreadsheet window and the help stay usable, to read the sheets an analysis has made.
-            MoveFrameTo(dialog.get(), PlaceBeside(ExpectedFrame(dialog.get()).size(), frameGeometry(), AvailableArea(this)));
+            MoveFrameTo(dialog.get(),
+                        PlaceBeside(ExpectedFrame(dialog.get()).size(), frameGeometry(), AvailableArea(this)));
             dialog->setWindowModality(Qt::WindowModal);
             dialog->exec();
         }
     });
 }
 
-void frmVELLO::ShowRocCurve()
-{
+void frmVELLO::ShowRocCurve() {
     runCommand([this] {
         Application* app = spreadsheet();
         std::shared_ptr<Worksheet> sheet =
@@ -592,33 +533,30 @@ void frmVELLO::ShowRocCurve()
     });
 }
 
-void frmVELLO::StartTaskEnvironment(int index)
-{
+void frmVELLO::StartTaskEnvironment(int index) {
     if (index >= 0 && index < m_menEnvironment.size())
         TaskEnvironments::start(m_menEnvironment[index]->data().toString());
     // The topmost main window would cover the program just started.
     showMinimized();
 }
 
-QString frmVELLO::WebPageAddress()
-{
+QString frmVELLO::WebPageAddress() {
     QSettings settings(QStringLiteral("VELLO"), QStringLiteral("VELLO"));
     return settings.value(QStringLiteral("WebPage"), QStringLiteral("https://www.brunswik.org/")).toString();
 }
 
-void frmVELLO::ShowWebPage()
-{
+void frmVELLO::ShowWebPage() {
     const QString address = WebPageAddress();
     QPointer<frmVELLO> self(this);
     OpenWebPage(QUrl(address), [self, address](const QString& reason) {
-        ShowMessage(self, Message{tr("The web page could not be opened. %1\n\nIts address is %2").arg(reason, address)
-                                      .toStdString(),
-                                  tr("VELLO on the Web").toStdString(), MessageIcon::Information});
+        ShowMessage(
+            self,
+            Message{tr("The web page could not be opened. %1\n\nIts address is %2").arg(reason, address).toStdString(),
+                    tr("VELLO on the Web").toStdString(), MessageIcon::Information});
     });
 }
 
-void frmVELLO::ShowAbout()
-{
+void frmVELLO::ShowAbout() {
     frmAbout about(this);
     about.exec();
 }
