@@ -1,4 +1,4 @@
-// Many formulas over one range in one recalculation: COUNTIFS, SUMIFS, AVERAGEIFS and the exact
+// Many formulas over one range in one recalculation: COUNTIF, COUNTIFS, SUMIFS, AVERAGEIFS and the exact
 // lookups answer from an index of the range built once, which must give what a scan gives (text
 // without regard to case, numeric criteria taking text that reads as the number, lookups not, first
 // and last positions), and must be rebuilt after the range changes.
@@ -54,6 +54,10 @@ TEST(RangeIndex, ManyFormulasOverOneRangeAgreeWithTheRules) {
         {"=MATCH(TRUE,A1:A80,0)", 6},
         {"=XLOOKUP(\"no\",A1:A80,B1:B80,,0,-1)", 75},        // searching from the last
         {"=MATCH(\"maybe\",A1:A80,0)", std::nan("")},
+        {"=COUNTIF(A1:A80,\"yes\")", 20},
+        {"=COUNTIF(A1:A80,7)", 20},
+        {"=COUNTIF(A1:A80,\"\")", 10},
+        {"=COUNTIF(A1:A80,\"<>yes\")", 60},                 // blanks too
     };
     // Entered with calculation manual, so that one recalculation evaluates them all.
     app->setManualCalculation(true);
@@ -70,6 +74,7 @@ TEST(RangeIndex, ManyFormulasOverOneRangeAgreeWithTheRules) {
     sheet->setValue(80, 1, CellValue::text("YES"));
     EXPECT_EQ(sheet->value(1, 4).asNumber(), 21);
     EXPECT_EQ(sheet->value(8, 4).asNumber(), 830);
+    EXPECT_EQ(sheet->value(16, 4).asNumber(), 21);
     sheet->setFormula(20, 4, "=XLOOKUP(\"yes\",A1:A80,B1:B80,,0,-1)");
     EXPECT_EQ(sheet->value(20, 4).asNumber(), 80);
 }

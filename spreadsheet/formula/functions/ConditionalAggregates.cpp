@@ -3,14 +3,12 @@
 // MAXIFS, MINIFS (several criteria; every range must have the same shape, else #VALUE!). The criteria
 // follow COUNTIF's rules (Criterion.h).
 #include "spreadsheet/formula/functions/CompensatedSum.h"
+#include "spreadsheet/formula/functions/CriteriaRanges.h"
 #include "spreadsheet/formula/functions/Criterion.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
-#include "spreadsheet/formula/functions/RangeCache.h"
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
 
 namespace vello::engine {
 
@@ -64,88 +62,6 @@ Fold singleCriterion(const FunctionContext& ctx, std::span<const EvalValue> args
     return f;
 }
 
-// One range of a several-criteria function, read densely over the rows that hold anything; the rows
-// below are blank.
-struct Grid {
-    int rows = 0, columns = 0;  // the whole shape
-    long long used = 0;         // cells read (whole rows from the top)
-    std::vector<CellView> cells;
-    CellView at(long long i) const { return i < used ? cells[static_cast<size_t>(i)] : CellView{}; }
-};
-
-std::optional<ErrorCode> readGrid(const FunctionContext& ctx, const EvalValue& range, Grid& g) {
-    if (range.isError()) return range.error;
-    if (range.isArray() && range.array) {
-        g.rows = range.array->rows;
-        g.columns = range.array->columns;
-        g.used = elementCount(range);
-        for (long long i = 0; i < g.used; ++i) g.cells.push_back(elementAt(ctx, range, i));
-        return std::nullopt;
-    }
-    if (!range.isRef()) return ErrorCode::Value;
-    if (!range.sheet) return ErrorCode::Ref;
-    const CellArea& a = range.area;
-    g.rows = a.rowCount();
-    g.columns = a.columnCount();
-    int lastRow = 0;
-    ctx.forEachNonEmpty(range, [&](const CellView& c) {
-        lastRow = std::max(lastRow, c.row - a.firstRow + 1);
-        return true;
-    });
-    g.used = static_cast<long long>(lastRow) * g.columns;
-    g.cells.assign(static_cast<size_t>(g.used), CellView{});
-    ctx.forEachNonEmpty(range, [&](const CellView& c) {
-        g.cells[static_cast<size_t>(c.row - a.firstRow) * g.columns + (c.column - a.firstColumn)] = c;
-        return true;
-    });
-    return std::nullopt;
-}
-
-// A criteria range kept for the rest of the recalculation (RangeCache.h), with, once a plain equality
-// criterion asks, an index from every cell key to the positions holding it.
-struct CachedGrid final : RangeCache::Slot {
-    bool read = false;
-    std::optional<ErrorCode> error;
-    Grid grid;
-    bool indexed = false;
-    std::unordered_map<std::string, std::vector<long long>> positions;
-
-    const std::vector<long long>& holding(const std::string& key) {
-        if (!indexed) {
-            std::string keys[2];
-            for (long long p = 0; p < grid.used; ++p) {
-                int n = Criterion::cellKeys(grid.cells[static_cast<size_t>(p)], keys);
-                for (int k = 0; k < n; ++k) positions[keys[k]].push_back(p);
-            }
-            indexed = true;
-        }
-        static const std::vector<long long> none;
-        auto it = positions.find(key);
-        return it == positions.end() ? none : it->second;
-    }
-};
-
-// A range of a several-criteria function: from the recalculation's cache when there is one (and then
-// `cached` is set), else read into `own`. Null on an error, which is set.
-const Grid* gridOf(const FunctionContext& ctx, const EvalValue& range, Grid& own, CachedGrid*& cached,
-                   std::optional<ErrorCode>& error) {
-    cached = nullptr;
-    RangeCache* cache = ctx.rangeCache();
-    if (!cache || !range.isRef() || !range.sheet) {
-        error = readGrid(ctx, range, own);
-        return error ? nullptr : &own;
-    }
-    CachedGrid& slot = cache->slot<CachedGrid>(range.sheet, range.area, RangeCache::Purpose::CriteriaCells);
-    if (!slot.read) {
-        slot.error = readGrid(ctx, range, slot.grid);
-        slot.read = true;
-    }
-    error = slot.error;
-    if (error) return nullptr;
-    cached = &slot;
-    return &slot.grid;
-}
-
 struct Scan {
     std::optional<ErrorCode> error;
     long long blankMatches = 0; // positions past every range's used part that match all criteria
@@ -154,15 +70,15 @@ struct Scan {
 // Calls visit(position) for every position where all criteria match, in ascending order, `pairs`
 // holding the criteria ranges and criteria alternately. `values`, when given, must have the same shape.
 template <class Visit>
-Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, const Grid* values, Visit&& visit) {
+Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, const CriteriaGrid* values, Visit&& visit) {
     Scan scan;
     if (pairs.empty() || pairs.size() % 2 != 0) {
         scan.error = ErrorCode::Value;
         return scan;
     }
     const size_t n = pairs.size() / 2;
-    std::vector<Grid> own(n); // sized once: `grids` points into it
-    std::vector<const Grid*> grids(n);
+    std::vector<CriteriaGrid> own(n); // sized once: `grids` points into it
+    std::vector<const CriteriaGrid*> grids(n);
     std::vector<CachedGrid*> cached(n);
     std::vector<Criterion> criteria;
     for (size_t i = 0; i < n; ++i) {
@@ -170,14 +86,14 @@ Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, 
         if (!grids[i]) return scan;
         EvalValue criterion = scalarArgument(ctx, pairs[2 * i + 1]);
         criteria.emplace_back(criterion);
-        const Grid& reference = values ? *values : *grids[0];
+        const CriteriaGrid& reference = values ? *values : *grids[0];
         if (grids[i]->rows != reference.rows || grids[i]->columns != reference.columns) {
             scan.error = ErrorCode::Value;
             return scan;
         }
     }
     long long used = values ? values->used : 0;
-    for (const Grid* g : grids) used = std::max(used, g->used);
+    for (const CriteriaGrid* g : grids) used = std::max(used, g->used);
     auto allMatch = [&](long long p) {
         for (size_t i = 0; i < n; ++i)
             if (!criteria[i].matches(grids[i]->at(p))) return false;
@@ -202,10 +118,10 @@ Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, 
 
 // SUMIFS, AVERAGEIFS, MAXIFS, MINIFS: `add` gets the number of every matching value cell.
 template <class Add> std::optional<ErrorCode> foldValues(const FunctionContext& ctx, std::span<const EvalValue> args, Add&& add) {
-    Grid own;
+    CriteriaGrid own;
     CachedGrid* cached = nullptr;
     std::optional<ErrorCode> error;
-    const Grid* values = gridOf(ctx, args[0], own, cached, error);
+    const CriteriaGrid* values = gridOf(ctx, args[0], own, cached, error);
     if (!values) return error;
     Scan scan = scanCriteria(ctx, args.subspan(1), values, [&](long long p) {
         CellView c = values->at(p);

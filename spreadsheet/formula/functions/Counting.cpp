@@ -1,4 +1,5 @@
 // Counting functions: COUNT, COUNTA, COUNTBLANK, COUNTIF.
+#include "spreadsheet/formula/functions/CriteriaRanges.h"
 #include "spreadsheet/formula/functions/Criterion.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
@@ -67,6 +68,16 @@ EvalValue fnCountIf(FunctionContext& ctx, std::span<const EvalValue> args) {
     long long count = 0;
     if (range.isRef()) {
         if (!range.sheet) return EvalValue::makeError(ErrorCode::Ref);
+        // A plain equality criterion never matches a blank: over a range the recalculation keeps, its
+        // count is the number of positions the range's index holds for it.
+        if (ctx.rangeCache())
+            if (auto key = criterion.equalityKey()) {
+                CriteriaGrid own;
+                CachedGrid* cached = nullptr;
+                std::optional<ErrorCode> error;
+                if (!gridOf(ctx, range, own, cached, error)) return EvalValue::makeError(*error);
+                if (cached) return EvalValue::makeNumber(static_cast<double>(cached->holding(*key).size()));
+            }
         long long filled = 0;
         ctx.forEachNonEmpty(range, [&](const CellView& c) {
             ++filled;
