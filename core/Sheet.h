@@ -73,6 +73,9 @@ public:
     // an error literal an error value, anything else text. A formula is evaluated at once; a malformed
     // formula throws HostError and changes nothing.
     virtual void setFormula(int row, int column, const std::string& text) = 0;
+    // A formula from a file that the engine cannot read: kept with its text (formula() and fileFormula()
+    // give it back as written, so it is saved unchanged); its value is #NAME?.
+    virtual void keepUnreadFormula(int row, int column, const std::string& text) = 0;
     // The area of cells that share one formula with `row`, `column` (a formula filled down), if any.
     virtual std::optional<CellArea> formulaGroup(int row, int column) const = 0;
     // An array formula: one formula (text with or without "=") evaluated once as an array, each cell of

@@ -9,11 +9,24 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vello {
 
 class Application;
+
+// A defined name: a name for a cell, a range, a constant or a formula, of the whole workbook or of one
+// worksheet.
+struct NameDefinition {
+    std::string name;
+    std::string sheet;    // the worksheet whose own name it is; "" for a name of the whole workbook
+    std::string refersTo; // a formula with "=": "=Data!$B$2:$B$31", "=0.05"
+    bool hidden = false;
+    std::string comment;
+};
 
 class Workbook : public std::enable_shared_from_this<Workbook> {
 public:
@@ -76,6 +89,20 @@ public:
     // What the workbook's file held beyond the model (see KeptContent.h); null for a new workbook.
     virtual std::shared_ptr<const KeptContent> keptContent() const = 0;
     virtual void setKeptContent(std::shared_ptr<const KeptContent> content) = 0;
+    // Defined names, in the order they were defined; refersTo as a formula shows it, or with
+    // fileSyntax as an xlsx file stores it (newer functions with "_xlfn.").
+    virtual std::vector<NameDefinition> names(bool fileSyntax) const = 0;
+    // Adds a name, or replaces the one of the same name and scope. Throws HostError for a name that is
+    // not valid or a text that is no formula; `asWritten` (a file's names) takes names of other
+    // programs' making as they are and keeps a text that cannot be read (the name gives #NAME?).
+    virtual void addName(const NameDefinition& name, bool asWritten) = 0;
+    // Renames a name; the formulas that use it follow. Throws HostError.
+    virtual void renameName(const std::string& name, const std::string& sheet, const std::string& newName) = 0;
+    // False when there is no such name. Formulas that used it show #NAME?.
+    virtual bool deleteName(const std::string& name, const std::string& sheet) = 0;
+    // The worksheet and area a name used on `fromSheet` refers to, when it refers to one area.
+    virtual std::optional<std::pair<std::string, CellArea>> nameArea(const std::string& name,
+                                                                    const std::string& fromSheet) const = 0;
 
     virtual int addBeforeCloseHandler(BeforeCloseHandler handler) = 0;
     virtual void removeBeforeCloseHandler(int id) = 0;

@@ -32,7 +32,7 @@ long long repeatOf(const XmlAttributes& a, std::string_view name) {
 }
 
 // The sheet names, and from the automatic styles which sheets are hidden and their tab colours, and
-// the styles of cells, rows and columns.
+// the styles of cells, rows and columns; the named ranges and expressions.
 class SheetNamesHandler : public XmlHandler {
 public:
     struct TableStyle {
@@ -46,6 +46,8 @@ public:
     OdsNumberStyles& numberStyles; // with those of styles.xml, read first
 
     explicit SheetNamesHandler(OdsNumberStyles& numbers) : numberStyles(numbers) {}
+    std::vector<NameDefinition> definedNames;
+    std::vector<int> definedNameEntries; // the entry of the sheet a name belongs to, or -1
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
         if (name == "automatic-styles") m_inAutomaticStyles = true;
@@ -60,6 +62,15 @@ public:
             styleNames.emplace_back(a.value("style-name"));
         } else if (name == "table") {
             ++m_depth; // a table inside a chart or a shape is no sheet
+        } else if ((name == "named-range" || name == "named-expression") && m_depth <= 1) {
+            NameDefinition d;
+            d.name = std::string(a.value("name"));
+            // A range is written as a bare address, an expression as a formula.
+            d.refersTo = name == "named-range" ? "=" + translateOpenFormula("[" + std::string(a.value("cell-range-address")) + "]")
+                                               : "=" + translateOpenFormula(a.value("expression"));
+            definedNames.push_back(std::move(d));
+            // Inside a table: that sheet's own name.
+            definedNameEntries.push_back(m_depth == 1 ? static_cast<int>(entries.size()) - 1 : -1);
         }
     }
     void characters(std::string_view text) override {
@@ -458,6 +469,12 @@ LoadReport OdsReader::read() {
     names.styles.resolveNumberFormats(numberStyles);
     if (names.entries.empty()) throw openError(m_zip.path(), "it holds no sheets");
     auto sheets = builder.createSheets(names.entries);
+    for (size_t i = 0; i < names.definedNames.size(); ++i) {
+        NameDefinition& d = names.definedNames[i];
+        const int entry = names.definedNameEntries[i];
+        if (entry >= 0) d.sheet = m_book.sheet(entry + 1)->name();
+        builder.addName(std::move(d));
+    }
     ContentHandler handler(sheets, names.styles, builder);
     m_zip.readXml(*content, handler);
     // Sheet states and tab colours, once every sheet exists.

@@ -87,10 +87,23 @@ bool WorkbookBuilder::enterFormula(Worksheet& sheet, int row, int column, const 
         return true;
     } catch (const HostError& e) {
         const std::string text = m_entry.substr(1);
-        sheet.setValue(row, column, CellValue::text("=" + text));
+        sheet.keepUnreadFormula(row, column, text);
         notice("The formula at " + cellLabel(sheet.name(), row, column) + " could not be read (" + e.what() +
-               ") and was kept as text.");
+               "); it is kept as written and shows #NAME?.");
         return false;
+    }
+}
+
+std::string WorkbookBuilder::followRenames(const std::string& text) const {
+    return m_renames.empty() ? text : renameSheetReferencesInFormula(text, m_renames);
+}
+
+void WorkbookBuilder::addName(NameDefinition name) {
+    name.refersTo = followRenames(name.refersTo);
+    try {
+        m_book.addName(name, true);
+    } catch (const HostError& e) {
+        notice("The name \"" + name.name + "\" was left out: " + e.what());
     }
 }
 

@@ -31,8 +31,13 @@ public:
     std::vector<std::shared_ptr<Worksheet>> createSheets(const std::vector<SheetEntry>& entries);
 
     // Enters "=" + text, its references to renamed sheets following their new names; a formula the
-    // engine refuses stays in the cell as text, with a notice.
+    // engine refuses is kept as written (showing #NAME?), with a notice.
     bool enterFormula(Worksheet& sheet, int row, int column, const std::string& text);
+    // A formula's text (with or without "=") with its references to renamed sheets following them.
+    std::string followRenames(const std::string& text) const;
+    // Adds a defined name as a file has it, its text following renamed sheets; a name the engine
+    // refuses is left out with a notice.
+    void addName(NameDefinition name);
     // Enters an array formula (text without "=") over an area; one the engine refuses is entered as
     // an ordinary formula at the area's top-left cell, or kept as text there, with a notice.
     void enterArrayFormula(Worksheet& sheet, const CellArea& area, const std::string& text);

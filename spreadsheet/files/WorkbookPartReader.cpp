@@ -67,14 +67,15 @@ void WorkbookPartReader::startElement(std::string_view name, const XmlAttributes
             std::from_chars(id.data(), id.data() + id.size(), p.localSheetId);
             printNames.push_back(std::move(p));
             m_printName = &printNames.back();
-        } else if (n.rfind("_xlnm._", 0) != 0) {
-            namedRanges = true;
+        } else {
+            definedNames.startElement(name, a);
         }
     }
 }
 
 void WorkbookPartReader::characters(std::string_view text) {
     if (m_printName && m_printName->text.size() < 65536) m_printName->text.append(text);
+    else if (m_depth == 3 && m_element == "definedNames") definedNames.characters(text);
 }
 
 void WorkbookPartReader::endElement(std::string_view name) {
@@ -82,7 +83,10 @@ void WorkbookPartReader::endElement(std::string_view name) {
         m_keptDepth = 0;
         capture = nullptr;
     }
-    if (m_depth == 3 && name == "definedName") m_printName = nullptr;
+    if (m_depth == 3 && name == "definedName") {
+        m_printName = nullptr;
+        definedNames.endElement(name);
+    }
     if (m_depth == 2) m_element.clear();
     --m_depth;
 }

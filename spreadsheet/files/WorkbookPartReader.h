@@ -1,9 +1,10 @@
 // Reads the workbook part of an xlsx package: the sheets with their names, states and parts, the date
-// system, the active tab, the print areas and titles, and, as the file has them, the elements VELLO
+// system, the active tab, the print areas and titles, the other defined names, and, as the file has them, the elements VELLO
 // does not model (calculation settings, pivot caches, external references, extensions, ...).
 #pragma once
 
 #include "core/SheetLayout.h"
+#include "spreadsheet/files/DefinedNamesXml.h"
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/XmlStream.h"
 
@@ -32,8 +33,8 @@ public:
     std::vector<WorkbookSheetEntry> sheets;
     bool date1904 = false;
     int activeTab = 0;
-    bool namedRanges = false; // names other than the print settings and hidden built-in ones
     std::vector<PrintName> printNames;
+    DefinedNamesReader definedNames; // every other defined name, built-in ones of other programs too
 
     void startElement(std::string_view name, const XmlAttributes& attributes) override;
     void endElement(std::string_view name) override;

@@ -4,6 +4,7 @@
 #include "core/HostError.h"
 #include "spreadsheet/files/ChartPartWriter.h"
 #include "spreadsheet/files/CorePropertiesPart.h"
+#include "spreadsheet/files/DefinedNamesXml.h"
 #include "spreadsheet/files/DrawingWriter.h"
 #include "spreadsheet/files/NotesWriter.h"
 #include "spreadsheet/files/PartSchema.h"
@@ -343,7 +344,9 @@ std::string XlsxPackageWriter::workbookXml() const {
             }
             xml += "</sheets>";
         } else if (order == childOrder(PartKind::Workbook, "definedNames")) {
-            std::string names;
+            std::vector<std::string> sheetNames;
+            for (const auto& p : m_sheets) sheetNames.push_back(p.sheet->name());
+            std::string names = definedNameElements(m_book, sheetNames);
             for (size_t i = 0; i < m_sheets.size(); ++i) {
                 auto ws = std::dynamic_pointer_cast<Worksheet>(m_sheets[i].sheet);
                 if (!ws) continue;

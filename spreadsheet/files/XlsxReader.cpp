@@ -5,6 +5,7 @@
 #include "core/HostError.h"
 #include "spreadsheet/files/ContentTypes.h"
 #include "spreadsheet/files/CorePropertiesPart.h"
+#include "spreadsheet/files/DefinedNamesXml.h"
 #include "spreadsheet/files/DrawingReader.h"
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/NotesReader.h"
@@ -71,7 +72,6 @@ LoadReport XlsxReader::read() {
     WorkbookPartReader workbook(*package);
     m_zip.readXml(*workbookMember, workbook);
     if (workbook.sheets.empty()) throw openError(m_zip.path(), "its workbook has no sheets");
-    if (workbook.namedRanges) builder.dropped("named ranges");
     m_book.setDate1904(workbook.date1904);
     m_book.setProperties(readCoreProperties(m_zip, corePart));
 
@@ -124,6 +124,12 @@ LoadReport XlsxReader::read() {
     builder.createSheets(entries);
     std::vector<std::shared_ptr<Sheet>> handles;
     for (size_t i = 0; i < entries.size(); ++i) handles.push_back(m_book.sheet(static_cast<int>(i) + 1));
+    // Names before the sheets' cells, so a formula finds them as soon as it is entered. A name's
+    // localSheetId counts the file's sheet list; an entry that became no sheet here has no name.
+    std::vector<std::string> listedSheets(workbook.sheets.size());
+    for (size_t i = 0; i < workbook.sheets.size(); ++i)
+        if (entryOfListed[i] >= 0) listedSheets[i] = handles[static_cast<size_t>(entryOfListed[i])]->name();
+    addDefinedNames(m_book, workbook.definedNames.names(), listedSheets, builder);
 
     for (size_t i = 0; i < entries.size(); ++i) {
         const KeptRelationship& rel = *entryRelationships[i];

@@ -24,9 +24,11 @@ enum class Op : std::uint8_t {
     Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
     Negate, UnaryPlus, Percent,
     RangeJoin,  // the ":" operator between two references that are not a plain A1:B2 (e.g. A1:INDEX(...))
+    Intersect,  // the intersection operator, a blank between two references: the cells both hold
     Paren,      // kept only so that the formula prints back as it was typed
     Call,       // call function functionAt(index) with argc arguments
-    CallUnknown // a name that is no function: strings[index] is its text; evaluates to #NAME?
+    CallUnknown, // a call of a name that is no function: strings[index] is its text; evaluates to #NAME?
+    Name        // a defined name, names[index]: evaluates to what the name refers to, or #NAME?
 };
 
 // Token flags.
@@ -66,10 +68,26 @@ struct Reference {
     bool operator==(const Reference&) const = default;
 };
 
+// A name used in a formula, as written: Data!rate names the sheet whose name is meant.
+struct NameUse {
+    std::string name;
+    int sheetId = -1; // -1: written without a sheet
+    bool operator==(const NameUse&) const = default;
+};
+
 struct ArrayConstant {
     int rows = 0, columns = 0;
     std::vector<CellValue> cells; // numbers, text, Booleans, errors; row-major
     bool operator==(const ArrayConstant&) const = default;
+};
+
+// Blanks written before a token's text (for an operator, before its sign; for a parenthesis or a call,
+// also before its ")"), kept so that the formula shows and is saved as it was written.
+struct TokenBlanks {
+    std::uint32_t token = 0;
+    std::string before;
+    std::string beforeClose;
+    bool operator==(const TokenBlanks&) const = default;
 };
 
 struct Formula {
@@ -78,6 +96,11 @@ struct Formula {
     std::vector<std::string> strings;
     std::vector<Reference> refs;
     std::vector<ArrayConstant> arrays;
+    std::vector<NameUse> names;
+    std::vector<TokenBlanks> blanks; // by token, ascending; only tokens that have blanks
+    // A formula from a file that the parser cannot read: its text as written (without "="), shown and
+    // written back as it is; its code gives #NAME?.
+    std::string unreadText;
     // Equal formulas compute the same in every cell: a run of cells whose formulas are equal becomes
     // one formula group. Every member takes part, so a member added later must compare too.
     bool operator==(const Formula&) const = default;

@@ -3,6 +3,7 @@
 
 #include "spreadsheet/formula/FunctionTable.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,7 @@ Formula FormulaParser::parse() {
     while (start < m_text.size() && (m_text[start] == ' ' || m_text[start] == '\t')) ++start;
     if (start < m_text.size() && m_text[start] == '=') ++start;
     m_lexer.rewind(start);
+    m_token.begin = m_token.end = start; // what advance() takes for the last token: blanks count from "=" on
     m_formula.code.reserve(m_text.size() / 2 + 1);
 
     advance();
@@ -123,9 +125,11 @@ void FormulaParser::parseBinary(int level) {
     }
     parseBinary(level + 1);
     while (auto op = binaryOp(m_token.kind, level)) {
+        const std::string_view blanks = gapBefore(m_token);
         advance();
         parseBinary(level + 1);
         emit(*op);
+        keepBlanks(blanks);
     }
 }
 
@@ -133,6 +137,7 @@ void FormulaParser::parsePercent() {
     parseUnary();
     while (m_token.kind == LexKind::Percent) {
         emit(Op::Percent);
+        keepBlanks(gapBefore(m_token));
         advance();
     }
 }
@@ -140,23 +145,63 @@ void FormulaParser::parsePercent() {
 void FormulaParser::parseUnary() {
     // Signs are collected rather than recursed into, so "=------1" costs no stack.
     std::string signs;
+    std::vector<std::string_view> blanks;
     while (m_token.kind == LexKind::Minus || m_token.kind == LexKind::Plus) {
         signs += m_token.kind == LexKind::Minus ? '-' : '+';
+        blanks.push_back(gapBefore(m_token));
         advance();
     }
+    parseIntersection();
+    for (std::size_t i = signs.size(); i-- > 0;) {
+        emit(signs[i] == '-' ? Op::Negate : Op::UnaryPlus);
+        keepBlanks(blanks[i]);
+    }
+}
+
+void FormulaParser::parseIntersection() {
     parseRange();
-    for (auto it = signs.rbegin(); it != signs.rend(); ++it) emit(*it == '-' ? Op::Negate : Op::UnaryPlus);
+    while (startsIntersection()) {
+        parseRange(); // the blanks that are the operator stay with the right operand's first token
+        emit(Op::Intersect);
+    }
+}
+
+bool FormulaParser::startsIntersection() const {
+    // A blank between what can be a reference and the start of another reference: A1:C3 B2:D4.
+    switch (m_token.kind) {
+    case LexKind::CellRef:
+    case LexKind::ColumnRange:
+    case LexKind::RowRange:
+    case LexKind::SheetPrefix:
+    case LexKind::Name:
+    case LexKind::Function: break;
+    default: return false;
+    }
+    if (m_token.begin <= m_previous.end) return false;
+    const std::string_view gap = m_text.substr(m_previous.end, m_token.begin - m_previous.end);
+    if (gap.find(' ') == std::string_view::npos) return false;
+    switch (m_formula.code.back().op) {
+    case Op::Reference:
+    case Op::Name:
+    case Op::RangeJoin:
+    case Op::Intersect:
+    case Op::Paren:
+    case Op::Call: return true;
+    default: return false;
+    }
 }
 
 void FormulaParser::parseRange() {
     parsePrimary();
     while (m_token.kind == LexKind::Colon) {
         const LexToken colon = m_token;
+        const std::string_view blanks = gapBefore(colon);
         requireRangeOperand(colon);
         advance();
         parsePrimary();
         requireRangeOperand(colon);
         emit(Op::RangeJoin);
+        keepBlanks(blanks);
     }
 }
 
@@ -174,6 +219,29 @@ void FormulaParser::requireRangeOperand(const LexToken& colon) const {
 }
 
 void FormulaParser::parsePrimary() {
+    const std::size_t first = m_formula.code.size();
+    const std::string_view blanks = gapBefore(m_token);
+    parseOperand();
+    // Blanks before an operand belong to its first token in the text: the operand's token for a
+    // value or a reference, the parenthesis or call for those (emitted last).
+    if (!blanks.empty() && m_formula.code.size() > first) {
+        const Op last = m_formula.code.back().op;
+        if (last == Op::Paren || last == Op::Call || last == Op::CallUnknown) {
+            auto& kept = m_formula.blanks;
+            if (!kept.empty() && kept.back().token == m_formula.code.size() - 1) kept.back().before = std::string(blanks);
+            else keepBlanks(blanks);
+        } else {
+            const auto token = static_cast<std::uint32_t>(first);
+            auto& kept = m_formula.blanks;
+            auto at = std::lower_bound(kept.begin(), kept.end(), token,
+                                       [](const TokenBlanks& b, std::uint32_t t) { return b.token < t; });
+            if (at != kept.end() && at->token == token) at->before = std::string(blanks);
+            else kept.insert(at, TokenBlanks{token, std::string(blanks), {}});
+        }
+    }
+}
+
+void FormulaParser::parseOperand() {
     switch (m_token.kind) {
     case LexKind::Number:
         m_formula.numbers.push_back(m_token.number);
@@ -196,8 +264,8 @@ void FormulaParser::parsePrimary() {
     case LexKind::LeftBrace: parseArray(); return;
     case LexKind::Function: parseCall(); return;
     case LexKind::Name:
-        // A name that is no reference: the spreadsheet shows #NAME? for it.
-        emit(Op::CallUnknown, addString(m_token.text, '\0'));
+        // A defined name, looked up when the formula is evaluated: one defined later is found then.
+        addName(m_token.text, -1);
         advance();
         return;
     case LexKind::SheetPrefix: {
@@ -210,6 +278,11 @@ void FormulaParser::parsePrimary() {
             return;
         }
         const int sheetId = resolveSheet(prefix);
+        if (m_token.kind == LexKind::Name) {
+            addName(m_token.text, sheetId); // Data!rate: the name of the sheet Data
+            advance();
+            return;
+        }
         if (m_token.kind != LexKind::CellRef && m_token.kind != LexKind::ColumnRange &&
             m_token.kind != LexKind::RowRange)
             fail("After the sheet name \"" + std::string(m_text.substr(prefix.begin, prefix.end - prefix.begin)) +
@@ -250,6 +323,7 @@ void FormulaParser::parseParenthesis() {
         failUnexpected();
     }
     emit(Op::Paren);
+    keepBlanks({}, gapBefore(m_token));
     --m_depth;
     advance();
 }
@@ -268,21 +342,28 @@ void FormulaParser::parseCall() {
     advance();
 
     int argc = 0;
+    std::string_view closeBlanks;
     std::vector<std::size_t> argumentStarts;
     if (m_token.kind != LexKind::RightParen) {
         for (;;) {
             argumentStarts.push_back(m_formula.code.size());
-            if (m_token.kind == LexKind::Comma || m_token.kind == LexKind::RightParen)
+            if (m_token.kind == LexKind::Comma || m_token.kind == LexKind::RightParen) {
                 emit(Op::Missing);
-            else
+                keepBlanks(gapBefore(m_token));
+            } else {
                 parseExpression();
+            }
             if (++argc > kMaxArguments)
                 fail("A function may have at most " + std::to_string(kMaxArguments) + " arguments", call.begin);
             if (m_token.kind == LexKind::Comma) {
                 advance();
                 continue;
             }
-            if (m_token.kind == LexKind::RightParen) break;
+            if (m_token.kind == LexKind::RightParen) {
+                // A left-out last argument holds the blanks before ")" already.
+                if (m_formula.code.back().op != Op::Missing) closeBlanks = gapBefore(m_token);
+                break;
+            }
             if (m_token.kind == LexKind::End)
                 fail("The \"(\" of " + std::string(name) + " is not closed: a \")\" is missing", m_token.begin);
             failUnexpected();
@@ -301,6 +382,7 @@ void FormulaParser::parseCall() {
         }
         markArrayArguments(*info, argumentStarts);
         emit(Op::Call, static_cast<std::uint32_t>(functionIndex(*info)), static_cast<std::uint8_t>(argc));
+        keepBlanks({}, closeBlanks);
     } else {
         // foo() keeps one left-out argument so that it prints back with its parentheses, unlike the
         // bare name foo; both evaluate to #NAME? all the same.
@@ -309,6 +391,7 @@ void FormulaParser::parseCall() {
             argc = 1;
         }
         emit(Op::CallUnknown, addString(name, '\0'), static_cast<std::uint8_t>(argc));
+        keepBlanks({}, closeBlanks);
     }
     --m_depth;
     advance();
@@ -460,6 +543,28 @@ void FormulaParser::emit(Op op, std::uint32_t index, std::uint8_t argc) {
     token.argc = argc;
     token.index = index;
     m_formula.code.push_back(token);
+}
+
+std::string_view FormulaParser::gapBefore(const LexToken& token) const {
+    if (token.begin <= m_previous.end || token.begin > m_text.size()) return {};
+    return m_text.substr(m_previous.end, token.begin - m_previous.end);
+}
+
+void FormulaParser::keepBlanks(std::string_view before, std::string_view beforeClose) {
+    if (before.empty() && beforeClose.empty()) return;
+    const auto token = static_cast<std::uint32_t>(m_formula.code.size() - 1);
+    auto& kept = m_formula.blanks;
+    if (!kept.empty() && kept.back().token == token) {
+        if (!before.empty()) kept.back().before = std::string(before);
+        if (!beforeClose.empty()) kept.back().beforeClose = std::string(beforeClose);
+        return;
+    }
+    kept.push_back({token, std::string(before), std::string(beforeClose)});
+}
+
+void FormulaParser::addName(std::string_view name, int sheetId) {
+    m_formula.names.push_back({std::string(name), sheetId});
+    emit(Op::Name, static_cast<std::uint32_t>(m_formula.names.size() - 1));
 }
 
 std::uint32_t FormulaParser::addString(std::string_view raw, char quote) {

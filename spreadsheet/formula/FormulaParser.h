@@ -28,9 +28,12 @@ private:
     void parseBinary(int level);
     void parsePercent();
     void parseUnary();
+    void parseIntersection();
+    bool startsIntersection() const;
     void parseRange();
     void requireRangeOperand(const LexToken& colon) const;
     void parsePrimary();
+    void parseOperand();
     void parseParenthesis();
     void parseCall();
     void parseArray();
@@ -42,7 +45,12 @@ private:
     void enterNesting(const LexToken& at);
 
     void emit(Op op, std::uint32_t index = 0, std::uint8_t argc = 0);
+    // The blanks between the last token consumed and `token`.
+    std::string_view gapBefore(const LexToken& token) const;
+    // Keeps blanks for the token last emitted.
+    void keepBlanks(std::string_view before, std::string_view beforeClose = {});
     std::uint32_t addString(std::string_view raw, char quote);
+    void addName(std::string_view name, int sheetId);
 
     [[noreturn]] void fail(const std::string& message, std::size_t position) const;
     [[noreturn]] void failUnexpected() const;

@@ -14,7 +14,7 @@ namespace {
 
 // Binding strength of what an item's text ends in, so that an operand needing parentheses gets them.
 constexpr int kCompare = 2, kConcat = 3, kAdd = 4, kMultiply = 5, kPower = 6, kPercent = 7, kUnary = 8,
-              kRange = 9, kAtom = 10;
+              kIntersect = 9, kRange = 10, kAtom = 11;
 
 std::string quoted(std::string_view text, char quote) {
     std::string out;
@@ -85,12 +85,17 @@ FormulaPrinter::Item FormulaPrinter::pop() {
 }
 
 void FormulaPrinter::pushBinary(const char* op, int precedence) {
+    const std::string_view blanks = m_blanks ? std::string_view(m_blanks->before) : std::string_view();
     Item right = pop();
     Item left = pop();
     // Operators of one level group from the left: a-(b-c) needs its parentheses, (a-b)-c does not.
     if (left.precedence < precedence) left.text = "(" + left.text + ")";
     if (right.precedence <= precedence) right.text = "(" + right.text + ")";
-    left.text += op;
+    left.text += blanks;
+    // The intersection's operator is the blanks themselves, which the right operand holds as written.
+    const bool writtenBlank = !right.text.empty() && (right.text[0] == ' ' || right.text[0] == '\n' ||
+                                                      right.text[0] == '\t' || right.text[0] == '\r');
+    if (!(precedence == kIntersect && writtenBlank)) left.text += op;
     left.text += right.text;
     left.precedence = precedence;
     m_stack.push_back(std::move(left));
@@ -109,14 +114,38 @@ void FormulaPrinter::pushCall(std::string name, int argc) {
     m_stack.push_back({std::move(name), kAtom});
 }
 
+void FormulaPrinter::keepBlanks(const Token& token, std::string& text) const {
+    const std::string& before = m_blanks->before;
+    const std::string& beforeClose = m_blanks->beforeClose;
+    switch (token.op) {
+    case Op::Add: case Op::Subtract: case Op::Multiply: case Op::Divide: case Op::Power: case Op::Concat:
+    case Op::Equal: case Op::NotEqual: case Op::Less: case Op::LessEqual: case Op::Greater: case Op::GreaterEqual:
+    case Op::RangeJoin: case Op::Intersect: return; // pushBinary put them between the operands
+    case Op::Percent:
+        if (!text.empty()) text.insert(text.size() - 1, before);
+        return;
+    case Op::Paren:
+    case Op::Call:
+    case Op::CallUnknown:
+        if (!beforeClose.empty() && !text.empty() && text.back() == ')') text.insert(text.size() - 1, beforeClose);
+        text.insert(0, before);
+        return;
+    default: text.insert(0, before); return;
+    }
+}
+
+std::string FormulaPrinter::sheetPrefix(int sheetId) const {
+    std::optional<std::string> name;
+    if (m_sheets.nameOf) name = m_sheets.nameOf(sheetId);
+    if (!name) return {};
+    return (sheetNameNeedsQuotes(*name) ? quoted(*name, '\'') : *name) + '!';
+}
+
 std::string FormulaPrinter::referenceText(const Reference& ref) const {
     std::string out;
     if (ref.sheetId != -1) {
-        std::optional<std::string> name;
-        if (m_sheets.nameOf) name = m_sheets.nameOf(ref.sheetId);
-        if (!name) return "#REF!";
-        out = sheetNameNeedsQuotes(*name) ? quoted(*name, '\'') : *name;
-        out += '!';
+        out = sheetPrefix(ref.sheetId);
+        if (out.empty()) return "#REF!";
     }
     bool outside = false;
     auto column = [&](const RefEnd& end) {
@@ -185,8 +214,12 @@ std::string FormulaPrinter::arrayText(const ArrayConstant& array) const {
 std::string FormulaPrinter::print() {
     m_stack.clear();
     const Formula& f = m_formula;
-    for (const Token& token : f.code) {
+    if (!f.unreadText.empty()) return "=" + f.unreadText;
+    std::size_t nextBlanks = 0;
+    for (std::size_t t = 0; t < f.code.size(); ++t) {
+        const Token& token = f.code[t];
         const std::size_t i = token.index;
+        m_blanks = nextBlanks < f.blanks.size() && f.blanks[nextBlanks].token == t ? &f.blanks[nextBlanks++] : nullptr;
         switch (token.op) {
         case Op::Number:
             if (i < f.numbers.size()) {
@@ -220,6 +253,7 @@ std::string FormulaPrinter::print() {
         case Op::Greater: pushBinary(">", kCompare); break;
         case Op::GreaterEqual: pushBinary(">=", kCompare); break;
         case Op::RangeJoin: pushBinary(":", kRange); break;
+        case Op::Intersect: pushBinary(" ", kIntersect); break;
         case Op::Negate:
         case Op::UnaryPlus: {
             Item operand = pop();
@@ -252,6 +286,16 @@ std::string FormulaPrinter::print() {
             pushCall(std::move(name), token.argc);
             break;
         }
+        case Op::Name: {
+            if (i >= f.names.size()) {
+                m_stack.push_back({"#NAME?", kAtom});
+                break;
+            }
+            std::string text;
+            if (f.names[i].sheetId >= 0) text = sheetPrefix(f.names[i].sheetId);
+            m_stack.push_back({text + f.names[i].name, kAtom});
+            break;
+        }
         case Op::CallUnknown: {
             std::string name = i < f.strings.size() ? f.strings[i] : std::string("#NAME?");
             if (token.argc == 0) m_stack.push_back({std::move(name), kAtom});
@@ -259,7 +303,9 @@ std::string FormulaPrinter::print() {
             break;
         }
         }
+        if (m_blanks && !m_stack.empty()) keepBlanks(token, m_stack.back().text);
     }
+    m_blanks = nullptr;
     std::string out = "=";
     if (!m_stack.empty()) out += m_stack.back().text;
     return out;

@@ -33,6 +33,10 @@ private:
     void pushBinary(const char* op, int precedence);
     void pushCall(std::string name, int argc);
     std::string referenceText(const Reference& ref) const;
+    // Puts the blanks written around the token into the text it printed.
+    void keepBlanks(const Token& token, std::string& text) const;
+    // "Data!" or "'SDT  1'!"; "" for a deleted sheet.
+    std::string sheetPrefix(int sheetId) const;
     std::string arrayText(const ArrayConstant& array) const;
 
     const Formula& m_formula;
@@ -41,6 +45,7 @@ private:
     const SheetNames& m_sheets;
     bool m_xlfnPrefixes;
     std::vector<Item> m_stack;
+    const TokenBlanks* m_blanks = nullptr; // of the token being printed
 };
 
 } // namespace vello::engine

@@ -42,6 +42,18 @@ Formula parseFormula(std::string_view text, int originRow, int originColumn, con
     return FormulaParser(text, originRow, originColumn, sheets).parse();
 }
 
+Formula unreadFormula(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '=') text.remove_prefix(1);
+    Formula f;
+    f.unreadText = text.empty() ? std::string("#NAME?") : std::string(text);
+    Token t;
+    t.op = Op::Error;
+    t.index = static_cast<std::uint32_t>(ErrorCode::Name);
+    f.code.push_back(t);
+    return f;
+}
+
 std::string printFormula(const Formula& formula, int originRow, int originColumn, const SheetNames& sheets,
                          bool xlfnPrefixes) {
     return FormulaPrinter(formula, originRow, originColumn, sheets, xlfnPrefixes).print();

@@ -37,6 +37,9 @@ constexpr int kMaxFormulaNesting = 64;
 // FormulaSyntaxError for text that is not a formula.
 Formula parseFormula(std::string_view text, int originRow, int originColumn, const SheetNames& sheets);
 
+// A formula kept as written because it cannot be read (Formula::unreadText); it evaluates to #NAME?.
+Formula unreadFormula(std::string_view text);
+
 // The formula's text as it stands in the cell at originRow, originColumn: "=" first, function names in
 // upper case, sheet names quoted only where needed ('SDT  1'!E2, Data!B2, 'O''Brien'!A1).
 // With xlfnPrefixes, functions newer than the 2007 set carry "_xlfn." (as xlsx files need); a

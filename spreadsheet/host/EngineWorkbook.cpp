@@ -292,6 +292,83 @@ void EngineWorkbook::setKeptContent(std::shared_ptr<const KeptContent> content) 
     m_kept = std::move(content);
 }
 
+// ---- defined names ------------------------------------------------------------------------------
+
+int EngineWorkbook::scopeId(const std::string& sheet) const {
+    if (sheet.empty()) return 0;
+    const SheetData* s = m_book->sheetByName(sheet);
+    if (!s || s->isChart()) throw HostError("There is no worksheet named \"" + sheet + "\" for the name to belong to.");
+    return s->id();
+}
+
+std::vector<NameDefinition> EngineWorkbook::names(bool fileSyntax) const {
+    checkOpen();
+    std::vector<NameDefinition> out;
+    for (const DefinedName& n : m_book->names().all()) {
+        NameDefinition d;
+        d.name = n.name;
+        if (n.sheetId != 0)
+            if (const SheetData* s = m_book->sheetById(n.sheetId)) d.sheet = s->name();
+        d.refersTo = "=" + m_book->nameText(n, fileSyntax);
+        d.hidden = n.hidden;
+        d.comment = n.comment;
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+void EngineWorkbook::addName(const NameDefinition& name, bool asWritten) {
+    checkOpen();
+    DefinedName n;
+    n.name = name.name;
+    n.sheetId = scopeId(name.sheet);
+    n.text = name.refersTo;
+    n.hidden = name.hidden;
+    n.comment = name.comment;
+    try {
+        m_book->defineName(std::move(n), asWritten);
+    } catch (const FormulaSyntaxError& e) {
+        throw HostError("What the name \"" + name.name + "\" refers to is no formula: " + e.what());
+    }
+    touch();
+}
+
+void EngineWorkbook::renameName(const std::string& name, const std::string& sheet, const std::string& newName) {
+    checkOpen();
+    m_book->renameName(name, scopeId(sheet), newName);
+    touch();
+}
+
+bool EngineWorkbook::deleteName(const std::string& name, const std::string& sheet) {
+    checkOpen();
+    const bool removed = m_book->removeName(name, scopeId(sheet));
+    if (removed) touch();
+    return removed;
+}
+
+std::optional<std::pair<std::string, CellArea>> EngineWorkbook::nameArea(const std::string& name,
+                                                                       const std::string& fromSheet) const {
+    checkOpen();
+    const SheetData* from = fromSheet.empty() ? nullptr : m_book->sheetByName(fromSheet);
+    const DefinedName* n = m_book->names().resolve(name, from ? from->id() : 0, -1);
+    if (!n || !n->formula) return std::nullopt;
+    // Only a name that is one reference (with "$" or not: taken from A1) names an area to go to.
+    const Formula& f = *n->formula;
+    if (f.code.size() != 1 || f.code[0].op != Op::Reference || f.refs.empty()) return std::nullopt;
+    const Reference& r = f.refs[0];
+    const SheetData* target = r.sheetId < 0 ? from : m_book->sheetById(r.sheetId);
+    if (!target) return std::nullopt;
+    CellArea a;
+    a.firstRow = r.wholeColumns ? 1 : r.first.rowAbsolute ? r.first.row : 1 + r.first.row;
+    a.lastRow = r.wholeColumns ? kMaxRows : r.last.rowAbsolute ? r.last.row : 1 + r.last.row;
+    a.firstColumn = r.wholeRows ? 1 : r.first.columnAbsolute ? r.first.column : 1 + r.first.column;
+    a.lastColumn = r.wholeRows ? kMaxColumns : r.last.columnAbsolute ? r.last.column : 1 + r.last.column;
+    if (a.firstRow > a.lastRow) std::swap(a.firstRow, a.lastRow);
+    if (a.firstColumn > a.lastColumn) std::swap(a.firstColumn, a.lastColumn);
+    if (!a.isValid()) return std::nullopt;
+    return std::make_pair(target->name(), a);
+}
+
 int EngineWorkbook::addBeforeCloseHandler(BeforeCloseHandler handler) {
     int id = m_nextHandler++;
     m_handlers.emplace(id, std::move(handler));

@@ -51,6 +51,12 @@ public:
     void setProperties(const DocumentProperties& properties) override;
     std::shared_ptr<const KeptContent> keptContent() const override;
     void setKeptContent(std::shared_ptr<const KeptContent> content) override;
+    std::vector<NameDefinition> names(bool fileSyntax) const override;
+    void addName(const NameDefinition& name, bool asWritten) override;
+    void renameName(const std::string& name, const std::string& sheet, const std::string& newName) override;
+    bool deleteName(const std::string& name, const std::string& sheet) override;
+    std::optional<std::pair<std::string, CellArea>> nameArea(const std::string& name,
+                                                            const std::string& fromSheet) const override;
     int addBeforeCloseHandler(BeforeCloseHandler handler) override;
     void removeBeforeCloseHandler(int id) override;
     Application& application() const override;
@@ -77,6 +83,8 @@ public:
 private:
     std::shared_ptr<Sheet> insertSheet(int index, bool chart, bool activate);
     std::string nextSheetName(bool chart) const;
+    // The id of the worksheet named `sheet`, 0 for ""; throws HostError for a sheet that does not exist.
+    int scopeId(const std::string& sheet) const;
     bool runBeforeClose();
 
     EngineApp& m_app;

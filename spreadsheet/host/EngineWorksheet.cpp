@@ -259,6 +259,10 @@ void EngineWorksheet::setFormula(int row, int column, const std::string& text) {
     }
 }
 
+void EngineWorksheet::keepUnreadFormula(int row, int column, const std::string& text) {
+    book().keepUnreadFormula(writable(), row, column, text);
+}
+
 std::optional<CellArea> EngineWorksheet::formulaGroup(int row, int column) const {
     const FormulaGroup* g = book().groupAt(data(), row, column);
     if (!g) return std::nullopt;

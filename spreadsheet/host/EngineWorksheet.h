@@ -43,6 +43,7 @@ public:
     bool hasFormula(int row, int column) const override;
     std::string fileFormula(int row, int column) const override;
     void setFormula(int row, int column, const std::string& text) override;
+    void keepUnreadFormula(int row, int column, const std::string& text) override;
     std::optional<CellArea> formulaGroup(int row, int column) const override;
     void setArrayFormula(const CellArea& area, const std::string& text) override;
     std::optional<CellArea> arrayArea(int row, int column) const override;

@@ -84,6 +84,7 @@ void Book::removeSheet(int index) {
         it = m_groups.erase(it);
     }
     m_recalc->sheetRemoved(id);
+    m_names.removeSheet(id);
     m_recent.clear();
     m_index.remove(s);
     if (s.isChart()) --m_chartSheets;
@@ -437,6 +438,18 @@ void Book::fill(SheetData& sheet, const CellArea& area, const CellValue& value) 
 }
 
 void Book::clearContents(SheetData& sheet, const CellArea& area) { fill(sheet, area, CellValue()); }
+
+void Book::keepUnreadFormula(SheetData& sheet, int row, int column, const std::string& text) {
+    checkWritable(sheet);
+    checkCell(row, column);
+    checkArrayParts(sheet, CellArea::cell(row, column));
+    removeFormulas(sheet, column, row, row);
+    FormulaGroup& g = placeFormula(sheet, row, column, std::make_shared<Formula>(unreadFormula(text)),
+                                   groupEndingAt(sheet, column, row - 1));
+    if (m_loading) return;
+    m_recalc->markRows(g, row, row);
+    changed(sheet, CellArea::cell(row, column));
+}
 
 void Book::setFormula(SheetData& sheet, int row, int column, const std::string& text) {
     checkWritable(sheet);

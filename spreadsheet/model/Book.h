@@ -12,6 +12,7 @@
 #include "spreadsheet/formula/FormulaRowShift.h"
 #include "spreadsheet/formula/FormulaText.h"
 #include "spreadsheet/formula/evaluation/RowInvariants.h"
+#include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/SheetData.h"
 #include "spreadsheet/model/SheetIndex.h"
 #include "spreadsheet/model/StringPool.h"
@@ -95,6 +96,9 @@ public:
     void fill(SheetData& sheet, const CellArea& area, const CellValue& value);
     // Compiles and enters a formula; throws FormulaSyntaxError and changes nothing when it is malformed.
     void setFormula(SheetData& sheet, int row, int column, const std::string& text);
+    // A formula from a file that cannot be read: kept with its text, which it shows and is saved with;
+    // its value is #NAME?.
+    void keepUnreadFormula(SheetData& sheet, int row, int column, const std::string& text);
     // Enters an array formula over an area (text with or without "="; compiled at the area's top-left
     // cell). Throws FormulaSyntaxError, or HostError when the area holds part of another array.
     void setArrayFormula(SheetData& sheet, const CellArea& area, const std::string& text);
@@ -103,6 +107,18 @@ public:
     const ArrayBlock* arrayBlock(int id) const;
     void clearContents(SheetData& sheet, const CellArea& area);
     void autoFill(SheetData& sheet, const CellArea& source, const CellArea& destination);
+
+    // Defined names (BookNames.cpp). defineName adds a name or replaces the one of the same name and
+    // scope; it throws HostError for a name that is not valid and FormulaSyntaxError for text that is
+    // no formula, except `fromFile`, where names of other programs' making are taken as they are and
+    // text that cannot be read is kept (the name gives #NAME?).
+    const DefinedNames& names() const { return m_names; }
+    void defineName(DefinedName definition, bool fromFile);
+    bool removeName(std::string_view name, int sheetId);
+    // Renames a name and every use of it in formulas and other names. Throws HostError.
+    void renameName(std::string_view name, int sheetId, const std::string& newName);
+    // What the name refers to, without "=" (fileSyntax: as an xlsx file writes it).
+    std::string nameText(const DefinedName& name, bool fileSyntax) const;
 
     // Reading a file: until endLoad, changes neither mark nor evaluate anything; endLoad marks every
     // formula and, with automatic calculation, evaluates.
@@ -155,6 +171,8 @@ private:
     void checkWritable(const SheetData& sheet) const;
     // Refuses a change of an area that holds part, but not the whole, of an array formula.
     void checkArrayParts(const SheetData& sheet, const CellArea& area) const;
+    // Evaluates again what uses names after a name changed.
+    void namesChanged();
 
     // The formula last entered in each column while a file is read, with its text: the next row's
     // formula, when its text is that text shifted down a row (FormulaRowShift.h), joins that group
@@ -177,6 +195,7 @@ private:
     SheetNames m_sheetNames;
     std::unordered_map<int, FormulaGroup> m_groups;
     std::unordered_map<int, ArrayBlock> m_arrayBlocks;
+    DefinedNames m_names;
     int m_nextArrayBlockId = 1;
     std::unique_ptr<Recalculation> m_recalc;
     bool m_manual = false;

@@ -6,9 +6,11 @@
 #include "spreadsheet/window/SheetModel.h"
 
 #include <QApplication>
-#include <QTableView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPen>
+#include <QTableView>
 
 namespace vello::window {
 
@@ -50,6 +52,22 @@ void drawEdge(QPainter* p, const BorderLine& line, QPointF a, QPointF b, QPointF
 } // namespace
 
 CellDelegate::CellDelegate(const SheetModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+bool CellDelegate::isArrayEntry(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isArrayEntry(static_cast<QKeyEvent*>(event)))
+        if (auto* editor = qobject_cast<QLineEdit*>(object)) {
+            const QString text = editor->text();
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            emit arrayEntered(text);
+            return true;
+        }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
 
 int CellDelegate::penWidth(int weight) {
     switch (weight) {

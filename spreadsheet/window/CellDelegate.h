@@ -4,6 +4,8 @@
 
 #include <QStyledItemDelegate>
 
+class QKeyEvent;
+
 namespace vello {
 struct BorderLine;
 }
@@ -22,6 +24,16 @@ public:
 
     // Pixel width of a border weight (hairline and thin 1, medium 2, thick 3).
     static int penWidth(int weight);
+    // Ctrl+Shift+Enter (or Return): the key that enters an array formula.
+    static bool isArrayEntry(const QKeyEvent* key);
+
+signals:
+    // Ctrl+Shift+Enter in a cell's editor: the text is to be entered as an array formula over the
+    // selection; the editor closes without entering it as an ordinary formula.
+    void arrayEntered(const QString& text);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     const SheetModel* m_model;

@@ -49,6 +49,12 @@ bool CellEditor::enterText(const std::shared_ptr<Worksheet>& sheet, int row, int
                   });
 }
 
+bool CellEditor::enterArray(const std::shared_ptr<Worksheet>& sheet, const CellArea& area, const QString& text) {
+    const std::string typed = text.toStdString();
+    return change(sheet, area, tr("Array formula '%1' in %2").arg(text, QString::fromStdString(areaAddress(area, false))),
+                  [&] { sheet->setArrayFormula(area, typed); });
+}
+
 bool CellEditor::clear(const std::shared_ptr<Worksheet>& sheet, const CellArea& area) {
     if (!sheet) return false;
     std::optional<CellArea> used;

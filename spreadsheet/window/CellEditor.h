@@ -29,6 +29,8 @@ public:
 
     // Text as a user types it: "=..." a formula, a number a number, and so on.
     bool enterText(const std::shared_ptr<Worksheet>& sheet, int row, int column, const QString& text);
+    // An array formula over the area (Ctrl+Shift+Enter).
+    bool enterArray(const std::shared_ptr<Worksheet>& sheet, const CellArea& area, const QString& text);
     // Empties the cells of an area that hold anything.
     bool clear(const std::shared_ptr<Worksheet>& sheet, const CellArea& area);
     // Enters each text of the block from `topLeft` on, as if typed; cells past the sheet's edge are dropped.

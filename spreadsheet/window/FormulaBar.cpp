@@ -1,7 +1,11 @@
 // The formula bar.
 #include "spreadsheet/window/FormulaBar.h"
 
+#include "spreadsheet/window/CellDelegate.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,6 +29,16 @@ FormulaBar::FormulaBar(QWidget* parent) : QWidget(parent) {
 
     connect(m_address, &QLineEdit::returnPressed, this, [this] { emit addressEntered(m_address->text()); });
     connect(m_contents, &QLineEdit::returnPressed, this, [this] { emit contentsEntered(m_contents->text()); });
+    m_contents->installEventFilter(this);
+}
+
+bool FormulaBar::eventFilter(QObject* object, QEvent* event) {
+    if (object == m_contents && event->type() == QEvent::KeyPress &&
+        CellDelegate::isArrayEntry(static_cast<QKeyEvent*>(event))) {
+        emit arrayEntered(m_contents->text());
+        return true;
+    }
+    return QWidget::eventFilter(object, event);
 }
 
 void FormulaBar::setCell(const QString& address, const QString& contents) {

@@ -1,5 +1,5 @@
 // The bar above the grid: the current cell's address (type an address to go there) and the cell's
-// formula or constant (edit it and press Enter to enter it).
+// formula or constant (edit it and press Enter to enter it, Ctrl+Shift+Enter for an array formula).
 #pragma once
 
 #include <QWidget>
@@ -21,6 +21,11 @@ public:
 signals:
     void addressEntered(const QString& address);
     void contentsEntered(const QString& contents);
+    // Ctrl+Shift+Enter in the formula box: the contents as an array formula over the selection.
+    void arrayEntered(const QString& contents);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     QLineEdit* m_address;

@@ -5,6 +5,7 @@
 #include "core/HostError.h"
 #include "core/Sheet.h"
 #include "core/Workbook.h"
+#include "spreadsheet/window/CellDelegate.h"
 #include "spreadsheet/window/CellEditor.h"
 #include "spreadsheet/window/FormulaBar.h"
 #include "spreadsheet/window/ProgressReporter.h"
@@ -98,16 +99,10 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
         updateFormulaBar();
         m_view->setFocus();
     });
-    connect(m_formulaBar, &FormulaBar::addressEntered, this, [this](const QString& text) {
-        auto area = parseAreaAddress(text.trimmed().toStdString());
-        if (!area || !area->isValid()) {
-            reportError(tr("Reference isn't valid."));
-            updateFormulaBar();
-            return;
-        }
-        m_view->selectArea(*area);
-        m_view->setFocus();
-    });
+    connect(m_formulaBar, &FormulaBar::arrayEntered, this, [this](const QString& text) { enterArray(text); });
+    if (auto* delegate = qobject_cast<CellDelegate*>(m_view->itemDelegate()))
+        connect(delegate, &CellDelegate::arrayEntered, this, [this](const QString& text) { enterArray(text); });
+    connect(m_formulaBar, &FormulaBar::addressEntered, this, [this](const QString& text) { goToOrName(text); });
     connect(m_sheetTabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_refreshing || index < 0) return;
         try {
@@ -647,6 +642,52 @@ void SpreadsheetWindow::refreshSheetTabs(const std::shared_ptr<Workbook>& wb) {
     if (current >= 0) m_sheetTabs->setCurrentIndex(current);
 }
 
+void SpreadsheetWindow::enterArray(const QString& text) {
+    const CellRef c = m_view->currentCell();
+    if (!text.trimmed().startsWith(QLatin1Char('='))) {
+        m_editor->enterText(m_model->sheet(), c.row, c.column, text); // no formula: entered as typed
+    } else {
+        // Over the selection when it holds the current cell, else over the current cell alone.
+        CellArea area = m_view->selectedArea();
+        if (!area.contains(c.row, c.column)) area = CellArea::cell(c.row, c.column);
+        m_editor->enterArray(m_model->sheet(), area, text.trimmed());
+    }
+    updateFormulaBar();
+    m_view->setFocus();
+}
+
+void SpreadsheetWindow::goToOrName(const QString& typed) {
+    const std::string text = typed.trimmed().toStdString();
+    auto wb = m_app.activeWorkbook();
+    const auto& sheet = m_model->sheet();
+    auto select = [this](const CellArea& a) {
+        m_view->selectArea(a);
+        m_view->setFocus();
+    };
+    if (auto area = parseAreaAddress(text); area && area->isValid()) return select(*area);
+    try {
+        if (!wb || !sheet) throw HostError("Reference isn't valid.");
+        // A defined name goes to the area it names, on its own sheet.
+        if (auto named = wb->nameArea(text, sheet->name())) {
+            if (named->first != sheet->name())
+                if (auto target = wb->worksheet(named->first)) target->activate();
+            refresh();
+            return select(named->second);
+        }
+        // Any other name is given to the selection, as a name of the workbook.
+        const CellArea selection = m_view->selectedArea();
+        NameDefinition d;
+        d.name = text;
+        std::string quoted = "'"; // quotes are always allowed around a sheet name; the engine drops needless ones
+        for (char ch : sheet->name()) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+        d.refersTo = "=" + quoted + "'!" + areaAddress(selection, true);
+        wb->addName(d, false);
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    updateFormulaBar();
+}
+
 void SpreadsheetWindow::updateFormulaBar() {
     const auto& sheet = m_model->sheet();
     if (!sheet) {
@@ -657,6 +698,8 @@ void SpreadsheetWindow::updateFormulaBar() {
     QString contents;
     try {
         contents = qs(sheet->formula(c.row, c.column));
+        // An array formula shows in braces, as it was entered with Ctrl+Shift+Enter.
+        if (sheet->arrayArea(c.row, c.column)) contents = QLatin1Char('{') + contents + QLatin1Char('}');
     } catch (const HostError&) {
     }
     m_formulaBar->setCell(qs(cellAddress(c.row, c.column, false)), contents);

@@ -99,6 +99,10 @@ private:
     void refreshWindowMenu();
     void refreshSheetTabs(const std::shared_ptr<Workbook>& workbook);
     void updateFormulaBar();
+    // Ctrl+Shift+Enter: the text as an array formula over the selection.
+    void enterArray(const QString& text);
+    // The Name Box: an address or a defined name goes there; another name is given to the selection.
+    void goToOrName(const QString& text);
     void scheduleLayoutRefresh();
     void refreshLayout(); // column widths and drawing objects of the shown sheet
     void showPlaced();     // shows the window where the user last had it

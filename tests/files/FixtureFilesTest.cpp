@@ -34,7 +34,7 @@ const Expected kCells[] = {
     {"openpyxl_data.xlsx", "Data", "E3", boolean(false), ""},
     {"openpyxl_data.xlsx", "Data", "F3", num(1), "=A3+B3"},
     {"openpyxl_data.xlsx", "Data", "G2", num(1.959963984540054), "=NORM.S.INV(0.975)"},
-    {"openpyxl_data.xlsx", "Data", "H2", txt("=SUM("), ""},
+    {"openpyxl_data.xlsx", "Data", "H2", err(ErrorCode::Name), "=SUM("}, // kept as written
     {"openpyxl_data.xlsx", "Data", "I2", err(ErrorCode::NA), ""},
     {"openpyxl_data.xlsx", "O'Brien", "A1", txt("  padded  "), ""},
     {"openpyxl_data.xlsx", "O'Brien", "A2", num(2), "=Data!A2*2"},

@@ -106,10 +106,13 @@ TEST(FormulaReference, FunctionsCompileToTheirTableIndex) {
     const Formula f = parseFormula("=sum(1,,2)+norm.s.inv(0.5)+foo(1,2)+bar+baz()", 2, 2, testSheets());
     const int sum = functionIndex(*findFunction("SUM"));
     const int normsinv = functionIndex(*findFunction("NORM.S.INV"));
-    std::vector<Token> calls;
-    for (const Token& t : f.code)
+    std::vector<Token> calls, names;
+    for (const Token& t : f.code) {
         if (t.op == Op::Call || t.op == Op::CallUnknown) calls.push_back(t);
-    ASSERT_EQ(calls.size(), 5u);
+        if (t.op == Op::Name) names.push_back(t);
+    }
+    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(calls[0].op, Op::Call);
     EXPECT_EQ(static_cast<int>(calls[0].index), sum);
     EXPECT_EQ(calls[0].argc, 3);
@@ -119,11 +122,11 @@ TEST(FormulaReference, FunctionsCompileToTheirTableIndex) {
     EXPECT_EQ(calls[2].op, Op::CallUnknown);
     EXPECT_EQ(f.strings[calls[2].index], "foo");
     EXPECT_EQ(calls[2].argc, 2);
-    EXPECT_EQ(calls[3].op, Op::CallUnknown);
-    EXPECT_EQ(f.strings[calls[3].index], "bar");
-    EXPECT_EQ(calls[3].argc, 0);
-    EXPECT_EQ(f.strings[calls[4].index], "baz");
-    EXPECT_EQ(calls[4].argc, 1); // one left-out argument, so that baz() prints back unlike bar
+    // A bare name is a defined name, looked up when the formula is evaluated.
+    EXPECT_EQ(f.names[names[0].index].name, "bar");
+    EXPECT_EQ(f.names[names[0].index].sheetId, -1);
+    EXPECT_EQ(f.strings[calls[3].index], "baz");
+    EXPECT_EQ(calls[3].argc, 1); // one left-out argument, so that baz() prints back unlike bar
 }
 
 TEST(FormulaReference, ConstantsLandInTheirPools) {

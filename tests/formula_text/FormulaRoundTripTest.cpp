@@ -14,13 +14,17 @@ struct RoundTrip {
 };
 
 // Expected texts written by hand from the spreadsheet's conventions: function names in upper case,
-// blanks dropped outside strings, sheet names quoted only where needed.
+// blanks kept where they were written (around operators, after "=", before and after arguments), sheet
+// names quoted only where needed.
 const RoundTrip kRoundTrips[] = {
     {"=int('SDT  1'!E2>'SDT  1'!$B$2)", "=INT('SDT  1'!E2>'SDT  1'!$B$2)", 2, 5},
     {"='Data'!B2", "=Data!B2"},
     {"=min('Fuzzy SDT  1'!A2,'Fuzzy SDT  1'!B2)", "=MIN('Fuzzy SDT  1'!A2,'Fuzzy SDT  1'!B2)", 2, 3},
     {"=IF(SUM('SDT  1'!$E$2:$E$51)>0, SUM('SDT  1'!$G$2:$G$51)/SUM('SDT  1'!$E$2:$E$51),0)",
-     "=IF(SUM('SDT  1'!$E$2:$E$51)>0,SUM('SDT  1'!$G$2:$G$51)/SUM('SDT  1'!$E$2:$E$51),0)", 2, 8},
+     "=IF(SUM('SDT  1'!$E$2:$E$51)>0, SUM('SDT  1'!$G$2:$G$51)/SUM('SDT  1'!$E$2:$E$51),0)", 2, 8},
+    {"=COUNTIF($B$2:$B$11, 0)", "=COUNTIF($B$2:$B$11, 0)"},
+    {"=SUM( A1, -  B1 ) %", "=SUM( A1, -  B1 ) %"},
+    {"=( A1 )+SUM(1, )", "=( A1 )+SUM(1, )"},
     {"=NORMDIST(NORMSINV($L$2),0,1,FALSE)/NORMDIST(NORMSINV($L$3),0,1,FALSE)",
      "=NORMDIST(NORMSINV($L$2),0,1,FALSE)/NORMDIST(NORMSINV($L$3),0,1,FALSE)"},
     {"=-0.5*(NORMSINV($L$2)+NORMSINV($L$3))", "=-0.5*(NORMSINV($L$2)+NORMSINV($L$3))"},
@@ -30,7 +34,7 @@ const RoundTrip kRoundTrips[] = {
     {"=SUM(A:A)", "=SUM(A:A)"},
     {"=SUM($A:$C)", "=SUM($A:$C)"},
     {"=SUM($1:$3,Sheet1!B:B,Data!2:2)", "=SUM($1:$3,Sheet1!B:B,Data!2:2)"},
-    {"=SUM( 1 : 3 ) + SUM(A : C)", "=SUM(1:3)+SUM(A:C)"},
+    {"=SUM( 1 : 3 ) + SUM(A : C)", "=SUM( 1:3 ) + SUM(A:C)"}, // a reference is one word
     {"=_xlfn.NORM.S.INV(0.3)", "=NORM.S.INV(0.3)"},
     {"=_XLFN.t.dist.2t(1,2)", "=T.DIST.2T(1,2)"},
     {"='O''Brien'!A1", "='O''Brien'!A1"},
@@ -41,13 +45,15 @@ const RoundTrip kRoundTrips[] = {
     {"=A1:B2:C3", "=A1:B2:C3"},
     {"=A1:INDEX(B:B,2)", "=A1:INDEX(B:B,2)"},
     {"=A1 : B2", "=A1:B2"},
+    {"=A1 B1", "=A1 B1"},          // the intersection operator
+    {"=Data!foo+foo", "=Data!foo+foo"}, // defined names, of a sheet and of the workbook
     {"=B2:B2", "=B2:B2"},
     {"=$A1+A$1+$a$1+XFD1048576", "=$A1+A$1+$A$1+XFD1048576"},
-    {" = 1 + 2 ", "=1+2"},
+    {" = 1 + 2 ", "= 1 + 2"},
     {"1+2", "=1+2"},
-    {"=1\n+\t2", "=1+2"},
+    {"=1\n+\t2", "=1\n+\t2"},
     {"=\"say \"\"hi\"\"\"", "=\"say \"\"hi\"\"\""},
-    {"=\"a b\" & \"\" & \"c\"", "=\"a b\"&\"\"&\"c\""},
+    {"=\"a b\" & \"\" & \"c\"", "=\"a b\" & \"\" & \"c\""},
     {"=true", "=TRUE"},
     {"=FALSE", "=FALSE"},
     {"=TRUE()", "=TRUE()"},

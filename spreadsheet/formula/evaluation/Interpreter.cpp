@@ -15,6 +15,8 @@ SheetData* mutableSheet(const SheetData* s) { return const_cast<SheetData*>(s); 
 
 // The largest range read into an array at once (a whole column of a sheet holds about a million).
 constexpr long long kMaxArrayCells = 20'000'000;
+// How deep names may refer to names; deeper is taken for names that refer to each other.
+constexpr int kMaxNameDepth = 32;
 
 EvalValue arrayConstant(const ArrayConstant& ac) {
     auto m = std::make_shared<Matrix>(ac.rows, ac.columns);
@@ -204,6 +206,22 @@ void Interpreter::binary(Op op, bool arrayContext, bool finalStep) {
         }
         return;
     }
+    if (op == Op::Intersect) {
+        if (left.isRef() && right.isRef() && left.sheet == right.sheet) {
+            const CellArea a = left.area, b = right.area;
+            const CellArea both{std::max(a.firstRow, b.firstRow), std::max(a.firstColumn, b.firstColumn),
+                                std::min(a.lastRow, b.lastRow), std::min(a.lastColumn, b.lastColumn)};
+            if (both.firstRow > both.lastRow || both.firstColumn > both.lastColumn) left = EvalValue::makeError(ErrorCode::Null);
+            else left.area = both;
+        } else {
+            // References on two sheets share no cell; what is no reference cannot be intersected.
+            left = left.isError()                      ? left
+                   : right.isError()                   ? right
+                   : left.isRef() && right.isRef()     ? EvalValue::makeError(ErrorCode::Null)
+                                                       : EvalValue::makeError(ErrorCode::Value);
+        }
+        return;
+    }
     EvalValue l = operand(std::move(left), arrayContext);
     EvalValue r = operand(std::move(right), arrayContext);
     left = applyBinary(op, l, r, finalStep);
@@ -242,8 +260,36 @@ void Interpreter::call(const Token& t, bool arrayContext) {
     m_stack.push_back(std::move(result));
 }
 
+void Interpreter::name(const Formula& f, const Token& t, bool arrayContext) {
+    const DefinedName* n =
+        t.index < f.names.size() ? m_book.names().resolve(f.names[t.index].name, m_sheet->id(), f.names[t.index].sheetId)
+                                 : nullptr;
+    if (!n || !n->formula || n->formula->code.empty()) {
+        m_stack.push_back(EvalValue::makeError(ErrorCode::Name));
+        return;
+    }
+    // Names that refer to each other without end.
+    if (m_nameDepth >= kMaxNameDepth) {
+        m_stack.push_back(EvalValue::makeError(ErrorCode::Ref));
+        return;
+    }
+    // The name's formula runs here, on this stack, at this cell: its relative references count from
+    // this cell, and inside an array context its ranges are read as arrays too.
+    const std::size_t base = m_stack.size();
+    const bool outerContext = m_nameArrayContext;
+    m_nameArrayContext = arrayContext;
+    ++m_nameDepth;
+    for (const Token& token : n->formula->code) step(*n->formula, token, false);
+    --m_nameDepth;
+    m_nameArrayContext = outerContext;
+    if (m_stack.size() != base + 1) {
+        m_stack.resize(base);
+        m_stack.push_back(EvalValue::makeError(ErrorCode::Value));
+    }
+}
+
 void Interpreter::step(const Formula& f, const Token& t, bool finalStep) {
-    const bool arrayContext = m_arrayFormula || (t.flags & tokenflags::ArrayContext);
+    const bool arrayContext = m_arrayFormula || m_nameArrayContext || (t.flags & tokenflags::ArrayContext);
     switch (t.op) {
     case Op::Number: m_stack.push_back(EvalValue::makeNumber(f.numbers[t.index])); break;
     case Op::String: m_stack.push_back(EvalValue::makeText(f.strings[t.index])); break;
@@ -264,13 +310,15 @@ void Interpreter::step(const Formula& f, const Token& t, bool finalStep) {
     case Op::LessEqual:
     case Op::Greater:
     case Op::GreaterEqual:
-    case Op::RangeJoin: binary(t.op, arrayContext, finalStep); break;
+    case Op::RangeJoin:
+    case Op::Intersect: binary(t.op, arrayContext, finalStep); break;
     case Op::Negate:
     case Op::UnaryPlus:
     case Op::Percent: unary(t.op, arrayContext); break;
     case Op::Paren: break;
     case Op::Call:
     case Op::CallUnknown: call(t, arrayContext); break;
+    case Op::Name: name(f, t, arrayContext); break;
     }
 }
 

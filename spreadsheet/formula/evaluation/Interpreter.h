@@ -61,6 +61,8 @@ private:
     void binary(Op op, bool arrayContext, bool finalStep);
     void unary(Op op, bool arrayContext);
     void call(const Token& t, bool arrayContext);
+    // Pushes what a defined name refers to, or #NAME? for a name that is not defined.
+    void name(const Formula& f, const Token& t, bool arrayContext);
     bool ensureComputed(const EvalValue& ref) const;
 
     // Runs one token; `finalStep` for the formula's last one.
@@ -75,6 +77,8 @@ private:
     mutable bool m_usedPosition = false;
     mutable bool m_sawCycle = false; // a cell read was part of a circular reference
     bool m_arrayFormula = false;
+    bool m_nameArrayContext = false; // a name's formula runs inside an array context
+    int m_nameDepth = 0;
     std::vector<EvalValue> m_stack;
     RangeCache* m_rangeCache = nullptr;
 };

@@ -27,7 +27,8 @@ int operandCount(const Token& t) {
     case Op::Error:
     case Op::Reference:
     case Op::Array:
-    case Op::Missing: return 0;
+    case Op::Missing:
+    case Op::Name: return 0;
     case Op::Negate:
     case Op::UnaryPlus:
     case Op::Percent:
@@ -44,7 +45,8 @@ int operandCount(const Token& t) {
     case Op::LessEqual:
     case Op::Greater:
     case Op::GreaterEqual:
-    case Op::RangeJoin: return 2;
+    case Op::RangeJoin:
+    case Op::Intersect: return 2;
     case Op::Call:
     case Op::CallUnknown: return t.argc;
     }
@@ -66,6 +68,9 @@ std::vector<InvariantSpan> rowInvariantSpans(const Formula& f) {
         if (t.op == Op::Reference) {
             node.hasReference = true;
             node.invariant = t.index < f.refs.size() && rowsAbsolute(f.refs[t.index]);
+        } else if (t.op == Op::Name) {
+            // A name may hold relative references, and may be redefined at any time.
+            node.invariant = false;
         } else if (t.op == Op::Call) {
             node.hasCall = true;
             node.invariant = !functionAt(static_cast<int>(t.index)).isVolatile;
@@ -92,8 +97,12 @@ std::vector<InvariantSpan> rowInvariantSpans(const Formula& f) {
 }
 
 bool callsVolatileFunction(const Formula& f) {
-    for (const Token& t : f.code)
+    for (const Token& t : f.code) {
         if (t.op == Op::Call && functionAt(static_cast<int>(t.index)).isVolatile) return true;
+        // What a defined name refers to is not in the dependency index, and names can be defined,
+        // changed and removed after the formula was entered: such formulas are evaluated every time.
+        if (t.op == Op::Name) return true;
+    }
     return false;
 }
 

@@ -36,7 +36,8 @@ struct InvariantValue {
 // code holds an operation this analysis does not know.
 std::vector<InvariantSpan> rowInvariantSpans(const Formula& formula);
 
-// Whether the formula calls a volatile function.
+// Whether the formula must be evaluated on every recalculation: it calls a volatile function or uses a
+// defined name.
 bool callsVolatileFunction(const Formula& formula);
 
 } // namespace vello::engine

@@ -71,16 +71,16 @@ def handmade_fixture():
             z.writestr(name, text)
 
 
-def libreoffice_fixtures():
+def libreoffice_fixtures(stem="libreoffice_source", names=("libreoffice.ods", "libreoffice.xlsx")):
     # LibreOffice's own ods and xlsx, converted from the flat document beside this script.
-    source = os.path.join(HERE, "libreoffice_source.fods")
+    source = os.path.join(HERE, stem + ".fods")
     profile = tempfile.mkdtemp(prefix="vello-lo-profile-")
     out = tempfile.mkdtemp(prefix="vello-lo-out-")
     try:
-        for target, name in (("ods", "libreoffice.ods"), ("xlsx:Calc MS Excel 2007 XML", "libreoffice.xlsx")):
+        for target, name in (("ods", names[0]), ("xlsx:Calc MS Excel 2007 XML", names[1])):
             subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", target,
                             "--outdir", out, source], check=True, timeout=180)
-            produced = os.path.join(out, "libreoffice_source." + target.split(":")[0])
+            produced = os.path.join(out, stem + "." + target.split(":")[0])
             shutil.move(produced, os.path.join(HERE, name))
     finally:
         shutil.rmtree(profile, ignore_errors=True)
@@ -98,4 +98,6 @@ if __name__ == "__main__":
     openpyxl_fixture()
     handmade_fixture()
     libreoffice_fixtures()
+    # Defined names (of the workbook and of one sheet) and array formulas.
+    libreoffice_fixtures("names_arrays_source", ("names_arrays.ods", "names_arrays.xlsx"))
     semicolon_csv()
