@@ -84,7 +84,11 @@ void Book::removeSheet(int index) {
         it = m_groups.erase(it);
     }
     m_recalc->sheetRemoved(id);
+    std::vector<std::string> sheetNames;
+    for (const DefinedName& n : m_names.all())
+        if (n.sheetId == id) sheetNames.push_back(upperCase(n.name));
     m_names.removeSheet(id);
+    if (!sheetNames.empty()) m_recalc->namesChanged(sheetNames, !m_loading);
     m_recent.clear();
     m_index.remove(s);
     if (s.isChart()) --m_chartSheets;

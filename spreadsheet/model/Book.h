@@ -171,8 +171,9 @@ private:
     void checkWritable(const SheetData& sheet) const;
     // Refuses a change of an area that holds part, but not the whole, of an array formula.
     void checkArrayParts(const SheetData& sheet, const CellArea& area) const;
-    // Evaluates again what uses names after a name changed.
-    void namesChanged();
+    // Marks what uses these names (any letter case) after they were defined, changed or removed and,
+    // with automatic calculation, evaluates.
+    void namesChanged(const std::vector<std::string>& names);
 
     // The formula last entered in each column while a file is read, with its text: the next row's
     // formula, when its text is that text shifted down a row (FormulaRowShift.h), joins that group

@@ -39,8 +39,9 @@ void Book::defineName(DefinedName definition, bool fromFile) {
         if (!fromFile) throw;
         definition.formula = nullptr; // kept as written; gives #NAME? until it is defined anew
     }
+    std::vector<std::string> changed{upperCase(definition.name)};
     m_names.define(std::move(definition));
-    namesChanged();
+    namesChanged(changed);
 }
 
 std::string Book::nameText(const DefinedName& name, bool fileSyntax) const {
@@ -50,7 +51,7 @@ std::string Book::nameText(const DefinedName& name, bool fileSyntax) const {
 
 bool Book::removeName(std::string_view name, int sheetId) {
     if (!m_names.remove(name, sheetId)) return false;
-    namesChanged(); // formulas that used it now show #NAME?, their text unchanged
+    namesChanged({upperCase(name)}); // formulas that used it now show #NAME?, their text unchanged
     return true;
 }
 
@@ -89,11 +90,12 @@ void Book::renameName(std::string_view oldName, int sheetId, const std::string& 
     for (DefinedName& n : m_names.all())
         if (&n == existing) n.name = newName;
     m_names.reindex();
-    namesChanged();
+    // The formulas rewritten are found by the old name; others may have waited for the new one.
+    namesChanged({upperCase(oldName), upperCase(newName)});
 }
 
-void Book::namesChanged() {
-    // Formulas that use names are evaluated on every recalculation (callsVolatileFunction).
+void Book::namesChanged(const std::vector<std::string>& names) {
+    m_recalc->namesChanged(names, !m_loading);
     if (!m_loading && !m_manual) m_recalc->recalculate();
 }
 

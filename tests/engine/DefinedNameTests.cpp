@@ -84,6 +84,95 @@ TEST_F(DefinedNames, ChangesReachTheFormulasThatUseThem) {
     EXPECT_EQ(sheet->formula(1, 3), "=SUM(later)+SUM(scores)");
 }
 
+// What a name reads is followed like a formula's own references: through other names, relative to the
+// using cell, on other sheets, in array formulas, in the scope that applies, and in manual calculation.
+TEST_F(DefinedNames, ACellANameReadsRecalculatesTheFormulasThatUseIt) {
+    add("doubled", "", "=scores*2");
+    add("below", "", "=Sheet1!A2"); // relative: the cell one row below the one using it
+    add("elsewhere", "", "=Sheet2!$A$1:$A$2");
+    second->setValue(1, 1, num(7));
+    second->setValue(2, 1, num(8));
+    sheet->setFormula(1, 4, "=SUM(scores)");
+    sheet->setFormula(2, 4, "=SUMPRODUCT(doubled)");
+    sheet->setFormula(3, 4, "=SUM(elsewhere)");
+    sheet->setFormula(4, 4, "=D1+D2"); // reads name users
+    // F1:F3 read the cell below each: a chain down the column to F4.
+    for (int r = 1; r <= 3; ++r) sheet->setFormula(r, 6, "=below+1");
+    sheet->setValue(4, 6, num(0));
+    sheet->setArrayFormula(*parseAreaAddress("G1:G5"), "=scores*10");
+    EXPECT_EQ(sheet->value(1, 4), num(15));
+    EXPECT_EQ(sheet->value(1, 6), num(3));
+
+    struct Case {
+        std::shared_ptr<Worksheet> on;
+        int row, column;
+        double value;
+        std::vector<std::pair<std::string, double>> expected; // Sheet1 cells
+    };
+    const Case cases[] = {
+        {sheet, 3, 1, 12, {{"D1", 25}, {"D2", 50}, {"D4", 75}, {"G3", 120}, {"D3", 15}}},
+        {second, 2, 1, 18, {{"D3", 25}, {"D1", 25}}},
+        {sheet, 4, 6, 10, {{"F3", 11}, {"F2", 12}, {"F1", 13}}},
+        {sheet, 5, 1, -4, {{"D1", 17}, {"D4", 51}, {"G5", -40}}},
+    };
+    for (const Case& c : cases) {
+        c.on->setValue(c.row, c.column, num(c.value));
+        for (const auto& [address, value] : c.expected) {
+            const auto cell = parseAreaAddress(address);
+            EXPECT_EQ(sheet->value(cell->firstRow, cell->firstColumn), num(value)) << address << " after " << c.value;
+        }
+    }
+
+    // Manual calculation: a change waits for calculate, and is not lost.
+    app->setManualCalculation(true);
+    sheet->setValue(1, 1, num(2));
+    EXPECT_EQ(sheet->value(1, 4), num(17));
+    app->calculate();
+    EXPECT_EQ(sheet->value(1, 4), num(18));
+    EXPECT_EQ(sheet->value(2, 4), num(36));
+    app->setManualCalculation(false);
+}
+
+TEST_F(DefinedNames, ANameDefinedChangedOrRemovedRecalculatesItsUsers) {
+    add("level", "", "=Sheet1!$B$1");
+    add("twice", "", "=level*2");
+    second->setFormula(1, 1, "=twice");
+    second->setFormula(2, 1, "=A1+1");
+    EXPECT_EQ(second->value(2, 1), num(21));
+    // The sheet's own name comes before the workbook's as soon as it is defined; what the new one
+    // reads is followed, and what the old one read is not.
+    add("level", "Sheet2", "=Sheet1!$A$2");
+    EXPECT_EQ(second->value(2, 1), num(7));
+    sheet->setValue(2, 1, num(4));
+    EXPECT_EQ(second->value(2, 1), num(9));
+    sheet->setValue(1, 2, num(1000));
+    EXPECT_EQ(second->value(1, 1), num(8));
+    // A name inside a name redefined.
+    add("twice", "", "=level*3");
+    EXPECT_EQ(second->value(2, 1), num(13));
+    // Removing the sheet's own name brings back the workbook's.
+    EXPECT_TRUE(book->deleteName("level", "Sheet2"));
+    EXPECT_EQ(second->value(2, 1), num(3001));
+    // A name that reads a deleted sheet.
+    auto third = book->addWorksheetAt(3);
+    add("onThird", "", "=Sheet3!$A$1");
+    third->setValue(1, 1, num(5));
+    sheet->setFormula(1, 8, "=onThird+1");
+    EXPECT_EQ(sheet->value(1, 8), num(6));
+    third->setValue(1, 1, num(6));
+    EXPECT_EQ(sheet->value(1, 8), num(7));
+    third->remove();
+    EXPECT_EQ(sheet->value(1, 8), err(ErrorCode::Ref));
+}
+
+TEST_F(DefinedNames, AVolatileFunctionInsideANameIsEvaluatedEveryTime) {
+    add("noise", "", "=RAND()");
+    sheet->setFormula(1, 4, "=noise");
+    const CellValue first = sheet->value(1, 4);
+    sheet->setValue(9, 9, num(1)); // any change recalculates
+    EXPECT_NE(sheet->value(1, 4), first);
+}
+
 TEST_F(DefinedNames, ARenamedNameIsFollowedByItsFormulas) {
     sheet->setFormula(1, 3, "=SUM(scores)+Sheet1!scores");
     add("scores", "Sheet2", "=100"); // another name of the same spelling, which the rename leaves alone

@@ -55,13 +55,38 @@ void DependencyIndex::groupChanged(const FormulaGroup& group) { m_stale.insert(g
 void DependencyIndex::groupRemoved(int groupId) {
     m_stale.erase(groupId);
     unindex(groupId);
+    m_nameReferences.erase(groupId);
+}
+
+void DependencyIndex::setNameReferences(int groupId, std::vector<Reference> references) {
+    if (references.empty()) {
+        if (m_nameReferences.erase(groupId)) m_stale.insert(groupId);
+        return;
+    }
+    m_nameReferences[groupId] = std::move(references);
+    m_stale.insert(groupId);
+}
+
+const std::vector<Reference>& DependencyIndex::nameReferences(int groupId) const {
+    static const std::vector<Reference> none;
+    auto it = m_nameReferences.find(groupId);
+    return it == m_nameReferences.end() ? none : it->second;
+}
+
+const Reference& DependencyIndex::reference(const FormulaGroup& g, int refIndex) const {
+    const auto own = g.formula->refs.size();
+    const auto i = static_cast<size_t>(refIndex);
+    return i < own ? g.formula->refs[i] : nameReferences(g.id)[i - own];
 }
 
 void DependencyIndex::index(const FormulaGroup& g) {
-    const auto& refs = g.formula->refs;
-    if (refs.empty()) return;
+    const auto& own = g.formula->refs;
+    const auto& throughNames = nameReferences(g.id);
+    const size_t count = own.size() + throughNames.size();
+    if (count == 0) return;
     std::vector<int>& ids = m_byGroup[g.id];
-    for (size_t i = 0; i < refs.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
+        const Reference& ref = i < own.size() ? own[i] : throughNames[i - own.size()];
         int id;
         if (!m_freeListeners.empty()) {
             id = m_freeListeners.back();
@@ -73,8 +98,8 @@ void DependencyIndex::index(const FormulaGroup& g) {
         Listener& l = m_listeners[static_cast<size_t>(id)];
         l.groupId = g.id;
         l.refIndex = static_cast<int>(i);
-        l.sheetId = refs[i].sheetId < 0 ? g.sheetId : refs[i].sheetId;
-        l.hull = referenceHull(g, refs[i]);
+        l.sheetId = ref.sheetId < 0 ? g.sheetId : ref.sheetId;
+        l.hull = referenceHull(g, ref);
         l.stamp = 0;
         SheetListeners& s = m_sheets[l.sheetId];
         if (l.hull.columnCount() <= kNarrowColumns) {

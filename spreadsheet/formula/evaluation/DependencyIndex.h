@@ -6,9 +6,12 @@
 // A hull a few columns wide is kept in the tree of each of its columns; a wider one (B1:Z9, whole
 // rows) in the sheet's tree of wide hulls, which is searched by rows and then checked by columns.
 // Groups that grow a row at a time while a file is read are re-indexed once, at the next search.
+// What a group reads through the defined names it uses is indexed after its own references, as if
+// the formula held those references itself (a name's relative references count from the using cell).
 #pragma once
 
 #include "core/CellArea.h"
+#include "spreadsheet/formula/Formula.h"
 #include "spreadsheet/formula/evaluation/IntervalTree.h"
 
 #include <map>
@@ -19,7 +22,6 @@
 namespace vello::engine {
 
 struct FormulaGroup;
-struct Reference;
 
 // The area a reference of a group can reach from any of the group's rows.
 CellArea referenceHull(const FormulaGroup& group, const Reference& reference);
@@ -29,6 +31,11 @@ public:
     // A group's references changed, or its rows did: re-indexed before the next search.
     void groupChanged(const FormulaGroup& group);
     void groupRemoved(int groupId);
+    // The references a group reads through defined names (re-indexed before the next search).
+    void setNameReferences(int groupId, std::vector<Reference> references);
+    const std::vector<Reference>& nameReferences(int groupId) const;
+    // Reference `refIndex` of a group as the index counts them: its formula's, then those of its names.
+    const Reference& reference(const FormulaGroup& group, int refIndex) const;
 
     // Calls visit(groupId, referenceIndex) once for every reference whose hull overlaps `area` of the
     // sheet. `lookup` gives the group of an id (null when it no longer exists).
@@ -89,6 +96,7 @@ private:
     std::vector<Listener> m_listeners;
     std::vector<int> m_freeListeners;
     std::unordered_map<int, std::vector<int>> m_byGroup; // group id -> its listener ids
+    std::unordered_map<int, std::vector<Reference>> m_nameReferences; // group id -> what its names read
     std::unordered_map<int, SheetListeners> m_sheets;     // by referenced sheet id
     std::unordered_set<int> m_stale;
     unsigned m_stamp = 0;

@@ -15,8 +15,6 @@ SheetData* mutableSheet(const SheetData* s) { return const_cast<SheetData*>(s); 
 
 // The largest range read into an array at once (a whole column of a sheet holds about a million).
 constexpr long long kMaxArrayCells = 20'000'000;
-// How deep names may refer to names; deeper is taken for names that refer to each other.
-constexpr int kMaxNameDepth = 32;
 
 EvalValue arrayConstant(const ArrayConstant& ac) {
     auto m = std::make_shared<Matrix>(ac.rows, ac.columns);

@@ -15,6 +15,9 @@ namespace vello::engine {
 class Book;
 class SheetData;
 
+// How deep names may refer to names; deeper is taken for names that refer to each other (#REF!).
+constexpr int kMaxNameDepth = 32;
+
 class Interpreter final : public FunctionContext {
 public:
     explicit Interpreter(Book& book) : m_book(book) { m_stack.reserve(16); }

@@ -1,6 +1,7 @@
 // Marking and evaluating formula cells.
 #include "spreadsheet/formula/evaluation/Recalculation.h"
 
+#include "spreadsheet/formula/ValueOps.h"
 #include "spreadsheet/formula/evaluation/Interpreter.h"
 #include "spreadsheet/model/Book.h"
 
@@ -54,6 +55,7 @@ Recalculation::Recalculation(Book& book) : m_book(book) {}
 void Recalculation::groupAdded(const FormulaGroup& g) {
     m_index.groupChanged(g);
     if (g.isVolatile) m_volatile.insert(g.id);
+    if (!g.formula->names.empty()) followNames(g);
 }
 
 void Recalculation::groupChanged(const FormulaGroup& g) { m_index.groupChanged(g); }
@@ -61,11 +63,71 @@ void Recalculation::groupChanged(const FormulaGroup& g) { m_index.groupChanged(g
 void Recalculation::groupRemoved(const FormulaGroup& g) {
     m_index.groupRemoved(g.id);
     m_volatile.erase(g.id);
+    forgetNames(g.id);
     // A pending entry of the group is skipped when its turn comes.
 }
 
 void Recalculation::holdsMarkedCells(const FormulaGroup& g) {
     if (g.dirtyCount > 0) m_pending.push_back(g.id);
+}
+
+// ---- defined names ------------------------------------------------------------------------------
+
+void Recalculation::forgetNames(int groupId) {
+    auto it = m_namesOfGroup.find(groupId);
+    if (it == m_namesOfGroup.end()) return;
+    for (const std::string& name : it->second) {
+        auto users = m_nameUsers.find(name);
+        if (users == m_nameUsers.end()) continue;
+        users->second.erase(groupId);
+        if (users->second.empty()) m_nameUsers.erase(users);
+    }
+    m_namesOfGroup.erase(it);
+}
+
+void Recalculation::followNames(const FormulaGroup& g) {
+    forgetNames(g.id);
+    std::vector<Reference> refs;
+    std::vector<std::string> used;
+    std::unordered_set<const DefinedName*> seen;
+    bool volatileName = false;
+    // Names inside names resolve from the using cell's sheet too, as the interpreter runs them there;
+    // deeper than the interpreter goes there is nothing more to read.
+    auto follow = [&](const Formula& f, int depth, auto& self) -> void {
+        for (const NameUse& use : f.names) {
+            std::string key = upperCase(use.name);
+            if (std::find(used.begin(), used.end(), key) == used.end()) used.push_back(std::move(key));
+            const DefinedName* n = m_book.names().resolve(use.name, g.sheetId, use.sheetId);
+            if (!n || !n->formula || depth >= kMaxNameDepth || !seen.insert(n).second) continue;
+            refs.insert(refs.end(), n->formula->refs.begin(), n->formula->refs.end());
+            volatileName = volatileName || callsVolatileFunction(*n->formula);
+            self(*n->formula, depth + 1, self);
+        }
+    };
+    follow(*g.formula, 0, follow);
+    m_index.setNameReferences(g.id, std::move(refs));
+    if (g.isVolatile || volatileName) m_volatile.insert(g.id);
+    else m_volatile.erase(g.id);
+    for (const std::string& name : used) m_nameUsers[name].insert(g.id);
+    m_namesOfGroup[g.id] = std::move(used);
+}
+
+void Recalculation::namesChanged(const std::vector<std::string>& names, bool mark) {
+    std::vector<int> users;
+    for (const std::string& name : names)
+        if (auto it = m_nameUsers.find(name); it != m_nameUsers.end())
+            users.insert(users.end(), it->second.begin(), it->second.end());
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
+    for (int id : users) {
+        FormulaGroup* g = m_book.group(id);
+        if (!g) continue;
+        followNames(*g);
+        if (!mark) continue;
+        if (g->arrayBlock) markArrayBlock(g->arrayBlock);
+        else markGroupRows(*g, g->firstRow, g->lastRow);
+    }
+    if (mark) propagate();
 }
 
 // ---- marking ------------------------------------------------------------------------------------
@@ -113,7 +175,7 @@ void Recalculation::propagate() {
                 markArrayBlock(g->arrayBlock);
                 return;
             }
-            const Reference& r = g->formula->refs[static_cast<size_t>(refIndex)];
+            const Reference& r = m_index.reference(*g, refIndex);
             // Rows of the group whose reference reaches into the changed rows: the reference's first
             // row f(x) and last row l(x) are constant or x plus an offset, so the rows form one interval.
             int lo = g->firstRow, hi = g->lastRow;
@@ -252,7 +314,9 @@ void Recalculation::orderPending(std::vector<int>& pending) {
     std::vector<int> waiting(n, 0);          // how many pending groups each one reads
     for (size_t j = 0; j < n; ++j) {
         const FormulaGroup& g = *m_book.group(ids[j]);
-        for (const Reference& r : g.formula->refs) {
+        const auto& throughNames = m_index.nameReferences(g.id);
+        for (size_t ri = 0; ri < g.formula->refs.size() + throughNames.size(); ++ri) {
+            const Reference& r = ri < g.formula->refs.size() ? g.formula->refs[ri] : throughNames[ri - g.formula->refs.size()];
             const SheetData* s = m_book.sheetById(r.sheetId < 0 ? g.sheetId : r.sheetId);
             if (!s) continue;
             CellArea hull = referenceHull(g, r);

@@ -3,6 +3,8 @@
 // Marking: a changed area is looked up in the dependency index; the rows of each group whose
 // reference reaches into it are marked for evaluation (the Dirty bit of their cells), and what was
 // marked is looked up in turn. Volatile formulas are marked at the start of every recalculation.
+// A formula that uses a defined name reads what the name refers to as its own references; a name
+// defined, changed or removed marks the formulas that use it.
 //
 // Evaluating: the marked rows of each pending group are evaluated top to bottom. A cell that reads a
 // marked cell evaluates that one first, by recursion, which is bounded: past a fixed depth the
@@ -19,6 +21,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +42,9 @@ public:
     void groupRemoved(const FormulaGroup& group);
     // A group that already holds marked cells (a part of a split group).
     void holdsMarkedCells(const FormulaGroup& group);
+    // Defined names of these texts (upper case) were defined, changed or removed: the groups that use
+    // them read anew what they refer to and, with `mark`, are marked with what depends on them.
+    void namesChanged(const std::vector<std::string>& names, bool mark);
 
     // Marks rows first..last of the group and everything that depends on them.
     void markRows(FormulaGroup& group, int first, int last);
@@ -69,6 +76,9 @@ private:
         CellKey cell;
     };
 
+    // Indexes what the group reads through the defined names it uses, and which names those are.
+    void followNames(const FormulaGroup& g);
+    void forgetNames(int groupId);
     bool markGroupRows(FormulaGroup& g, int first, int last);
     void propagate();
     void markVolatile();
@@ -92,6 +102,10 @@ private:
     std::vector<std::pair<int, CellArea>> m_queue; // marked areas whose dependents are not marked yet
     std::vector<int> m_pending;                      // groups with marked cells
     std::unordered_set<int> m_volatile;              // groups that call a volatile function
+    // The groups that use each defined name (by its text in upper case, whatever scope it resolves to,
+    // so that a name defined later in another scope finds them too), and the names of each group.
+    std::unordered_map<std::string, std::unordered_set<int>> m_nameUsers;
+    std::unordered_map<int, std::vector<std::string>> m_namesOfGroup;
     unsigned m_generation = 0;                       // counts recalculations
     RangeCache m_rangeCache;                         // what functions learnt about ranges, this recalculation
     bool m_evaluating = false;

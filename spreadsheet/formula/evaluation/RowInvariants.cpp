@@ -99,9 +99,6 @@ std::vector<InvariantSpan> rowInvariantSpans(const Formula& f) {
 bool callsVolatileFunction(const Formula& f) {
     for (const Token& t : f.code) {
         if (t.op == Op::Call && functionAt(static_cast<int>(t.index)).isVolatile) return true;
-        // What a defined name refers to is not in the dependency index, and names can be defined,
-        // changed and removed after the formula was entered: such formulas are evaluated every time.
-        if (t.op == Op::Name) return true;
     }
     return false;
 }

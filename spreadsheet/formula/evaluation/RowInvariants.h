@@ -36,8 +36,8 @@ struct InvariantValue {
 // code holds an operation this analysis does not know.
 std::vector<InvariantSpan> rowInvariantSpans(const Formula& formula);
 
-// Whether the formula must be evaluated on every recalculation: it calls a volatile function or uses a
-// defined name.
+// Whether the formula must be evaluated on every recalculation: it calls a volatile function. (What
+// a defined name refers to is followed by the recalculation, which asks this of the name's formula.)
 bool callsVolatileFunction(const Formula& formula);
 
 } // namespace vello::engine
