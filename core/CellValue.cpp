@@ -149,7 +149,18 @@ std::string generalNumberText(double v) {
     if (a >= 1e15 || a < 1e-9) return scientificText(v, 14);
     char buf[64];
     char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
-    if (std::find(buf, end, 'e') != end) return fixedText(v, 15);
+    char* e = std::find(buf, end, 'e');
+    if (e != end) {
+        // Below 1e-4 (to 1e-9) the digits are written out in full: "0.0000123456789012345", the
+        // 15 significant digits to_chars rounded to, not 15 decimals (which would keep only a few).
+        int exponent = 0;
+        std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+        std::string out = v < 0 ? "-0." : "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        for (char* p = buf; p != withoutTrailingZeros(buf, e); ++p)
+            if (*p >= '0' && *p <= '9') out += *p;
+        return out;
+    }
     return std::string(buf, withoutTrailingZeros(buf, end));
 }
 

@@ -33,6 +33,19 @@ TEST(NumberText, GeneralFormats) {
     EXPECT_EQ(serialToDateText(45000.5), "2023-03-15 12:00:00");
 }
 
+// Between 1e-9 and 1e-4 the digits are written out, 15 significant ones (by hand).
+TEST(NumberText, SmallNumbersKeepFifteenSignificantDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {0.00001234, "0.00001234"},
+        {2.0 / 3 * 1e-5, "0.00000666666666666667"},
+        {-1.5e-7, "-0.00000015"},
+        {1e-9, "0.000000001"},
+        {9.99999999999999e-5, "0.0000999999999999999"},
+        {1.0 / 7 * 1e-8, "0.00000000142857142857143"},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(generalNumberText(v), text) << v;
+}
+
 TEST(Addresses, PrintAndParse) {
     EXPECT_EQ(columnLetters(27), "AA");
     EXPECT_EQ(columnLetters(16384), "XFD");

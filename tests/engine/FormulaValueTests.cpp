@@ -98,6 +98,47 @@ TEST_F(FormulaValues, FunctionsTheAnalysesCompose) {
     for (const auto& c : cases) expectValue(eval(c.formula), c.expected, c.formula);
 }
 
+// A number joined to text carries 15 significant digits, and a criterion made that way from a cell
+// finds the cell: numbers compare to 15 digits. Expected values from LibreOffice's recalculation.
+TEST_F(FormulaValues, NumbersTurnedIntoTextFindTheirCells) {
+    sheet->setFormula(1, 6, "=2/3");
+    sheet->setFormula(2, 6, "=2/3*1E-5");
+    const Case cases[] = {
+        {"=\"x\"&0.00001234", txt("x0.00001234")},
+        {"=\"x\"&F2", txt("x0.00000666666666666667")},
+        {"=COUNTIF(F1,\">=\"&F1)", num(1)},
+        {"=COUNTIF(F1,\"<=\"&F1)", num(1)},
+        {"=COUNTIF(F1,\"=\"&F1)", num(1)},
+        {"=COUNTIF(F1,F1&\"\")", num(1)},
+        {"=COUNTIF(F1,\"<\"&F1)", num(0)},
+        {"=COUNTIF(F1,\"<>\"&F1)", num(0)},
+        {"=COUNTIF(F1:F2,\">=\"&F2)", num(2)},
+        {"=COUNTIF(F2,\"=\"&F2)", num(1)},
+        {"=SUMIF(F1:F2,\">\"&F2,F1:F2)", num(2.0 / 3)},
+    };
+    for (const auto& c : cases) expectValue(eval(c.formula), c.expected, c.formula);
+}
+
+// The date functions count in the workbook's date system: in the 1904 system serial 0 is
+// 1904-01-01, a Friday. Expected values from LibreOffice's recalculation, except a date before the
+// system's first day, which LibreOffice gives as a negative serial and the spreadsheet refuses.
+TEST_F(FormulaValues, DateFunctionsFollowTheWorkbooksDateSystem) {
+    const Case in1900[] = {{"=DATE(1904,1,2)", num(1463)}, {"=YEAR(0)", num(1900)}, {"=WEEKDAY(1463)", num(7)}};
+    for (const auto& c : in1900) expectValue(eval(c.formula), c.expected, c.formula);
+    book->setDate1904(true);
+    const Case in1904[] = {
+        {"=DATE(1904,1,2)", num(1)},
+        {"=YEAR(0)", num(1904)},
+        {"=MONTH(59)", num(2)},
+        {"=DAY(59)", num(29)},
+        {"=WEEKDAY(0)", num(6)},
+        {"=DATEVALUE(\"1904-01-05\")", num(4)},
+        {"=EDATE(0,12)", num(366)},
+        {"=DATE(1903,12,31)", err(ErrorCode::Num)},
+    };
+    for (const auto& c : in1904) expectValue(eval(c.formula), c.expected, c.formula);
+}
+
 TEST_F(FormulaValues, MalformedFormulaIsRefusedAndChangesNothing) {
     sheet->setValue(1, 26, num(42));
     for (const char* bad : {"=1+", "=SUM(1,2", "=(", "=Nowhere!A1"}) {

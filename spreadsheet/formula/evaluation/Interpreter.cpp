@@ -132,6 +132,8 @@ std::string_view Interpreter::textOf(const EvalValue&, double textId) const {
 
 const SheetData* Interpreter::sheetNamed(std::string_view name) const { return m_book.sheetByName(name); }
 
+bool Interpreter::dateSystem1904() const { return m_book.date1904(); }
+
 bool Interpreter::holdsSubtotal(const EvalValue& ref, int row, int column) const {
     if (!ref.sheet) return false;
     const FormulaGroup* g = m_book.groupAt(*ref.sheet, row, column);

@@ -49,6 +49,7 @@ public:
     void setRangeCache(RangeCache* cache) { m_rangeCache = cache; }
     const SheetData* originSheet() const override { return m_sheet; }
     const SheetData* sheetNamed(std::string_view name) const override;
+    bool dateSystem1904() const override;
     bool holdsSubtotal(const EvalValue& ref, int row, int column) const override;
 
 protected:

@@ -155,7 +155,9 @@ bool Criterion::matches(const CellView& cell) const {
     }
     if (m_op == Op::None || m_op == Op::Eq) return matchesEqual(cell);
     // Ordering: only cells of the operand's own kind take part.
-    auto order = [](double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); };
+    // Numbers compare to 15 significant digits, as the operators do: a criterion written from a cell's
+    // value (">="&A1) carries only those digits.
+    auto order = [](double a, double b) { return compareNumbers(a, b); };
     switch (m_operand) {
     case Operand::Number:
         if (cell.kind == CellValue::Kind::Number || cell.kind == CellValue::Kind::Date)
@@ -173,10 +175,11 @@ bool Criterion::matches(const CellView& cell) const {
 bool Criterion::matchesEqual(const CellView& cell) const {
     switch (m_operand) {
     case Operand::Number:
-        if (cell.kind == CellValue::Kind::Number || cell.kind == CellValue::Kind::Date) return cell.number == m_number;
+        if (cell.kind == CellValue::Kind::Number || cell.kind == CellValue::Kind::Date)
+            return equalToFifteenDigits(cell.number, m_number);
         if (cell.kind == CellValue::Kind::Text) {
             auto n = parseNumericText(cell.text);
-            return n && *n == m_number;
+            return n && equalToFifteenDigits(*n, m_number);
         }
         return false;
     case Operand::Boolean: return cell.kind == CellValue::Kind::Boolean && cell.number == m_number;
