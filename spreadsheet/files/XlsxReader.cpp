@@ -13,6 +13,7 @@
 #include "spreadsheet/files/PrintNames.h"
 #include "spreadsheet/files/SharedStrings.h"
 #include "spreadsheet/files/SheetDataScanner.h"
+#include "spreadsheet/files/TablePartReader.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
 #include "spreadsheet/files/WorkbookPartReader.h"
 #include "spreadsheet/files/XlsxSheetReader.h"
@@ -173,6 +174,19 @@ LoadReport XlsxReader::read() {
     return report;
 }
 
+void XlsxReader::readTable(Worksheet& sheet, const std::string& part, WorkbookBuilder& builder) {
+    auto* tables = dynamic_cast<WorkbookTables*>(&m_book);
+    if (!tables) return;
+    auto table = readTablePart(m_zip, part, sheet.name());
+    if (!table) return;
+    try {
+        tables->addTable(*table);
+    } catch (const HostError& e) {
+        builder.notice("The table \"" + table->name + "\" on the sheet \"" + sheet.name() +
+                       "\" is kept, but formulas cannot refer to it: " + e.what());
+    }
+}
+
 void XlsxReader::readWorksheet(Worksheet& sheet, KeptSheet& kept, PackageKeeper& keeper, const XlsxStyles& styles,
                                const SharedStrings& strings, WorkbookBuilder& builder, bool date1904,
                                const std::map<std::string, std::string>& people) {
@@ -193,6 +207,8 @@ void XlsxReader::readWorksheet(Worksheet& sheet, KeptSheet& kept, PackageKeeper&
         else if (r.typeEndsWith("/vmlDrawing")) vml.push_back(&r);
         else if (r.typeEndsWith("/drawing") && !drawing) drawing = &r;
         else keepRelationship(r);
+        // A table part stays as it is; formulas need its name, area and columns.
+        if (r.typeEndsWith("/table") && !r.external) readTable(sheet, r.part, builder);
     }
 
     // A drawing that VELLO's shapes describe completely is read into them; any other is kept.

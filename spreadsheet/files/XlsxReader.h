@@ -26,6 +26,8 @@ public:
     LoadReport read();
 
 private:
+    // Gives the workbook the table a table part defines, so that formulas can refer to it.
+    void readTable(Worksheet& sheet, const std::string& part, WorkbookBuilder& builder);
     void readWorksheet(Worksheet& sheet, KeptSheet& kept, PackageKeeper& keeper, const XlsxStyles& styles,
                        const SharedStrings& strings, WorkbookBuilder& builder, bool date1904,
                        const std::map<std::string, std::string>& people);

@@ -28,7 +28,8 @@ enum class Op : std::uint8_t {
     Paren,      // kept only so that the formula prints back as it was typed
     Call,       // call function functionAt(index) with argc arguments
     CallUnknown, // a call of a name that is no function: strings[index] is its text; evaluates to #NAME?
-    Name        // a defined name, names[index]: evaluates to what the name refers to, or #NAME?
+    Name,       // a defined name, names[index]: evaluates to what the name refers to, or #NAME?
+    Table       // a structured reference, tables[index]: the cells of a table it names, or #REF!
 };
 
 // Token flags.
@@ -75,6 +76,14 @@ struct NameUse {
     bool operator==(const NameUse&) const = default;
 };
 
+// A structured reference as written: Sales[[#Headers],[Total]] is table "Sales" and inside
+// "[#Headers],[Total]"; [@Total] inside a table has no table name.
+struct TableUse {
+    std::string table;
+    std::string inside;
+    bool operator==(const TableUse&) const = default;
+};
+
 struct ArrayConstant {
     int rows = 0, columns = 0;
     std::vector<CellValue> cells; // numbers, text, Booleans, errors; row-major
@@ -97,6 +106,7 @@ struct Formula {
     std::vector<Reference> refs;
     std::vector<ArrayConstant> arrays;
     std::vector<NameUse> names;
+    std::vector<TableUse> tables;
     std::vector<TokenBlanks> blanks; // by token, ascending; only tokens that have blanks
     // A formula from a file that the parser cannot read: its text as written (without "="), shown and
     // written back as it is; its code gives #NAME?.

@@ -77,6 +77,7 @@ LexToken FormulaLexer::next() {
     if (c == '"') return lexString(begin);
     if (c == '\'') return lexQuotedSheet(begin);
     if (c == '#') return lexError(begin);
+    if (c == '[') return lexTable(begin, begin);
 
     LexKind kind;
     std::size_t length = 1;
@@ -208,6 +209,7 @@ LexToken FormulaLexer::lexWord(std::size_t begin) {
     const std::string_view word = m_text.substr(begin, end - begin);
     const bool hasDollar = word.find('$') != std::string_view::npos;
 
+    if (end < m_text.size() && m_text[end] == '[' && !hasDollar) return lexTable(begin, end);
     if (end < m_text.size() && m_text[end] == '!') {
         if (hasDollar)
             fail("\"" + std::string(word) + "\" cannot be a sheet name without apostrophes around it", begin);
@@ -253,6 +255,31 @@ LexToken FormulaLexer::lexWord(std::size_t begin) {
         token.number = equalsIgnoreCase(word, "TRUE") ? 1 : 0;
     }
     m_pos = end;
+    return token;
+}
+
+LexToken FormulaLexer::lexTable(std::size_t begin, std::size_t open) {
+    // The brackets nest one level ([[#Headers],[Total]]); a ' escapes the character after it.
+    int depth = 0;
+    std::size_t p = open;
+    for (; p < m_text.size(); ++p) {
+        const char ch = m_text[p];
+        if (ch == '\'' && depth > 0) {
+            ++p;
+        } else if (ch == '[') {
+            ++depth;
+        } else if (ch == ']' && --depth == 0) {
+            break;
+        }
+    }
+    if (p >= m_text.size()) fail("A \"[\" is not closed: its closing \"]\" is missing", open);
+    // [1]Sheet1!A1 is a reference to another workbook, which formulas here cannot follow.
+    if (begin == open && p + 1 < m_text.size() && (isWordStart(m_text[p + 1]) || m_text[p + 1] == '\''))
+        fail("The formula contains the character \"[\", which has no meaning here", begin);
+    LexToken token = make(LexKind::TableRef, begin, p + 1);
+    token.text = m_text.substr(begin, open - begin);
+    token.inside = m_text.substr(open + 1, p - open - 1);
+    m_pos = p + 1;
     return token;
 }
 

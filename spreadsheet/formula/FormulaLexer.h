@@ -22,6 +22,8 @@ enum class LexKind : unsigned char {
     CellRef,     // A1, $A$1: first
     ColumnRange, // A:A, $A:$C: first.column .. last.column
     RowRange,    // 1:1, $1:$3: first.row .. last.row
+    TableRef,    // Sales[Total], [@Total]: text is the table's name ("" for none), inside what the
+                 // outer brackets hold
     Plus, Minus, Star, Slash, Caret, Ampersand, Percent,
     Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
     Colon, Comma, Semicolon, LeftParen, RightParen, LeftBrace, RightBrace
@@ -44,6 +46,7 @@ struct LexToken {
     ErrorCode error = ErrorCode::Null;
     bool quoted = false;
     WrittenCell first, last;
+    std::string_view inside; // TableRef
 };
 
 class FormulaLexer {
@@ -66,6 +69,7 @@ private:
     LexToken lexString(std::size_t begin);
     LexToken lexQuotedSheet(std::size_t begin);
     LexToken lexError(std::size_t begin);
+    LexToken lexTable(std::size_t begin, std::size_t open);
     bool tryRowRange(std::size_t begin, LexToken& token);
     bool tryColumnRange(std::size_t begin, std::size_t wordEnd, LexToken& token);
     LexToken make(LexKind kind, std::size_t begin, std::size_t end) const;

@@ -2,6 +2,7 @@
 #include "spreadsheet/formula/FormulaParser.h"
 
 #include "spreadsheet/formula/FunctionTable.h"
+#include "spreadsheet/formula/TableReference.h"
 
 #include <algorithm>
 #include <optional>
@@ -174,6 +175,7 @@ bool FormulaParser::startsIntersection() const {
     case LexKind::RowRange:
     case LexKind::SheetPrefix:
     case LexKind::Name:
+    case LexKind::TableRef:
     case LexKind::Function: break;
     default: return false;
     }
@@ -183,6 +185,7 @@ bool FormulaParser::startsIntersection() const {
     switch (m_formula.code.back().op) {
     case Op::Reference:
     case Op::Name:
+    case Op::Table:
     case Op::RangeJoin:
     case Op::Intersect:
     case Op::Paren:
@@ -266,6 +269,16 @@ void FormulaParser::parseOperand() {
     case LexKind::Name:
         // A defined name, looked up when the formula is evaluated: one defined later is found then.
         addName(m_token.text, -1);
+        advance();
+        return;
+    case LexKind::TableRef:
+        // The table is looked up when the formula is evaluated; what the brackets say is read now.
+        if (!readTableSelection(m_token.inside))
+            fail("\"" + std::string(m_text.substr(m_token.begin, m_token.end - m_token.begin)) +
+                     "\" is no reference to a table's columns or rows",
+                 m_token.begin);
+        m_formula.tables.push_back({std::string(m_token.text), std::string(m_token.inside)});
+        emit(Op::Table, static_cast<std::uint32_t>(m_formula.tables.size() - 1));
         advance();
         return;
     case LexKind::SheetPrefix: {

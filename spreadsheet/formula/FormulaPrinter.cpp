@@ -3,6 +3,7 @@
 
 #include "core/CellArea.h"
 #include "spreadsheet/formula/FunctionTable.h"
+#include "spreadsheet/formula/TableReference.h"
 
 #include <charconv>
 #include <cmath>
@@ -294,6 +295,18 @@ std::string FormulaPrinter::print() {
             std::string text;
             if (f.names[i].sheetId >= 0) text = sheetPrefix(f.names[i].sheetId);
             m_stack.push_back({text + f.names[i].name, kAtom});
+            break;
+        }
+        case Op::Table: {
+            if (i >= f.tables.size()) {
+                m_stack.push_back({"#REF!", kAtom});
+                break;
+            }
+            const TableUse& use = f.tables[i];
+            // A file writes "this row" as [#This Row]; the formula bar shows it as written.
+            m_stack.push_back({m_xlfnPrefixes ? tableReferenceFileText(use.table, use.inside)
+                                              : use.table + "[" + use.inside + "]",
+                               kAtom});
             break;
         }
         case Op::CallUnknown: {

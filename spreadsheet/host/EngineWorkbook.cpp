@@ -369,6 +369,34 @@ std::optional<std::pair<std::string, CellArea>> EngineWorkbook::nameArea(const s
     return std::make_pair(target->name(), a);
 }
 
+// ---- tables -------------------------------------------------------------------------------------
+
+std::vector<TableDefinition> EngineWorkbook::tables() const {
+    checkOpen();
+    std::vector<TableDefinition> out;
+    for (const Table& t : m_book->tables()) {
+        const SheetData* s = m_book->sheetById(t.sheetId);
+        if (!s) continue;
+        out.push_back({t.name, s->name(), t.area, t.headerRow, t.totalsRow, t.columns});
+    }
+    return out;
+}
+
+void EngineWorkbook::addTable(const TableDefinition& definition) {
+    checkOpen();
+    const SheetData* s = m_book->sheetByName(definition.sheet);
+    if (!s || s->isChart()) throw HostError("There is no worksheet named \"" + definition.sheet + "\" for the table to lie on.");
+    Table t;
+    t.name = definition.name;
+    t.sheetId = s->id();
+    t.area = definition.area;
+    t.headerRow = definition.headerRow;
+    t.totalsRow = definition.totalsRow;
+    t.columns = definition.columns;
+    m_book->defineTable(std::move(t));
+    touch();
+}
+
 int EngineWorkbook::addBeforeCloseHandler(BeforeCloseHandler handler) {
     int id = m_nextHandler++;
     m_handlers.emplace(id, std::move(handler));

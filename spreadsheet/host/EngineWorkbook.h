@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Workbook.h"
+#include "core/WorkbookTables.h"
 #include "spreadsheet/model/Book.h"
 
 #include <map>
@@ -15,7 +16,7 @@ class EngineApp;
 class EngineWorksheet;
 class EngineChartSheet;
 
-class EngineWorkbook final : public Workbook {
+class EngineWorkbook final : public Workbook, public WorkbookTables {
 public:
     EngineWorkbook(EngineApp& app, std::string name, bool isAddIn);
 
@@ -57,6 +58,8 @@ public:
     bool deleteName(const std::string& name, const std::string& sheet) override;
     std::optional<std::pair<std::string, CellArea>> nameArea(const std::string& name,
                                                             const std::string& fromSheet) const override;
+    std::vector<TableDefinition> tables() const override;
+    void addTable(const TableDefinition& table) override;
     int addBeforeCloseHandler(BeforeCloseHandler handler) override;
     void removeBeforeCloseHandler(int id) override;
     Application& application() const override;

@@ -88,6 +88,10 @@ void Book::removeSheet(int index) {
     for (const DefinedName& n : m_names.all())
         if (n.sheetId == id) sheetNames.push_back(upperCase(n.name));
     m_names.removeSheet(id);
+    // Its tables go with it.
+    for (const Table& t : m_tables)
+        if (t.sheetId == id) sheetNames.push_back(upperCase(t.name));
+    if (std::erase_if(m_tables, [&](const Table& t) { return t.sheetId == id; }) > 0) sheetNames.emplace_back();
     if (!sheetNames.empty()) m_recalc->namesChanged(sheetNames, !m_loading);
     m_recent.clear();
     m_index.remove(s);

@@ -11,6 +11,7 @@
 #include "spreadsheet/formula/Formula.h"
 #include "spreadsheet/formula/FormulaRowShift.h"
 #include "spreadsheet/formula/FormulaText.h"
+#include "spreadsheet/formula/TableReference.h"
 #include "spreadsheet/formula/evaluation/RowInvariants.h"
 #include "spreadsheet/model/DefinedNames.h"
 #include "spreadsheet/model/SheetData.h"
@@ -120,6 +121,14 @@ public:
     // What the name refers to, without "=" (fileSyntax: as an xlsx file writes it).
     std::string nameText(const DefinedName& name, bool fileSyntax) const;
 
+    // Tables (BookNames.cpp), which formulas refer to by name as they do to defined names: defining
+    // one (or replacing the one of its name, letter case ignored) marks the formulas that use it.
+    const std::vector<Table>& tables() const { return m_tables; }
+    const Table* table(std::string_view name) const;
+    // The table whose area holds the cell, or null.
+    const Table* tableAt(int sheetId, int row, int column) const;
+    void defineTable(Table table);
+
     // Reading a file: until endLoad, changes neither mark nor evaluate anything; endLoad marks every
     // formula and, with automatic calculation, evaluates.
     void beginLoad() { m_loading = true; }
@@ -197,6 +206,7 @@ private:
     std::unordered_map<int, FormulaGroup> m_groups;
     std::unordered_map<int, ArrayBlock> m_arrayBlocks;
     DefinedNames m_names;
+    std::vector<Table> m_tables;
     int m_nextArrayBlockId = 1;
     std::unique_ptr<Recalculation> m_recalc;
     bool m_manual = false;

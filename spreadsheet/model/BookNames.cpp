@@ -6,6 +6,7 @@
 #include "spreadsheet/formula/ValueOps.h"
 #include "spreadsheet/formula/evaluation/Recalculation.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vello::engine {
@@ -92,6 +93,36 @@ void Book::renameName(std::string_view oldName, int sheetId, const std::string& 
     m_names.reindex();
     // The formulas rewritten are found by the old name; others may have waited for the new one.
     namesChanged({upperCase(oldName), upperCase(newName)});
+}
+
+const Table* Book::table(std::string_view name) const {
+    for (const Table& t : m_tables)
+        if (equalsIgnoreCase(t.name, name)) return &t;
+    return nullptr;
+}
+
+const Table* Book::tableAt(int sheetId, int row, int column) const {
+    for (const Table& t : m_tables)
+        if (t.sheetId == sheetId && t.area.contains(row, column)) return &t;
+    return nullptr;
+}
+
+void Book::defineTable(Table definition) {
+    if (!sheetById(definition.sheetId)) throw HostError("The table \"" + definition.name + "\" lies on no worksheet.");
+    const std::string problem = DefinedNames::problem(definition.name);
+    if (!problem.empty()) throw HostError(problem);
+    if (!definition.area.isValid() ||
+        static_cast<std::size_t>(definition.area.columnCount()) != definition.columns.size() ||
+        definition.area.rowCount() <= (definition.headerRow ? 1 : 0) + (definition.totalsRow ? 1 : 0) - 1)
+        throw HostError("The table \"" + definition.name + "\" does not fit its area.");
+    // [@Total] without a table name means the table the formula lies in: those formulas are told too.
+    std::vector<std::string> changed{upperCase(definition.name), std::string()};
+    if (auto it = std::find_if(m_tables.begin(), m_tables.end(), [&](const Table& t) { return equalsIgnoreCase(t.name, definition.name); });
+        it != m_tables.end())
+        *it = std::move(definition);
+    else
+        m_tables.push_back(std::move(definition));
+    namesChanged(changed);
 }
 
 void Book::namesChanged(const std::vector<std::string>& names) {

@@ -288,6 +288,21 @@ void Interpreter::name(const Formula& f, const Token& t, bool arrayContext) {
     }
 }
 
+void Interpreter::tableReference(const Formula& f, const Token& t) {
+    const TableUse* use = t.index < f.tables.size() ? &f.tables[t.index] : nullptr;
+    const Table* table = !use                ? nullptr
+                         : use->table.empty() ? m_book.tableAt(m_sheet->id(), m_row, m_column)
+                                              : m_book.table(use->table);
+    const auto selection = use ? readTableSelection(use->inside) : std::nullopt;
+    const SheetData* sheet = table ? m_book.sheetById(table->sheetId) : nullptr;
+    if (!sheet || !selection) {
+        m_stack.push_back(EvalValue::makeError(ErrorCode::Ref));
+        return;
+    }
+    const TableArea a = tableArea(*table, *selection, m_row);
+    m_stack.push_back(a.ok ? EvalValue::makeRef(sheet, a.area) : EvalValue::makeError(a.error));
+}
+
 void Interpreter::step(const Formula& f, const Token& t, bool finalStep) {
     const bool arrayContext = m_arrayFormula || m_nameArrayContext || (t.flags & tokenflags::ArrayContext);
     switch (t.op) {
@@ -319,6 +334,7 @@ void Interpreter::step(const Formula& f, const Token& t, bool finalStep) {
     case Op::Call:
     case Op::CallUnknown: call(t, arrayContext); break;
     case Op::Name: name(f, t, arrayContext); break;
+    case Op::Table: tableReference(f, t); break;
     }
 }
 

@@ -67,6 +67,7 @@ private:
     void call(const Token& t, bool arrayContext);
     // Pushes what a defined name refers to, or #NAME? for a name that is not defined.
     void name(const Formula& f, const Token& t, bool arrayContext);
+    void tableReference(const Formula& f, const Token& t);
     bool ensureComputed(const EvalValue& ref) const;
 
     // Runs one token; `finalStep` for the formula's last one.

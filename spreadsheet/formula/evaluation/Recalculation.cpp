@@ -55,7 +55,7 @@ Recalculation::Recalculation(Book& book) : m_book(book) {}
 void Recalculation::groupAdded(const FormulaGroup& g) {
     m_index.groupChanged(g);
     if (g.isVolatile) m_volatile.insert(g.id);
-    if (!g.formula->names.empty()) followNames(g);
+    if (!g.formula->names.empty() || !g.formula->tables.empty()) followNames(g);
 }
 
 void Recalculation::groupChanged(const FormulaGroup& g) { m_index.groupChanged(g); }
@@ -94,6 +94,19 @@ void Recalculation::followNames(const FormulaGroup& g) {
     // Names inside names resolve from the using cell's sheet too, as the interpreter runs them there;
     // deeper than the interpreter goes there is nothing more to read.
     auto follow = [&](const Formula& f, int depth, auto& self) -> void {
+        // A structured reference reads its table's area (any row of it, for [@Total]).
+        for (const TableUse& use : f.tables) {
+            std::string key = upperCase(use.table); // "" for the table the formula lies in
+            if (std::find(used.begin(), used.end(), key) == used.end()) used.push_back(std::move(key));
+            const Table* t = use.table.empty() ? m_book.tableAt(g.sheetId, g.firstRow, g.column) : m_book.table(use.table);
+            if (!t) continue;
+            Reference r;
+            r.sheetId = t->sheetId;
+            r.isArea = true;
+            r.first = {t->area.firstRow, t->area.firstColumn, true, true};
+            r.last = {t->area.lastRow, t->area.lastColumn, true, true};
+            refs.push_back(r);
+        }
         for (const NameUse& use : f.names) {
             std::string key = upperCase(use.name);
             if (std::find(used.begin(), used.end(), key) == used.end()) used.push_back(std::move(key));

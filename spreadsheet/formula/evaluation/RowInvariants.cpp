@@ -28,7 +28,8 @@ int operandCount(const Token& t) {
     case Op::Reference:
     case Op::Array:
     case Op::Missing:
-    case Op::Name: return 0;
+    case Op::Name:
+    case Op::Table: return 0;
     case Op::Negate:
     case Op::UnaryPlus:
     case Op::Percent:
@@ -68,8 +69,9 @@ std::vector<InvariantSpan> rowInvariantSpans(const Formula& f) {
         if (t.op == Op::Reference) {
             node.hasReference = true;
             node.invariant = t.index < f.refs.size() && rowsAbsolute(f.refs[t.index]);
-        } else if (t.op == Op::Name) {
-            // A name may hold relative references, and may be redefined at any time.
+        } else if (t.op == Op::Name || t.op == Op::Table) {
+            // A name may hold relative references, and may be redefined at any time; a table may
+            // grow, and [@Total] reads the cell's own row.
             node.invariant = false;
         } else if (t.op == Op::Call) {
             node.hasCall = true;

@@ -36,6 +36,32 @@ def openpyxl_fixture():
     wb.save(os.path.join(HERE, "openpyxl_data.xlsx"))
 
 
+def openpyxl_table_fixture():
+    # A table with a totals row, formulas in it that read their own row, and formulas on another
+    # sheet over its columns and parts, as the file stores them (no "@" shorthand).
+    from openpyxl.worksheet.table import Table, TableColumn
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Data"
+    ws.append(["Region", "Units", "Price", "Total"])
+    for region, units, price in [("North", 10, 2.5), ("South", 4, 10), ("East", 7, 3), ("West", 1, 100)]:
+        ws.append([region, units, price, "=Sales[[#This Row],[Units]]*Sales[[#This Row],[Price]]"])
+    ws.append(["Total", "=SUBTOTAL(109,Sales[Units])", None, "=SUBTOTAL(109,Sales[Total])"])
+    table = Table(displayName="Sales", ref="A1:D6", totalsRowCount=1)
+    table.tableColumns = [TableColumn(id=1, name="Region", totalsRowLabel="Total"),
+                          TableColumn(id=2, name="Units", totalsRowFunction="sum"),
+                          TableColumn(id=3, name="Price"),
+                          TableColumn(id=4, name="Total", totalsRowFunction="sum")]
+    ws.add_table(table)
+    report = wb.create_sheet("Report")
+    for formula in ["=SUM(Sales[Total])", "=COUNTA(Sales[#Headers])", "=ROWS(Sales[#All])", "=ROWS(Sales[#Data])",
+                    "=SUM(Sales[#Totals])", "=INDEX(Sales[Region],2)", "=SUMPRODUCT(Sales[Units],Sales[Price])",
+                    "=AVERAGE(Sales[[Units]:[Price]])", "=Sales[[#Headers],[Total]]",
+                    '=SUMIF(Sales[Region],"East",Sales[Units])']:
+        report.append([formula])
+    wb.save(os.path.join(HERE, "openpyxl_table.xlsx"))
+
+
 HANDMADE_SHEET = """<?xml version="1.0" encoding="UTF-8"?>
 <x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
 <x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c><x:c r="B1" t="s"><x:v>0</x:v></x:c></x:row>
@@ -96,6 +122,7 @@ def semicolon_csv():
 
 if __name__ == "__main__":
     openpyxl_fixture()
+    openpyxl_table_fixture()
     handmade_fixture()
     libreoffice_fixtures()
     # Defined names (of the workbook and of one sheet) and array formulas.
