@@ -7,10 +7,10 @@
 // higher ratings mean signal (counts at ">="), up when lower ratings do (counts at "<="). Values that
 // round to the same level share its row.
 //
-// The criterion text is the level's general form, and VELLO's engine writes a number between 1e-9 and 1e-4
-// with 15 decimals (0.000006666666667), fewer than 15 significant digits. Such a level is replaced by
-// the number its text reads as, moved one unit of the last decimal towards its trials when the text
-// passed them, so that the text counts exactly what the row stands for in any spreadsheet.
+// The criterion text is the level's general form. A spreadsheet that writes a number between 1e-9 and
+// 1e-4 with a fixed number of decimals (fewer than 15 significant digits; VELLO's engine writes all 15)
+// gets a level replaced by the number its text reads as, moved one unit of the last decimal towards its
+// trials when the text passed them, so that the text counts exactly what the row stands for there too.
 #pragma once
 
 #include <vector>

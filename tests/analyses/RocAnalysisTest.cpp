@@ -369,10 +369,11 @@ TEST(RatingLevels, FifteenDigitsRoundedTowardsTheirTrials) {
     EXPECT_EQ(ratingLevels({2, 1, 3, 2, 1}, true), (std::vector<double>{1, 2, 3}));
     // Values that agree in 15 digits share a level.
     EXPECT_EQ(ratingLevels({0.1, 0.1 + 1e-17, 0.30000000000000004, 0.3}, false), (std::vector<double>{0.3, 0.1}));
-    // Between 1e-9 and 1e-4 the criterion text keeps 15 decimals: 4.843619165476411e-07 reads as
-    // 0.000000484361917, above the rating, so its level is 0.000000484361916 (by hand).
-    EXPECT_EQ(ratingLevels({4.843619165476411e-07, 2e-6 / 3}, false), (std::vector<double>{6.66666666e-07, 4.84361916e-07}));
-    EXPECT_EQ(ratingLevels({-4.843619165476411e-07, 5e-5}, true), (std::vector<double>{-4.84361916e-07, 5e-5}));
+    // Between 1e-9 and 1e-4 the criterion text carries 15 significant digits too, so the levels are
+    // the ratings' 15-digit neighbours on the side of their trials (by hand).
+    EXPECT_EQ(ratingLevels({4.843619165476411e-07, 2e-6 / 3}, false),
+              (std::vector<double>{6.66666666666666e-07, 4.84361916547641e-07}));
+    EXPECT_EQ(ratingLevels({-4.843619165476411e-07, 5e-5}, true), (std::vector<double>{-4.84361916547641e-07, 5e-5}));
 }
 
 TEST(BinormalFitFailures, SaysWhyThereIsNoFit) {
