@@ -5,6 +5,8 @@
 #include "spreadsheet/formula/ValueOps.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace vello::engine {
@@ -26,6 +28,13 @@ bool isAscii(std::string_view s) {
 // Hash keys of values: a kind letter, then the number's bytes or the text in upper case (so that texts
 // equal without regard to case have one key).
 std::string numberKey(double x) {
+    // Criteria compare numbers to 15 significant digits: such numbers share the key of their 15-digit
+    // rounding (2/3 and the 0.666666666666667 of its text).
+    if (std::isfinite(x) && x != 0) {
+        char buf[40];
+        auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14).ptr;
+        std::from_chars(buf, end, x);
+    }
     if (x == 0) x = 0; // -0 equals 0
     std::string key(1 + sizeof x, 'N');
     std::memcpy(key.data() + 1, &x, sizeof x);
