@@ -84,17 +84,26 @@ XlsxPackageWriter::XlsxPackageWriter(Workbook& book, const std::string& targetNa
 }
 
 std::string XlsxPackageWriter::newPart(const std::string& stem, const std::string& extension) {
-    // Numbered after every part of that kind the file had, kept or not.
-    int highest = 0;
-    for (const auto& name : m_used) {
-        if (name.size() <= stem.size() + extension.size() || name.compare(0, stem.size(), stem) != 0 ||
-            !endsWith(name, extension))
-            continue;
-        std::string digits = name.substr(stem.size(), name.size() - stem.size() - extension.size());
-        if (!digits.empty() && digits.size() < 9 && std::all_of(digits.begin(), digits.end(), ::isdigit))
-            highest = std::max(highest, std::stoi(digits));
+    // Numbered after every part of that kind the file had, kept or not. The parts in use are looked
+    // through once per kind; after that the count goes on from the last number given (skipping any
+    // name taken since), so that ten thousand sheets do not make the save quadratic.
+    const std::string kind = stem + '\n' + extension;
+    auto last = m_lastNumber.find(kind);
+    if (last == m_lastNumber.end()) {
+        int highest = 0;
+        for (auto it = m_used.lower_bound(stem); it != m_used.end() && it->compare(0, stem.size(), stem) == 0; ++it) {
+            const std::string& name = *it;
+            if (name.size() <= stem.size() + extension.size() || !endsWith(name, extension)) continue;
+            std::string digits = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+            if (!digits.empty() && digits.size() < 9 && std::all_of(digits.begin(), digits.end(), ::isdigit))
+                highest = std::max(highest, std::stoi(digits));
+        }
+        last = m_lastNumber.emplace(kind, highest).first;
     }
-    std::string name = stem + std::to_string(highest + 1) + extension;
+    std::string name;
+    do {
+        name = stem + std::to_string(++last->second) + extension;
+    } while (m_used.count(name));
     m_used.insert(name);
     return name;
 }

@@ -61,6 +61,7 @@ private:
     bool m_macroTarget = false, m_keepMacros = false;
     std::string m_workbookPart, m_workbookFolder, m_stylesPart, m_stringsPart;
     std::set<std::string> m_used;
+    std::map<std::string, int> m_lastNumber; // stem and extension: the number newPart gave last
     std::vector<SheetPlan> m_sheets;
     std::vector<std::pair<std::string, std::string>> m_texts; // parts VELLO writes whole, in order
     std::vector<std::string> m_keptOut;                       // kept parts written as they were
