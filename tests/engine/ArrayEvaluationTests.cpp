@@ -60,6 +60,10 @@ TEST_F(ArrayEvaluation, SumProductWorksItsArgumentsElementByElement) {
         {"=SUMPRODUCT(A1:A3*B1:B2)", err(ErrorCode::NA)},
         // A row times a column spans the whole grid: (3+7)*(1+2).
         {"=SUMPRODUCT(A1:A2*{1,2})", num(3 * 1 + 3 * 2 + 7 * 1 + 7 * 2)},
+        // ... up to a million cells: 1,000 rows by the 996 empty columns E:ALL (each 0*0+1) sum A 996
+        // times; 2,000 rows by them is refused rather than allocated.
+        {"=SUMPRODUCT(A1:A1000*(0*E1:ALL1+1))", num(55 * 996)},
+        {"=SUMPRODUCT(A1:A2000*(0*E1:ALL1+1))", err(ErrorCode::Value)},
     };
     for (const auto& c : cases) expectValue(eval(c.formula), c.expected, c.formula);
 }

@@ -52,6 +52,8 @@ EvalValue scalarBinary(Op op, const EvalValue& a, const EvalValue& b, bool final
     }
 }
 
+constexpr long long kMaxSpannedCells = 1LL << 20;
+
 const EvalValue& element(const EvalValue& v, int r, int c) { return v.isArray() ? arrayElement(*v.array, r, c) : v; }
 
 } // namespace
@@ -67,6 +69,13 @@ EvalValue applyBinary(Op op, const EvalValue& a, const EvalValue& b, bool finalS
     if (!a.isArray() && !b.isArray()) return scalarBinary(op, a, b, finalStep);
     int rows = std::max(a.isArray() ? a.array->rows : 1, b.isArray() ? b.array->rows : 1);
     int cols = std::max(a.isArray() ? a.array->columns : 1, b.isArray() ? b.array->columns : 1);
+    // A column against a row spans the whole grid of the two: allowed up to a million cells, since a
+    // mistyped range (B1:B10100/A1:MPA10) would otherwise ask for gigabytes. Arrays of one shape are
+    // only as large as their operands, which the interpreter has already bounded.
+    const long long cells = static_cast<long long>(rows) * cols;
+    const long long largest = std::max(a.isArray() ? static_cast<long long>(a.array->rows) * a.array->columns : 1LL,
+                                       b.isArray() ? static_cast<long long>(b.array->rows) * b.array->columns : 1LL);
+    if (cells > largest && cells > kMaxSpannedCells) return EvalValue::makeError(ErrorCode::Value);
     auto m = std::make_shared<Matrix>(rows, cols);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) m->at(r, c) = scalarBinary(op, element(a, r, c), element(b, r, c), finalStep);
