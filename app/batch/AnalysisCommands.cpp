@@ -20,42 +20,42 @@ namespace vello::batch {
 
 namespace {
 
-using Use = OptionSpec::Use;
+using Use = OptionSyntax::Use;
 
-const OptionSpec kSheet{"sheet", "NAME", Use::Optional};
-const OptionSpec kZeroIntercept{"zero-intercept", "", Use::Optional};
+const OptionSyntax kSheet{"sheet", "NAME", Use::Optional};
+const OptionSyntax kZeroIntercept{"zero-intercept", "", Use::Optional};
 
-const CommandSpec kSdt{"sdt",
+const CommandSyntax kSdt{"sdt",
                        {kSheet,
                         {"criterion", "VAR", Use::Expected},
                         {"criterion-threshold", "TEXT", Use::Expected},
                         {"judgment", "VAR", Use::Expected},
                         {"relation", "REL", Use::Expected},
                         {"judgment-threshold", "TEXT", Use::Expected}}};
-const CommandSpec kRoc{"roc",
+const CommandSyntax kRoc{"roc",
                        {kSheet,
                         {"criterion", "VAR", Use::Expected},
                         {"criterion-threshold", "TEXT", Use::Expected},
                         {"rating", "VAR", Use::Expected},
                         {"lower-means-signal", "", Use::Optional}}};
-const CommandSpec kFuzzySdt{"fuzzy-sdt", {kSheet, {"s", "VAR", Use::Expected}, {"r", "VAR", Use::Expected}}};
-const CommandSpec kDescriptive{"descriptive", {kSheet, {"variable", "VAR", Use::Repeated}}};
-const CommandSpec kSkillScore{"skill-score",
+const CommandSyntax kFuzzySdt{"fuzzy-sdt", {kSheet, {"s", "VAR", Use::Expected}, {"r", "VAR", Use::Expected}}};
+const CommandSyntax kDescriptive{"descriptive", {kSheet, {"variable", "VAR", Use::Repeated}}};
+const CommandSyntax kSkillScore{"skill-score",
                               {kSheet, {"judgment", "VAR", Use::Expected}, {"criterion", "VAR", Use::Expected}}};
-const CommandSpec kCueCorrelations{"cue-correlations",
+const CommandSyntax kCueCorrelations{"cue-correlations",
                                    {kSheet,
                                     {"cue", "VAR", Use::Repeated},
                                     {"criterion", "VAR", Use::Unlisted},
                                     {"judgment", "VAR", Use::Unlisted},
                                     {"zero-intercept", "", Use::Unlisted}}};
-const std::vector<OptionSpec> kLensOptions = {kSheet,
+const std::vector<OptionSyntax> kLensOptions = {kSheet,
                                               {"criterion", "VAR", Use::Expected},
                                               {"judgment", "VAR", Use::Expected},
                                               {"cue", "VAR", Use::Repeated},
                                               kZeroIntercept};
-const CommandSpec kLensModel{"lens-model", kLensOptions};
-const CommandSpec kSubsetRegression{"subset-regression", kLensOptions};
-const CommandSpec kLensJudges{"lens-judges",
+const CommandSyntax kLensModel{"lens-model", kLensOptions};
+const CommandSyntax kSubsetRegression{"subset-regression", kLensOptions};
+const CommandSyntax kLensJudges{"lens-judges",
                               {kSheet,
                                {"criterion", "VAR", Use::Expected},
                                {"judgment", "VAR", Use::Repeated},
@@ -121,9 +121,9 @@ void refuseIf(const std::optional<Message>& m) {
 
 // Runs an analysis command: opens the session and the study, lets `build` validate and build (it returns
 // the added sheet, or throws Refusal), saves and prints the sheet's name.
-int runAnalysis(const CommandSpec& spec, const std::vector<std::string>& words,
+int runAnalysis(const CommandSyntax& syntax, const std::vector<std::string>& words,
                 const std::function<std::shared_ptr<Worksheet>(const Arguments&, const Study&, Session&)>& build) {
-    return runCommand(spec, words, [&](const Arguments& a) {
+    return runCommand(syntax, words, [&](const Arguments& a) {
         Session session(a.input);
         Study study(session, a);
         std::shared_ptr<Worksheet> added = build(a, study, session);

@@ -9,27 +9,27 @@ namespace vello::batch {
 
 namespace {
 
-const OptionSpec* find(const CommandSpec& spec, const std::string& name) {
-    for (const OptionSpec& o : spec.options)
+const OptionSyntax* find(const CommandSyntax& syntax, const std::string& name) {
+    for (const OptionSyntax& o : syntax.options)
         if (o.name == name) return &o;
     return nullptr;
 }
 
-std::string shown(const OptionSpec& o) {
+std::string shown(const OptionSyntax& o) {
     return o.value.empty() ? "--" + o.name : "--" + o.name + " " + o.value;
 }
 
 } // namespace
 
-std::string CommandSpec::usage() const {
+std::string CommandSyntax::usage() const {
     std::string text = name + " IN";
-    for (const OptionSpec& o : options) {
+    for (const OptionSyntax& o : options) {
         switch (o.use) {
-        case OptionSpec::Use::Optional: text += " [" + shown(o) + "]"; break;
-        case OptionSpec::Use::Expected:
-        case OptionSpec::Use::Required: text += " " + shown(o); break;
-        case OptionSpec::Use::Repeated: text += " " + shown(o) + " [" + shown(o) + " ...]"; break;
-        case OptionSpec::Use::Unlisted: break;
+        case OptionSyntax::Use::Optional: text += " [" + shown(o) + "]"; break;
+        case OptionSyntax::Use::Expected:
+        case OptionSyntax::Use::Required: text += " " + shown(o); break;
+        case OptionSyntax::Use::Repeated: text += " " + shown(o) + " [" + shown(o) + " ...]"; break;
+        case OptionSyntax::Use::Unlisted: break;
         }
     }
     if (writes) text += " -o OUT.xlsx";
@@ -56,7 +56,7 @@ bool asksForHelp(const std::vector<std::string>& words) {
     return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; });
 }
 
-Arguments parseArguments(const CommandSpec& spec, const std::vector<std::string>& words) {
+Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::string>& words) {
     Arguments a;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -66,10 +66,10 @@ Arguments parseArguments(const CommandSpec& spec, const std::vector<std::string>
             if (i + 1 >= words.size()) throw UsageError("The option " + word + " needs a value.");
             return words[++i];
         };
-        if (spec.writes && (word == "-o" || word == "--output")) {
+        if (syntax.writes && (word == "-o" || word == "--output")) {
             a.output = valueOf();
         } else if (word.size() > 1 && word[0] == '-') {
-            const OptionSpec* o = word.rfind("--", 0) == 0 ? find(spec, word.substr(2)) : nullptr;
+            const OptionSyntax* o = word.rfind("--", 0) == 0 ? find(syntax, word.substr(2)) : nullptr;
             if (!o) throw UsageError("Unknown option " + word + ".");
             if (o->value.empty())
                 a.m_flags.insert(o->name);
@@ -82,12 +82,12 @@ Arguments parseArguments(const CommandSpec& spec, const std::vector<std::string>
         }
     }
     if (a.input.empty()) throw UsageError("The input file IN is missing.");
-    if (spec.writes) {
+    if (syntax.writes) {
         if (a.output.empty()) throw UsageError("The output file (-o OUT.xlsx) is missing.");
         if (auto problem = outputNameProblem(a.output)) throw UsageError(*problem);
     }
-    for (const OptionSpec& o : spec.options)
-        if (o.use == OptionSpec::Use::Required) a.required(o.name);
+    for (const OptionSyntax& o : syntax.options)
+        if (o.use == OptionSyntax::Use::Required) a.required(o.name);
     return a;
 }
 

@@ -1,4 +1,4 @@
-// vello-batch's one command-line parser: what a command accepts (its CommandSpec), the words of one
+// vello-batch's one command-line parser: what a command accepts (its CommandSyntax), the words of one
 // command line read against it (Arguments), and the two ways a command line is turned down: a usage
 // mistake (UsageError: the message and the command's usage, exit status 2) and a refused choice
 // (Refusal: the analysis dialog's message, exit status 2).
@@ -25,7 +25,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionSyntax {
     enum class Use {
         Optional, // [--name VALUE] or [--flag]
         Expected, // --name VALUE: the analysis refuses its absence with its dialog's message
@@ -38,9 +38,9 @@ struct OptionSpec {
     Use use = Use::Optional;
 };
 
-struct CommandSpec {
+struct CommandSyntax {
     std::string name;
-    std::vector<OptionSpec> options;
+    std::vector<OptionSyntax> options;
     bool writes = true; // takes -o OUT.xlsx (also --output), and needs it
 
     // The usage line: "sdt IN [--sheet NAME] --criterion VAR ... -o OUT.xlsx".
@@ -64,15 +64,15 @@ public:
     bool flag(const std::string& name) const { return m_flags.count(name) > 0; }
 
 private:
-    friend Arguments parseArguments(const CommandSpec& spec, const std::vector<std::string>& words);
+    friend Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::string>& words);
     std::map<std::string, std::vector<std::string>> m_values;
     std::set<std::string> m_flags;
 };
 
-// Reads `words` (what follows the command's name) against `spec`. Throws UsageError for an unknown option,
+// Reads `words` (what follows the command's name) against `syntax`. Throws UsageError for an unknown option,
 // an option without its value, a second input file, a missing input or output file, an output name that
 // is not .xlsx, and a missing Required option.
-Arguments parseArguments(const CommandSpec& spec, const std::vector<std::string>& words);
+Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::string>& words);
 
 // True when the words ask for the command's usage (--help or -h anywhere).
 bool asksForHelp(const std::vector<std::string>& words);

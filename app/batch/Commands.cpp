@@ -19,7 +19,7 @@ void printUsage(std::FILE* to) {
                "Exit status: 0 done, 1 a file problem, 2 a refused choice or a usage mistake.\n"
                "vello-batch COMMAND --help prints the usage of one command.\n\ncommands:\n",
                to);
-    for (const Command& c : commands()) std::fprintf(to, "  vello-batch %s\n", c.spec.usage().c_str());
+    for (const Command& c : commands()) std::fprintf(to, "  vello-batch %s\n", c.syntax.usage().c_str());
     std::fprintf(to, "\nA csv or text IN is read with the options detected for it; these replace them:\n  %s\n",
                  kTextImportUsage);
 }
@@ -47,25 +47,25 @@ int runBatch(const std::vector<std::string>& words) {
         return kDone;
     }
     for (const Command& c : commands())
-        if (c.spec.name == name) return c.run(std::vector<std::string>(words.begin() + 1, words.end()));
+        if (c.syntax.name == name) return c.run(std::vector<std::string>(words.begin() + 1, words.end()));
     std::fprintf(stderr, "vello-batch: unknown command \"%s\"\n\n", name.c_str());
     printUsage(stderr);
     return kRefused;
 }
 
-int runCommand(const CommandSpec& spec, const std::vector<std::string>& words,
+int runCommand(const CommandSyntax& syntax, const std::vector<std::string>& words,
                const std::function<int(const Arguments&)>& body) {
     if (asksForHelp(words)) {
-        std::cout << "usage: vello-batch " << spec.usage() << "\n";
+        std::cout << "usage: vello-batch " << syntax.usage() << "\n";
         return kDone;
     }
     try {
-        // The text-import options are every command's, beside those of its spec.
+        // The text-import options are every command's, beside those of its syntax.
         std::vector<std::string> own = words;
         takeTextImportArguments(own);
-        return body(parseArguments(spec, own));
+        return body(parseArguments(syntax, own));
     } catch (const UsageError& e) {
-        std::cerr << "vello-batch: " << e.what() << "\nusage: vello-batch " << spec.usage() << "\n";
+        std::cerr << "vello-batch: " << e.what() << "\nusage: vello-batch " << syntax.usage() << "\n";
         return kRefused;
     } catch (const Refusal& e) {
         std::cerr << "vello-batch: " << e.what() << "\n";

@@ -17,7 +17,7 @@ namespace vello::batch {
 inline constexpr int kDone = 0, kFileProblem = 1, kRefused = 2;
 
 struct Command {
-    CommandSpec spec;
+    CommandSyntax syntax;
     int (*run)(const std::vector<std::string>& words);
 };
 
@@ -28,9 +28,9 @@ const std::vector<Command>& commands();
 int runBatch(const std::vector<std::string>& words);
 
 // Runs one command: --help (or -h) prints its usage on standard output; otherwise the words are read
-// against `spec` and handed to `body`, whose UsageError, Refusal and other exceptions become the exit
+// against `syntax` and handed to `body`, whose UsageError, Refusal and other exceptions become the exit
 // status and the message above. `body` returns the exit status of a run that did not throw.
-int runCommand(const CommandSpec& spec, const std::vector<std::string>& words,
+int runCommand(const CommandSyntax& syntax, const std::vector<std::string>& words,
                const std::function<int(const Arguments&)>& body);
 
 } // namespace vello::batch

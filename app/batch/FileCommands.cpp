@@ -14,12 +14,12 @@ namespace vello::batch {
 
 namespace {
 
-using Use = OptionSpec::Use;
+using Use = OptionSyntax::Use;
 
-const CommandSpec kSheets{"sheets", {}, false};
-const CommandSpec kRecalc{"recalc", {}};
-const CommandSpec kValues{"values", {{"sheet", "NAME", Use::Optional}, {"range", "A1:L10", Use::Optional}}, false};
-const CommandSpec kFormulas{"formulas", kValues.options, false};
+const CommandSyntax kSheets{"sheets", {}, false};
+const CommandSyntax kRecalc{"recalc", {}};
+const CommandSyntax kValues{"values", {{"sheet", "NAME", Use::Optional}, {"range", "A1:L10", Use::Optional}}, false};
+const CommandSyntax kFormulas{"formulas", kValues.options, false};
 
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -52,8 +52,8 @@ std::optional<CellArea> printedArea(Worksheet& sheet, const std::optional<std::s
     return area;
 }
 
-int printSheet(const CommandSpec& spec, const std::vector<std::string>& words, bool formulas) {
-    return runCommand(spec, words, [formulas](const Arguments& a) {
+int printSheet(const CommandSyntax& syntax, const std::vector<std::string>& words, bool formulas) {
+    return runCommand(syntax, words, [formulas](const Arguments& a) {
         Session session(a.input);
         session.app().calculate();
         std::shared_ptr<Worksheet> sheet = session.worksheet(a.value("sheet"));

@@ -14,15 +14,15 @@ namespace vello::batch {
 
 namespace {
 
-using Use = OptionSpec::Use;
+using Use = OptionSyntax::Use;
 
-const CommandSpec kRegress{"regress",
+const CommandSyntax kRegress{"regress",
                            {{"sheet", "NAME", Use::Optional},
                             {"y", "RANGE", Use::Required},
                             {"x", "RANGE", Use::Required},
                             {"labels", "", Use::Optional},
                             {"zero-intercept", "", Use::Optional}}};
-const CommandSpec kDescr{"descr", {{"sheet", "NAME", Use::Optional}, {"input", "RANGE", Use::Required}}};
+const CommandSyntax kDescr{"descr", {{"sheet", "NAME", Use::Optional}, {"input", "RANGE", Use::Required}}};
 
 Range rangeOn(Worksheet& sheet, const std::string& address) {
     auto area = parseAreaAddress(address);

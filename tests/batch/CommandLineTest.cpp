@@ -6,9 +6,9 @@
 namespace vello::batch {
 namespace {
 
-using Use = OptionSpec::Use;
+using Use = OptionSyntax::Use;
 
-const CommandSpec kSpec{"demo",
+const CommandSyntax kDemo{"demo",
                         {{"sheet", "NAME", Use::Optional},
                          {"cue", "VAR", Use::Repeated},
                          {"threshold", "TEXT", Use::Expected},
@@ -17,14 +17,14 @@ const CommandSpec kSpec{"demo",
                          {"hidden", "", Use::Unlisted}}};
 
 TEST(CommandLine, UsageShowsEachOptionAsItIsUsed) {
-    EXPECT_EQ(kSpec.usage(), "demo IN [--sheet NAME] --cue VAR [--cue VAR ...] --threshold TEXT --y RANGE [--labels] "
+    EXPECT_EQ(kDemo.usage(), "demo IN [--sheet NAME] --cue VAR [--cue VAR ...] --threshold TEXT --y RANGE [--labels] "
                              "-o OUT.xlsx");
-    EXPECT_EQ((CommandSpec{"sheets", {}, false}.usage()), "sheets IN");
+    EXPECT_EQ((CommandSyntax{"sheets", {}, false}.usage()), "sheets IN");
 }
 
 TEST(CommandLine, ReadsInputOutputValuesAndFlags) {
     // Values may start with a dash; the last of a repeated single option counts; -o and --output agree.
-    const Arguments a = parseArguments(kSpec, {"--cue", "A", "in.xlsx", "--threshold", "-1", "--cue", "B", "--y",
+    const Arguments a = parseArguments(kDemo, {"--cue", "A", "in.xlsx", "--threshold", "-1", "--cue", "B", "--y",
                                                "A1:A9", "--labels", "--sheet", "One", "--sheet", "Two", "--output",
                                                "out.XLSX"});
     EXPECT_EQ(a.input, "in.xlsx");
@@ -61,7 +61,7 @@ TEST(CommandLine, RefusesMisuseWithOneWording) {
     };
     for (const Case& c : cases) {
         try {
-            parseArguments(kSpec, c.words);
+            parseArguments(kDemo, c.words);
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const UsageError& e) {
             EXPECT_STREQ(e.what(), c.message);

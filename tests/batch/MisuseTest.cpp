@@ -172,7 +172,7 @@ TEST_F(BatchMisuse, EveryCommandRefusesTheSameWay) {
 TEST_F(BatchMisuse, CommandTableAndProgramUsage) {
     // The table lists exactly the commands above, in that order.
     ASSERT_EQ(commands().size(), kCommands.size());
-    for (std::size_t i = 0; i < kCommands.size(); ++i) EXPECT_EQ(commands()[i].spec.usage(), kCommands[i].usage);
+    for (std::size_t i = 0; i < kCommands.size(); ++i) EXPECT_EQ(commands()[i].syntax.usage(), kCommands[i].usage);
 
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
