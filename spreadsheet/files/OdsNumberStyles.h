@@ -39,4 +39,16 @@ private:
     Style m_style;
 };
 
+// Feeds every element of a part (styles.xml, or a test's) to an OdsNumberStyles.
+class OdsNumberStylesReader : public XmlHandler {
+public:
+    explicit OdsNumberStylesReader(OdsNumberStyles& styles) : m_styles(styles) {}
+    void startElement(std::string_view name, const XmlAttributes& a) override { m_styles.startElement(name, a); }
+    void endElement(std::string_view name) override { m_styles.endElement(name); }
+    void characters(std::string_view text) override { m_styles.characters(text); }
+
+private:
+    OdsNumberStyles& m_styles;
+};
+
 } // namespace vello::files

@@ -89,18 +89,6 @@ private:
     TableStyle* m_style = nullptr;
 };
 
-// The data styles of styles.xml, which the cell styles of the content part may name.
-class NumberStylesHandler : public XmlHandler {
-public:
-    explicit NumberStylesHandler(OdsNumberStyles& styles) : m_styles(styles) {}
-    void startElement(std::string_view name, const XmlAttributes& a) override { m_styles.startElement(name, a); }
-    void endElement(std::string_view name) override { m_styles.endElement(name); }
-    void characters(std::string_view text) override { m_styles.characters(text); }
-
-private:
-    OdsNumberStyles& m_styles;
-};
-
 // "Data.A1:Data.G20", "$Data.$A$1:.$G$20", "'My.data'.1:.1" without their sheet names: "A1:G20", "1:1".
 std::optional<CellArea> odsRangeArea(std::string_view text) {
     std::string plain;
@@ -461,7 +449,7 @@ LoadReport OdsReader::read() {
     if (!content) throw openError(m_zip.path(), "it is not an OpenDocument spreadsheet (it has no content part)");
     OdsNumberStyles numberStyles;
     if (auto stylesPart = m_zip.findMember("styles.xml")) {
-        NumberStylesHandler handler(numberStyles);
+        OdsNumberStylesReader handler(numberStyles);
         m_zip.readXml(*stylesPart, handler);
     }
     SheetNamesHandler names(numberStyles);

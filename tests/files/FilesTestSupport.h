@@ -5,6 +5,8 @@
 #include "core/Application.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 #include "spreadsheet/host/EngineApplication.h"
+#include "spreadsheet/files/ZipArchive.h"
+#include "spreadsheet/files/ZipWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace vello::files::test {
@@ -41,6 +44,21 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
 inline std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Rewrites a two-sheet package VELLO saved without the cached results of its formula cells, so that
+// whoever opens it must compute them.
+inline void dropCachedResults(const std::string& from, const std::string& to) {
+    ZipArchive in(from);
+    ZipWriter out(to);
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "xl/workbook.xml",
+                             "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/sharedStrings.xml",
+                             "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        std::string text = in.readText(part);
+        static const std::regex cached("(</f>|<f [^>]*/>)<v>[^<]*</v>");
+        out.addText(part, std::regex_replace(text, cached, "$1"));
+    }
+    out.close();
 }
 
 inline std::string fixture(const std::string& name) { return std::string(VELLO_FILES_DATA_DIR) + "/" + name; }

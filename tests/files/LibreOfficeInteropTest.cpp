@@ -26,20 +26,6 @@ std::vector<std::vector<std::string>> convertWithLibreOffice(const TempDir& dir,
     return previewText(out + "/" + stem + ".csv", o, 1000);
 }
 
-// Rewrites a package without the cached results of its formula cells.
-void dropCachedResults(const std::string& from, const std::string& to) {
-    ZipArchive in(from);
-    ZipWriter out(to);
-    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "xl/workbook.xml",
-                             "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/sharedStrings.xml",
-                             "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
-        std::string text = in.readText(part);
-        static const std::regex cached("(</f>|<f [^>]*/>)<v>[^<]*</v>");
-        out.addText(part, std::regex_replace(text, cached, "$1"));
-    }
-    out.close();
-}
-
 TEST(LibreOfficeInterop, OpensSavedFilesWithTheSameValues) {
     // The interop check is part of the suite: a machine without LibreOffice fails it rather than skip it.
     if (!haveSoffice()) FAIL() << "LibreOffice (soffice) is not installed; scripts/install-dependencies --tests installs it";

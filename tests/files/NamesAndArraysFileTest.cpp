@@ -82,20 +82,6 @@ TEST(NamesAndArraysFiles, NamesSurviveASaveARenameAndAReopen) {
     EXPECT_EQ(again->worksheet("Calc")->value(9, 1), CellValue::number(89.5));
 }
 
-// Rewrites a package VELLO saved without the cached results of its formula cells.
-void dropCachedResults(const std::string& from, const std::string& to) {
-    ZipArchive in(from);
-    ZipWriter out(to);
-    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "xl/workbook.xml",
-                             "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/sharedStrings.xml",
-                             "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
-        std::string text = in.readText(part);
-        static const std::regex cached("(</f>|<f [^>]*/>)<v>[^<]*</v>");
-        out.addText(part, std::regex_replace(text, cached, "$1"));
-    }
-    out.close();
-}
-
 TEST(NamesAndArraysFiles, LibreOfficeRecomputesWhatVelloSavedToTheSameValues) {
     if (std::system("command -v soffice > /dev/null 2>&1") != 0)
         FAIL() << "LibreOffice (soffice) is not installed; scripts/install-dependencies --tests installs it";

@@ -144,24 +144,13 @@ struct StyleCase {
 
 class OdsDataStyles : public ::testing::TestWithParam<StyleCase> {};
 
-class StyleFeeder : public XmlHandler {
-public:
-    explicit StyleFeeder(OdsNumberStyles& styles) : m_styles(styles) {}
-    void startElement(std::string_view name, const XmlAttributes& a) override { m_styles.startElement(name, a); }
-    void endElement(std::string_view name) override { m_styles.endElement(name); }
-    void characters(std::string_view text) override { m_styles.characters(text); }
-
-private:
-    OdsNumberStyles& m_styles;
-};
-
 TEST_P(OdsDataStyles, BecomeTheFormatCodeTheyStandFor) {
     const std::string xml = R"(<s xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" )"
                             R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
                             R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">)" +
                             std::string(GetParam().style) + "</s>";
     OdsNumberStyles styles;
-    StyleFeeder feeder(styles);
+    OdsNumberStylesReader feeder(styles);
     XmlStream stream(feeder);
     stream.feed(xml.data(), xml.size(), true);
     EXPECT_EQ(styles.code("N"), GetParam().code);
