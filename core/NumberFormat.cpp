@@ -5,6 +5,7 @@
 
 #include "core/CalendarDate.h"
 #include "core/CellValue.h"
+#include "core/Formats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,7 @@ struct Condition {
 struct Section {
     std::vector<Item> items;
     Condition condition;
+    std::optional<unsigned> color; // 0xRRGGBB of [Red] or [Color10]
     bool isDate = false;
     bool hasText = false;
     bool empty = true;
@@ -68,6 +70,25 @@ std::string upperCaseAscii(std::string_view s) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return out;
+}
+
+// The colour a bracketed name gives: one of the eight colour names or COLORn of the 56-colour palette,
+// in any case; nothing for anything else.
+std::optional<unsigned> bracketColor(std::string_view inside) {
+    static const std::pair<std::string_view, unsigned> kNames[] = {
+        {"BLACK", 0x000000}, {"BLUE", 0x0000FF},    {"CYAN", 0x00FFFF},  {"GREEN", 0x00FF00},
+        {"MAGENTA", 0xFF00FF}, {"RED", 0xFF0000}, {"WHITE", 0xFFFFFF}, {"YELLOW", 0xFFFF00}};
+    const std::string name = upperCaseAscii(inside);
+    for (const auto& [known, rgb] : kNames)
+        if (name == known) return rgb;
+    if (name.size() < 6 || name.size() > 7 || name.compare(0, 5, "COLOR") != 0) return std::nullopt;
+    int index = 0;
+    for (size_t k = 5; k < name.size(); ++k) {
+        if (name[k] < '0' || name[k] > '9') return std::nullopt;
+        index = index * 10 + (name[k] - '0');
+    }
+    if (index < 1 || index > 56) return std::nullopt;
+    return paletteColor(index);
 }
 
 // Splits a code at the semicolons that are not quoted, escaped or bracketed.
@@ -162,8 +183,10 @@ bool parseSection(std::string_view code, Section& s) {
                 // Currency and locale: "[$€-407]" shows "€", "[$-409]" nothing.
                 size_t dash = inside.find('-');
                 addLiteral(s, inside.substr(1, dash == std::string_view::npos ? std::string_view::npos : dash - 1));
+            } else if (auto color = bracketColor(inside)) {
+                // Shown by the grid as the text's colour; the text itself has none of it.
+                s.color = color;
             }
-            // Anything else ([Red], [Color10], ...) is a colour, which text does not show.
         } else if (c == '0' || c == '#' || c == '?') {
             s.items.push_back({Kind::Digit, {}, c});
             ++i;
@@ -720,20 +743,28 @@ std::optional<std::string> formatDateSection(double v, const Section& s, const N
     return out;
 }
 
-} // namespace
-
-std::optional<std::string> formatNumber(double value, std::string_view code, const NumberFormatOptions& options) {
-    if (!std::isfinite(value)) return std::nullopt;
+// Reads every section of a code; false when there are more than four or one cannot be read.
+bool parseSections(std::string_view code, std::vector<Section>& sections) {
     std::vector<std::string_view> parts = splitSections(code);
-    if (parts.size() > 4) return std::nullopt;
-    std::vector<Section> sections(parts.size());
+    if (parts.size() > 4) return false;
+    sections.assign(parts.size(), Section{});
     for (size_t i = 0; i < parts.size(); ++i)
-        if (!parseSection(parts[i], sections[i])) return std::nullopt;
-    // A lone "General" (or an empty code) is the General format.
-    if (parts.size() == 1 && (sections[0].empty || (sections[0].items.size() == 1 && sections[0].items[0].kind == Kind::General)))
-        return options.gridGeneral ? generalDisplayText(value) : generalNumberText(value);
+        if (!parseSection(parts[i], sections[i])) return false;
+    return true;
+}
 
-    // The section for this number: by the conditions written in the code, else positive;negative;zero.
+bool isGeneralCode(const std::vector<Section>& sections) {
+    return sections.size() == 1 &&
+           (sections[0].empty || (sections[0].items.size() == 1 && sections[0].items[0].kind == Kind::General));
+}
+
+struct Choice {
+    const Section* section;
+    bool withSign; // false when the section writes the number's sign itself
+};
+
+// The section for a number: by the conditions written in the code, else positive;negative;zero.
+Choice chooseSection(const std::vector<Section>& sections, double value) {
     size_t numberSections = sections.size();
     if (numberSections == 4 || (numberSections > 1 && sections.back().hasText)) --numberSections;
     const Section* chosen = &sections[0];
@@ -754,6 +785,28 @@ std::optional<std::string> formatNumber(double value, std::string_view code, con
     } else if (value == 0 && numberSections >= 3) {
         chosen = &sections[2];
     }
+    return {chosen, withSign};
+}
+
+// The section that shows a text value: the fourth, else one with "@"; none when the code has neither.
+const Section* textSection(const std::vector<Section>& sections) {
+    if (sections.size() == 4) return &sections[3];
+    const Section* chosen = nullptr;
+    for (const Section& s : sections)
+        if (s.hasText) chosen = &s;
+    return chosen;
+}
+
+} // namespace
+
+std::optional<std::string> formatNumber(double value, std::string_view code, const NumberFormatOptions& options) {
+    if (!std::isfinite(value)) return std::nullopt;
+    std::vector<Section> sections;
+    if (!parseSections(code, sections)) return std::nullopt;
+    // A lone "General" (or an empty code) is the General format.
+    if (isGeneralCode(sections)) return options.gridGeneral ? generalDisplayText(value) : generalNumberText(value);
+
+    const auto [chosen, withSign] = chooseSection(sections, value);
     if (chosen->empty) return std::string();
     // A code for text only ("@") leaves numbers in their General form, as LibreOffice shows them.
     if (chosen->hasText) return options.gridGeneral ? generalDisplayText(value) : generalNumberText(value);
@@ -764,16 +817,23 @@ std::optional<std::string> formatNumber(double value, std::string_view code, con
     return formatNumberSection(value, *chosen, withSign, options);
 }
 
+std::optional<unsigned> numberFormatColor(double value, std::string_view code) {
+    std::vector<Section> sections;
+    if (!std::isfinite(value) || !parseSections(code, sections)) return std::nullopt;
+    return chooseSection(sections, value).section->color;
+}
+
+std::optional<unsigned> textFormatColor(std::string_view code) {
+    std::vector<Section> sections;
+    if (!parseSections(code, sections)) return std::nullopt;
+    const Section* chosen = textSection(sections);
+    return chosen ? chosen->color : std::nullopt;
+}
+
 std::string formatText(std::string_view text, std::string_view code) {
-    std::vector<std::string_view> parts = splitSections(code);
-    const Section* chosen = nullptr;
-    std::vector<Section> sections(parts.size());
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (!parseSection(parts[i], sections[i])) return std::string(text);
-    if (parts.size() == 4) chosen = &sections[3];
-    else
-        for (const Section& s : sections)
-            if (s.hasText) chosen = &s;
+    std::vector<Section> sections;
+    if (!parseSections(code, sections)) return std::string(text);
+    const Section* chosen = textSection(sections);
     if (!chosen) return std::string(text);
     std::string out;
     for (const Item& it : chosen->items) {

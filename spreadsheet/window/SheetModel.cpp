@@ -114,7 +114,16 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
             return QBrush(QColor::fromRgb(paletteColor(f.interiorColorIndex)));
         }
         case Qt::ForegroundRole: {
-            const Color c = m_sheet->format(row, column).font.color;
+            const CellFormat f = m_sheet->format(row, column);
+            // A colour named by the number format's section ([Red], [Color10]) paints over the font's.
+            if (!isGeneral(f.numberFormat)) {
+                const CellValue v = m_sheet->value(row, column);
+                std::optional<unsigned> rgb;
+                if (v.isNumber() || v.isDate()) rgb = numberFormatColor(v.asNumber(), f.numberFormat);
+                else if (v.isText()) rgb = textFormatColor(f.numberFormat);
+                if (rgb) return QBrush(QColor::fromRgb(*rgb));
+            }
+            const Color c = f.font.color;
             if (!c.isSet() || c.kind == Color::Kind::Automatic) return {};
             return QBrush(QColor::fromRgb(c.rgb));
         }

@@ -37,6 +37,8 @@ TEST(NumberFormat, Codes) {
         {45306, "mmmmm", "J"},
         {45306.0001, "hh:mm:ss.00", "00:00:08.64"},
         {1234.5, "General", "1234.5"},
+        {-1234.5, "[Blue]General", "-1234.5"},
+        {-2, "[Color10]0.0", "-2.0"},
         {1234.5, "$#,##0.00_);($#,##0.00)", "$1,234.50 "},
     };
     for (const Case& c : cases) {
@@ -60,6 +62,49 @@ TEST(NumberFormat, TextSections) {
     EXPECT_EQ(formatText("abc", "0.00"), "abc");
     // A number under a code of text only shows in General form (LibreOffice: TEXT(42,"@") is "42").
     EXPECT_EQ(formatNumber(42, "@"), "42");
+}
+
+// The colour of the section that shows the value, worked by hand from the section rules; palette
+// entries 3 and 10 of the standard palette are red (FF0000) and green (008000).
+TEST(NumberFormat, SectionColours) {
+    constexpr unsigned kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+    struct Case {
+        double value;
+        const char* code;
+        std::optional<unsigned> color;
+    } cases[] = {
+        {-1, "0.00;[Red]-0.00", kRed},
+        {1, "0.00;[Red]-0.00", std::nullopt},
+        {0, "0;[Red]-0;[Green]0", kGreen},
+        {-5, "[Green]0", kGreen}, // one section shows every number
+        {3, "[Blue]General", kBlue},
+        {3, "[RED]0", kRed},
+        {3, "[white]0", 0xFFFFFF},
+        {3, "[Cyan]0", 0x00FFFF},
+        {3, "[Magenta]0", 0xFF00FF},
+        {3, "[Yellow]0", 0xFFFF00},
+        {3, "[Black]0", 0x000000},
+        {3, "[Color10]0", 0x008000},
+        {3, "[color3]0", kRed},
+        {3, "[Color56]0", 0x333333},
+        {3, "[Color57]0", std::nullopt},
+        {3, "[Color0]0", std::nullopt},
+        {-5, "[Red][<0]0.0;[Blue]0.00", kRed},
+        {5, "[Red][<0]0.0;[Blue]0.00", kBlue},
+        {150, "[>100][Green]0;[Red]0", kGreen},
+        {3, "\"[Red]\"0", std::nullopt},
+        {3, "[$€-407]0", std::nullopt},
+        {-1, "[Magenta]0;", std::nullopt},
+        {3, "[Red]\"open", std::nullopt}, // unreadable
+    };
+    for (const Case& c : cases) EXPECT_EQ(numberFormatColor(c.value, c.code), c.color) << c.value << " " << c.code;
+
+    // Text takes the colour of the text section only; a code without one leaves the font's colour.
+    EXPECT_EQ(textFormatColor("0;-0;0;[Red]@"), kRed);
+    EXPECT_EQ(textFormatColor("[Blue]@"), kBlue);
+    EXPECT_EQ(textFormatColor("0;[Red]-0;0;@"), std::nullopt);
+    EXPECT_EQ(textFormatColor("[Red]0.00"), std::nullopt);
+    EXPECT_EQ(textFormatColor("[Red]General"), std::nullopt);
 }
 
 TEST(NumberFormat, UnreadableCodesAndUnshowableNumbers) {

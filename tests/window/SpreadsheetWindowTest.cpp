@@ -204,29 +204,46 @@ void SpreadsheetWindowTest::typedEntriesShowAsTheSpreadsheetShowsThem() {
 }
 
 void SpreadsheetWindowTest::cellsShowThroughTheirNumberFormats_data() {
+    // The colour is the text's: the one the shown section names, over the cell's brown font; none
+    // where the section names none (the font's brown stays).
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("display");
-    QTest::newRow("percent") << "0.25" << "0%" << "25%";
-    QTest::newRow("thousands and decimals") << "1234.5" << "#,##0.00" << "1,234.50";
-    QTest::newRow("negative section") << "-1234.5" << "#,##0.00;[Red]-#,##0.00" << "-1,234.50";
-    QTest::newRow("date") << "45321" << "d mmmm yyyy" << "30 January 2024";
-    QTest::newRow("time") << "0.5" << "h:mm AM/PM" << "12:00 PM";
+    QTest::addColumn<QString>("colour");
+    const QString brown = QStringLiteral("#996633");
+    QTest::newRow("percent") << "0.25" << "0%" << "25%" << brown;
+    QTest::newRow("thousands and decimals") << "1234.5" << "#,##0.00" << "1,234.50" << brown;
+    QTest::newRow("negative section") << "-1234.5" << "#,##0.00;[Red]-#,##0.00" << "-1,234.50" << "#ff0000";
+    QTest::newRow("positive of a red negative") << "1234.5" << "#,##0.00;[Red]-#,##0.00" << "1,234.50" << brown;
+    QTest::newRow("blue General") << "-2.5" << "[Blue]General" << "-2.5" << "#0000ff";
+    QTest::newRow("palette colour") << "7" << "[Color10]0" << "7" << "#008000";
+    QTest::newRow("palette colour 45") << "7" << "[Color45]0" << "7" << "#ff9900";
+    QTest::newRow("date") << "45321" << "d mmmm yyyy" << "30 January 2024" << brown;
+    QTest::newRow("time") << "0.5" << "h:mm AM/PM" << "12:00 PM" << brown;
     // A date format cannot show a negative number; the painter fills the cell with "#" signs.
-    QTest::newRow("negative date") << "-1" << "yyyy-mm-dd" << "#";
-    QTest::newRow("text section") << "abc" << "0;-0;0;\"Name: \"@" << "Name: abc";
-    QTest::newRow("General") << "2.5" << "General" << "2.5";
-    QTest::newRow("formula result") << "=1/4" << "0.0%" << "25.0%";
+    QTest::newRow("negative date") << "-1" << "yyyy-mm-dd" << "#" << brown;
+    QTest::newRow("text section") << "abc" << "0;-0;0;\"Name: \"@" << "Name: abc" << brown;
+    QTest::newRow("coloured text section") << "abc" << "0;-0;0;[Magenta]@" << "abc" << "#ff00ff";
+    QTest::newRow("text under a red number code") << "abc" << "[Red]0" << "abc" << brown;
+    QTest::newRow("General") << "2.5" << "General" << "2.5" << brown;
+    QTest::newRow("formula result") << "=1/4" << "0.0%;[Red]-0.0%" << "25.0%" << brown;
+    QTest::newRow("negative formula result") << "=-1/4" << "0.0%;[Red]-0.0%" << "-25.0%" << "#ff0000";
 }
 
 void SpreadsheetWindowTest::cellsShowThroughTheirNumberFormats() {
     QFETCH(QString, typed);
     QFETCH(QString, format);
     QFETCH(QString, display);
+    QFETCH(QString, colour);
+    FontFormat font;
+    font.color = Color::fromRgb(0x996633);
+    sheet().setFont(CellArea::cell(2, 2), font);
     sheet().setNumberFormat(CellArea::cell(2, 2), format.toStdString());
     select(2, 2);
     type(typed);
     QCOMPARE(shown(2, 2), display);
+    auto* model = m_window->sheetModel();
+    QCOMPARE(model->data(model->index(1, 1), Qt::ForegroundRole).value<QBrush>().color().name(), colour);
     QVERIFY(m_errors.isEmpty());
 }
 
