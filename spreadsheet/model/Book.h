@@ -27,6 +27,8 @@
 namespace vello::engine {
 
 // Rows firstRow..lastRow of one column share one compiled formula.
+class NumericKernel;
+
 struct FormulaGroup {
     int id = 0;
     int sheetId = 0;
@@ -46,6 +48,8 @@ struct FormulaGroup {
     // are evaluated together, once, at that cell, and its references count from there.
     int arrayBlock = 0;
     int arrayRow = 0, arrayColumn = 0;
+    // The numeric fast path of `formula` (NumericKernel.h), made when the group is first evaluated.
+    std::shared_ptr<const NumericKernel> kernel;
 };
 
 // An array formula: one formula evaluated once as an array whose elements fill the area. Each column

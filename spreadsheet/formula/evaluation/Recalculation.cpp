@@ -3,10 +3,12 @@
 
 #include "spreadsheet/formula/ValueOps.h"
 #include "spreadsheet/formula/evaluation/Interpreter.h"
+#include "spreadsheet/formula/evaluation/NumericKernel.h"
 #include "spreadsheet/model/Book.h"
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <unordered_map>
 
 namespace vello::engine {
@@ -445,6 +447,11 @@ bool Recalculation::ensureArea(SheetData& sheet, const CellArea& area) {
     return ok;
 }
 
+const NumericKernel* Recalculation::kernelOf(FormulaGroup& g) {
+    if (!g.kernel || g.kernel->source() != g.formula) g.kernel = NumericKernel::compile(g.formula);
+    return g.kernel->usable() ? g.kernel.get() : nullptr;
+}
+
 void Recalculation::evaluateCell(SheetData& sheet, FormulaGroup& g, int row) {
     if (g.arrayBlock) {
         evaluateArrayBlock(g.arrayBlock);
@@ -455,7 +462,8 @@ void Recalculation::evaluateCell(SheetData& sheet, FormulaGroup& g, int row) {
     FormulaPtr formula = g.formula; // keeps the formula alive whatever happens to the group meanwhile
     std::vector<InvariantValue>* invariants = g.lastRow > g.firstRow && !g.invariants.empty() ? &g.invariants : nullptr;
     EvalValue v;
-    {
+    const NumericKernel* kernel = kernelOf(g);
+    if (!kernel || !NumericKernel::Run(*kernel, m_book, sheet).evaluate(row, g.column, v)) {
         BusyGuard busy(&sheet.column(g.column).kinds[row - 1]);
         Interpreter in(m_book);
         in.setRangeCache(cache());
@@ -485,6 +493,9 @@ void Recalculation::evaluateGroupRows(FormulaGroup& g, int firstRow, int lastRow
     DepthGuard depth(m_depth);
     Interpreter in(m_book);
     in.setRangeCache(cache());
+    const NumericKernel* kernel = kernelOf(g);
+    std::optional<NumericKernel::Run> fast;
+    if (kernel) fast.emplace(*kernel, m_book, *s);
     for (int r = a; r <= b && g.dirtyCount > 0; ++r) {
         std::uint8_t& k = col.kinds[r - 1];
         if (!(k & cellbits::Dirty)) continue;
@@ -495,7 +506,7 @@ void Recalculation::evaluateGroupRows(FormulaGroup& g, int firstRow, int lastRow
         }
         if (m_depth > kMaxDepth) throw GiveWay{{s->id(), r, g.column}};
         EvalValue v;
-        {
+        if (!fast || !fast->evaluate(r, g.column, v)) {
             BusyGuard busy(&k);
             v = in.evaluate(*formula, *s, r, g.column, invariants, m_generation);
         }

@@ -31,6 +31,7 @@ namespace vello::engine {
 class Book;
 class SheetData;
 struct FormulaGroup;
+class NumericKernel;
 
 class Recalculation {
 public:
@@ -76,6 +77,9 @@ private:
         CellKey cell;
     };
 
+    // The group's numeric fast path, compiled when first needed; null when its formula needs the
+    // interpreter.
+    const NumericKernel* kernelOf(FormulaGroup& g);
     // Indexes what the group reads through the defined names it uses, and which names those are.
     void followNames(const FormulaGroup& g);
     void forgetNames(int groupId);
