@@ -259,7 +259,7 @@ bool SheetPartStream::scanRows(bool last) {
 long long SheetPartStream::parseRow(std::size_t at, bool last) {
     m_events.clear();
     m_arena.clear();
-    m_attributeOffsets.clear();
+    m_attributes.clear();
     std::string_view text(m_pending);
     const std::size_t size = text.size();
     // Qualified names of the open elements; the row is at most row > c > is > t deep.
@@ -335,7 +335,7 @@ long long SheetPartStream::parseRow(std::size_t at, bool last) {
         }
         if (m_cells && depth == 1 && name == "c") {
             // A plain cell is taken whole; anything else in it goes the general way below.
-            const std::size_t arenaBefore = m_arena.size(), offsetsBefore = m_attributeOffsets.size();
+            const std::size_t arenaBefore = m_arena.size(), attributesBefore = m_attributes.size();
             long long end = parsePlainCell(q + 1, e);
             if (end > 0) {
                 e.kind = Event::Cell;
@@ -345,7 +345,7 @@ long long SheetPartStream::parseRow(std::size_t at, bool last) {
             }
             if (end == kNeedMore) return incomplete;
             m_arena.resize(arenaBefore);
-            m_attributeOffsets.resize(offsetsBefore);
+            m_attributes.resize(attributesBefore);
         }
         m_events.push_back(e);
         open[depth++] = name;
@@ -357,7 +357,7 @@ long long SheetPartStream::parseAttributes(std::size_t& q, std::uint32_t& first,
     // Attributes: name="value" or name='value', separated by blanks. Stops at the tag's '>' or '/'.
     std::string_view text(m_pending);
     const std::size_t size = text.size();
-    first = static_cast<std::uint32_t>(m_attributeOffsets.size());
+    first = static_cast<std::uint32_t>(m_attributes.size());
     count = 0;
     while (true) {
         std::size_t blank = q;
@@ -376,19 +376,25 @@ long long SheetPartStream::parseAttributes(std::size_t& q, std::uint32_t& first,
         if (q >= size) return kNeedMore;
         char quote = text[q];
         if (quote != '"' && quote != '\'') return kRefuse;
-        std::size_t close = text.find(quote, q + 1);
-        if (close == std::string_view::npos) return kNeedMore;
+        const char* close = static_cast<const char*>(std::memchr(text.data() + q + 1, quote, size - q - 1));
+        if (!close) return kNeedMore;
+        const std::size_t valueEnd = static_cast<std::size_t>(close - text.data());
         // A name given twice makes the document malformed.
-        for (std::uint32_t k = first; k < m_attributeOffsets.size(); k += 2)
-            if (std::string_view(m_arena.data() + m_attributeOffsets[k]) == attribute) return kRefuse;
-        m_attributeOffsets.push_back(static_cast<std::uint32_t>(m_arena.size()));
+        for (std::uint32_t k = first; k < m_attributes.size(); ++k)
+            if (std::string_view(m_arena.data() + m_attributes[k].name, m_attributes[k].nameSize) == attribute)
+                return kRefuse;
+        Attribute a;
+        a.name = static_cast<std::uint32_t>(m_arena.size());
+        a.nameSize = static_cast<std::uint32_t>(attribute.size());
         m_arena.append(attribute);
         m_arena += '\0';
-        m_attributeOffsets.push_back(static_cast<std::uint32_t>(m_arena.size()));
-        if (!decode(text.substr(q + 1, close - q - 1), true, m_arena)) return kRefuse;
+        a.value = static_cast<std::uint32_t>(m_arena.size());
+        if (!decode(text.substr(q + 1, valueEnd - q - 1), true, m_arena)) return kRefuse;
+        a.valueSize = static_cast<std::uint32_t>(m_arena.size() - a.value);
         m_arena += '\0';
+        m_attributes.push_back(a);
         ++count;
-        q = close + 1;
+        q = valueEnd + 1;
     }
 }
 
@@ -446,8 +452,10 @@ void SheetPartStream::dispatch() {
         const Event& e = m_events[i];
         if (e.kind != Event::Start && e.kind != Event::Empty) continue; // a Cell reads its attributes itself
         firstPair[i] = static_cast<std::uint32_t>(m_attributePairs.size());
-        for (std::uint32_t k = 0; k < e.attributeCount * 2; ++k)
-            m_attributePairs.push_back(m_arena.data() + m_attributeOffsets[e.attributes + k]);
+        for (std::uint32_t k = e.attributes; k < e.attributes + e.attributeCount; ++k) {
+            m_attributePairs.push_back(m_arena.data() + m_attributes[k].name);
+            m_attributePairs.push_back(m_arena.data() + m_attributes[k].value);
+        }
         m_attributePairs.push_back(nullptr);
     }
     for (std::size_t i = 0; i < m_events.size(); ++i) {
@@ -467,20 +475,25 @@ void SheetPartStream::dispatch() {
 }
 
 void SheetPartStream::dispatchCell(const Event& e) {
-    ScannedCell cell;
+    // Reused and cleared field by field: a fresh ScannedCell, cleared as one block, cost as much as
+    // the rest of the call.
+    ScannedCell& cell = m_cell;
+    cell.ref = cell.style = cell.type = {};
+    cell.formula = cell.formulaType = cell.formulaRef = cell.formulaShared = {};
     // As XmlAttributes::get finds them: the first attribute of the local name (a view without data
     // until then).
     auto each = [&](std::uint32_t first, std::uint32_t count, auto&& take) {
-        for (std::uint32_t k = first; k < first + 2 * count; k += 2) {
-            std::string_view name(m_arena.data() + m_attributeOffsets[k]);
+        for (std::uint32_t k = first; k < first + count; ++k) {
+            const Attribute& a = m_attributes[k];
+            std::string_view name(m_arena.data() + a.name, a.nameSize);
             if (auto colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-            take(name, m_arena.data() + m_attributeOffsets[k + 1]);
+            take(name, std::string_view(m_arena.data() + a.value, a.valueSize));
         }
     };
-    auto keep = [](std::string_view& field, const char* value) {
+    auto keep = [](std::string_view& field, std::string_view value) {
         if (!field.data()) field = value;
     };
-    each(e.attributes, e.attributeCount, [&](std::string_view name, const char* value) {
+    each(e.attributes, e.attributeCount, [&](std::string_view name, std::string_view value) {
         if (name.size() != 1) return;
         if (name[0] == 'r') keep(cell.ref, value);
         else if (name[0] == 's') keep(cell.style, value);
@@ -491,7 +504,7 @@ void SheetPartStream::dispatchCell(const Event& e) {
     cell.hasFormula = e.hasFormula;
     if (e.hasFormula) {
         cell.formula = std::string_view(m_arena.data() + e.formula, e.formulaSize);
-        each(e.formulaAttributes, e.formulaAttributeCount, [&](std::string_view name, const char* value) {
+        each(e.formulaAttributes, e.formulaAttributeCount, [&](std::string_view name, std::string_view value) {
             if (name == "t") keep(cell.formulaType, value);
             else if (name == "ref") keep(cell.formulaRef, value);
             else if (name == "si") keep(cell.formulaShared, value);

@@ -57,7 +57,7 @@ private:
         enum Kind : std::uint8_t { Start, End, Empty, Text, Cell } kind;
         bool hasFormula = false, hasValue = false; // Cell
         std::uint32_t name = 0, nameSize = 0;   // the local name, in m_pending
-        std::uint32_t attributes = 0;           // first of its name/value offset pairs in m_attributeOffsets
+        std::uint32_t attributes = 0;           // first of its attributes in m_attributes
         std::uint32_t attributeCount = 0;
         std::uint32_t text = 0, textSize = 0;   // decoded text, in m_arena (a Cell's value)
         std::uint32_t formula = 0, formulaSize = 0;                  // Cell: the formula text, in m_arena
@@ -90,10 +90,15 @@ private:
     std::size_t m_before = 0;  // Before: how far the tag search got
     std::vector<Event> m_events;
     std::string m_arena;       // decoded names, values and texts of the current row, NUL-separated
-    std::vector<std::uint32_t> m_attributeOffsets;
+    // An attribute's name and decoded value, where they lie in m_arena (each followed by a NUL).
+    struct Attribute {
+        std::uint32_t name, nameSize, value, valueSize;
+    };
+    std::vector<Attribute> m_attributes;
     std::vector<const char*> m_attributePairs;
     std::vector<std::uint32_t> m_firstPair; // per event, where its attribute pairs start
     long long m_scannedRows = 0;
+    ScannedCell m_cell; // the plain cell being handed over
 };
 
 // Streams a worksheet part of the archive through the handler as ZipArchive::readXml would.

@@ -46,6 +46,17 @@ bool parseCellRef(std::string_view ref, int& row, int& column) {
 }
 
 bool isTrue(std::string_view v) { return v == "1" || v == "true"; }
+
+// A cell's number as the file writes it: a decimal read exactly (from_chars rounds as strtod does);
+// anything else strtod takes whole (a sign, blanks before it, hexadecimal) read as strtod reads it.
+bool readNumber(std::string_view text, double& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec == std::errc() && end == text.data() + text.size()) return std::isfinite(out);
+    const std::string copy(text);
+    char* stop = nullptr;
+    out = std::strtod(copy.c_str(), &stop);
+    return stop != copy.c_str() && *stop == '\0' && std::isfinite(out);
+}
 } // namespace
 
 XlsxSheetReader::XlsxSheetReader(Worksheet& sheet, const XlsxStyles& styles, const SharedStrings& strings,
@@ -263,20 +274,24 @@ void XlsxSheetReader::beginFormula(std::string_view type, std::string_view ref, 
     m_hasFormula = true;
     m_formulaType = type;
     m_formulaRef = ref;
+    m_sharedIndex = sharedIndex(shared);
+}
+
+int XlsxSheetReader::sharedIndex(std::string_view shared) {
     long long si = -1;
-    m_sharedIndex = toInt(shared, si) && si >= 0 && si < (1 << 30) ? static_cast<int>(si) : -1;
+    return toInt(shared, si) && si >= 0 && si < (1 << 30) ? static_cast<int>(si) : -1;
 }
 
 void XlsxSheetReader::scannedCell(const ScannedCell& cell) {
-    // What the element events of the cell do, in one call.
+    // What the element events of the cell do, in one call, reading the texts where the scanner has
+    // them rather than copying them.
     if (!m_inSheetData) return;
-    beginCell(cell.type, cell.style, cell.ref);
-    if (cell.hasFormula) beginFormula(cell.formulaType, cell.formulaRef, cell.formulaShared);
+    placeCell(cell.style, cell.ref);
     if (cell.formula.size() > kMaxTextNodeBytes || cell.value.size() > kMaxTextNodeBytes)
         fail("has a cell text longer than a cell can hold");
-    m_formula = cell.formula;
-    m_value = cell.value;
-    endCell();
+    m_hasFormula = cell.hasFormula;
+    m_sharedIndex = cell.hasFormula ? sharedIndex(cell.formulaShared) : -1;
+    endCell({cell.type, cell.value, cell.formula, cell.formulaType, cell.formulaRef});
 }
 
 void XlsxSheetReader::beginCell(std::string_view type, std::string_view style, std::string_view ref) {
@@ -287,6 +302,10 @@ void XlsxSheetReader::beginCell(std::string_view type, std::string_view style, s
     m_formulaRef.clear();
     m_sharedIndex = -1;
     m_hasFormula = false;
+    placeCell(style, ref);
+}
+
+void XlsxSheetReader::placeCell(std::string_view style, std::string_view ref) {
     long long s = 0;
     m_cellStyle = toInt(style, s) && s >= 0 && s < (1 << 30) ? static_cast<int>(s) : 0;
     if (!ref.empty()) {
@@ -324,30 +343,30 @@ void XlsxSheetReader::endElement(std::string_view name) {
     } else if (name == "rPh") {
         m_inPhonetic = false;
     } else if (name == "c") {
-        endCell();
+        endCell({m_type, m_value, m_formula, m_formulaType, m_formulaRef});
     } else if (name == "sheetData") {
         m_inSheetData = false;
     }
 }
 
-void XlsxSheetReader::endCell() {
+void XlsxSheetReader::endCell(const CellTexts& cell) {
     const int row = m_cellRow, column = m_cellColumn;
     noteStyle(row, column, m_cellStyle);
     for (const auto& area : m_arrays)
         if (area.contains(row, column) && !(area.firstRow == row && area.firstColumn == column)) return;
 
-    if (!m_hasFormula || (m_formula.empty() && m_formulaType != "shared")) {
-        enterValue();
+    if (!m_hasFormula || (cell.formula.empty() && cell.formulaType != "shared")) {
+        enterValue(cell.type, cell.value);
         return;
     }
-    if (m_formulaType == "shared" && m_sharedIndex >= 0) {
+    if (cell.formulaType == "shared" && m_sharedIndex >= 0) {
         if (m_sharedIndex != m_lastSharedIndex || !m_lastShared) {
             m_lastShared = &m_shared[m_sharedIndex]; // map nodes stay put
             m_lastSharedIndex = m_sharedIndex;
         }
         SharedGroup& g = *m_lastShared;
-        if (!m_formula.empty() && !g.hasMaster) {
-            std::string text = stripFunctionPrefixes(m_formula);
+        if (!cell.formula.empty() && !g.hasMaster) {
+            std::string text = stripFunctionPrefixes(cell.formula);
             g.hasMaster = true;
             g.row = row, g.column = column, g.text = text;
             g.masterOk = m_builder.enterFormula(m_sheet, row, column, text);
@@ -357,47 +376,46 @@ void XlsxSheetReader::endCell() {
         else runs.emplace_back(row, row);
         return;
     }
-    std::string text = stripFunctionPrefixes(m_formula);
-    if (m_formulaType == "array") {
-        auto area = parseAreaAddress(m_formulaRef);
+    std::string text = stripFunctionPrefixes(cell.formula);
+    if (cell.formulaType == "array") {
+        auto area = parseAreaAddress(cell.formulaRef);
         if (!area || area->firstRow != row || area->firstColumn != column) area = CellArea::cell(row, column);
         if (area->cellCount() > 1) m_arrays.push_back(*area);
         m_builder.enterArrayFormula(m_sheet, *area, text);
         return;
-    } else if (m_formulaType == "dataTable") {
+    } else if (cell.formulaType == "dataTable") {
         m_builder.notice("The data table at " + cellLabel(m_sheetName, row, column) + " was kept as values.");
-        enterValue();
+        enterValue(cell.type, cell.value);
         return;
     }
     m_builder.enterFormula(m_sheet, row, column, text);
 }
 
-void XlsxSheetReader::enterValue() {
+void XlsxSheetReader::enterValue(std::string_view type, std::string_view text) {
     const int row = m_cellRow, column = m_cellColumn;
     CellValue value;
-    if (m_type == "s") {
+    if (type == "s") {
         long long index = -1;
-        const std::string* text = toInt(m_value, index) ? m_strings.text(index) : nullptr;
-        if (!text) fail("refers to a shared text that the file does not contain");
-        value = CellValue::text(*text);
-    } else if (m_type == "inlineStr" || m_type == "str") {
-        value = CellValue::text(decodeXlsxEscapes(m_value));
-    } else if (m_type == "b") {
-        value = CellValue::boolean(isTrue(m_value));
-    } else if (m_type == "e") {
-        auto code = parseErrorText(m_value);
-        value = code ? CellValue::error(*code) : CellValue::text(m_value);
-    } else if (m_type == "d") {
-        auto serial = isoDateToSerial(m_value);
-        if (!serial) fail("has an unreadable date \"" + m_value + "\" at " + cellAddress(row, column, false));
+        const std::string* shared = toInt(text, index) ? m_strings.text(index) : nullptr;
+        if (!shared) fail("refers to a shared text that the file does not contain");
+        value = CellValue::text(*shared);
+    } else if (type == "inlineStr" || type == "str") {
+        value = CellValue::text(decodeXlsxEscapes(text));
+    } else if (type == "b") {
+        value = CellValue::boolean(isTrue(text));
+    } else if (type == "e") {
+        auto code = parseErrorText(text);
+        value = code ? CellValue::error(*code) : CellValue::text(std::string(text));
+    } else if (type == "d") {
+        auto serial = isoDateToSerial(text);
+        if (!serial) fail("has an unreadable date \"" + std::string(text) + "\" at " + cellAddress(row, column, false));
         value = CellValue::date(*serial);
         if (m_styles.isPlain(m_cellStyle)) m_sheet.setNumberFormat(CellArea::cell(row, column), "yyyy-mm-dd");
     } else {
-        if (m_value.empty()) return;
-        char* end = nullptr;
-        double v = std::strtod(m_value.c_str(), &end);
-        if (end == m_value.c_str() || *end != '\0' || !std::isfinite(v))
-            fail("has an unreadable number \"" + m_value + "\" at " + cellAddress(row, column, false));
+        if (text.empty()) return;
+        double v = 0;
+        if (!readNumber(text, v))
+            fail("has an unreadable number \"" + std::string(text) + "\" at " + cellAddress(row, column, false));
         value = m_styles.isDate(m_cellStyle) ? CellValue::date(v, m_date1904) : CellValue::number(v);
     }
     queueValue(row, column, std::move(value));

@@ -48,8 +48,14 @@ private:
     void startCell(const XmlAttributes& a);
     void beginCell(std::string_view type, std::string_view style, std::string_view ref);
     void beginFormula(std::string_view type, std::string_view ref, std::string_view shared);
-    void endCell();
-    void enterValue();
+    // The texts of a cell: the t attribute, the value, and the formula with its t and ref attributes.
+    struct CellTexts {
+        std::string_view type, value, formula, formulaType, formulaRef;
+    };
+    void placeCell(std::string_view style, std::string_view ref);
+    static int sharedIndex(std::string_view shared);
+    void endCell(const CellTexts& cell);
+    void enterValue(std::string_view type, std::string_view text);
     void reachColumn(int column);
     void noteStyle(int row, int column, int style);
     void queueValue(int row, int column, CellValue value);
