@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kSquareRoot = "\xE2\x88\x9A"; // U+221A
 constexpr const char* kSquared = "\xC2\xB2";        // U+00B2
 
-void setEdge(Worksheet& sheet, const CellArea& area, int edge, int weight) {
+void setEdge(Worksheet& sheet, const CellArea& area, xl::BorderEdge edge, xl::BorderWeight weight) {
     Borders b = sheet.range(area).borders(edge);
     b.setLineStyle(xl::Continuous);
     b.setWeight(weight);

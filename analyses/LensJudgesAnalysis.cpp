@@ -124,7 +124,7 @@ CellValue fixedNumber(double v, bool isCorrelation) {
     return CellValue::error(isCorrelation ? ErrorCode::Div0 : ErrorCode::Num);
 }
 
-void thinEdge(Worksheet& sheet, const CellArea& area, int edge) {
+void thinEdge(Worksheet& sheet, const CellArea& area, xl::BorderEdge edge) {
     Borders b = sheet.range(area).borders(edge);
     b.setLineStyle(xl::Continuous);
     b.setWeight(xl::Thin);

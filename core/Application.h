@@ -46,7 +46,7 @@ public:
     virtual std::shared_ptr<Sheet> activeSheet() const = 0;
 
     // Dialogs(n).Show.
-    virtual bool showDialog(int dialogNumber) = 0;
+    virtual bool showDialog(xl::BuiltInDialog dialog) = 0;
     // Run("file!Procedure", arguments...): at most 30 arguments; throws HostError for an unknown procedure
     // or a procedure's refusal.
     virtual void run(const std::string& procedure, const std::vector<RunArgument>& arguments) = 0;

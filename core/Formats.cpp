@@ -6,7 +6,7 @@
 
 namespace vello {
 
-unsigned paletteColor(int colorIndex) {
+unsigned paletteColor(int entry) {
     static constexpr std::array<unsigned, 56> kPalette = {
         0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
         0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
@@ -14,11 +14,11 @@ unsigned paletteColor(int colorIndex) {
         0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
         0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
         0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
-    if (colorIndex < 1 || colorIndex > 56) return 0xFFFFFF;
-    return kPalette[static_cast<size_t>(colorIndex - 1)];
+    if (entry < 1 || entry > 56) return 0xFFFFFF;
+    return kPalette[static_cast<size_t>(entry - 1)];
 }
 
-int nearestPaletteIndex(unsigned rgb) {
+xl::ColorIndex nearestPaletteIndex(unsigned rgb) {
     int best = 1;
     long bestDistance = -1;
     for (int i = 1; i <= 56; ++i) {
@@ -32,7 +32,7 @@ int nearestPaletteIndex(unsigned rgb) {
             best = i;
         }
     }
-    return best;
+    return xl::ColorIndex{best};
 }
 
 bool isDateFormat(const std::string& f) {

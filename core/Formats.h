@@ -1,56 +1,19 @@
-// Cell formats: fill, border lines, number format, font and alignment, and the spreadsheet's
-// constants for them. The program sets and reads fill colour indexes, borders and number formats;
+// Cell formats: fill, border lines, number format, font and alignment (their automation constants
+// are in AutomationConstants.h). The program sets and reads fill colour indexes, borders and number formats;
 // the files and the window use the rest.
 #pragma once
+
+#include "core/AutomationConstants.h"
 
 #include <cstdint>
 #include <string>
 
 namespace vello {
 
-namespace xl {
-// Sheet types.
-constexpr int Worksheet = -4167;
-constexpr int Chart = -4109;
-// Range.End directions.
-constexpr int Down = -4121;
-constexpr int Up = -4162;
-constexpr int ToLeft = -4159;
-constexpr int ToRight = -4161;
-// Border edges; EdgeAll stands for Range.Borders without an index (every edge of every cell).
-constexpr int EdgeAll = 0;
-constexpr int EdgeLeft = 7;
-constexpr int EdgeTop = 8;
-constexpr int EdgeBottom = 9;
-constexpr int EdgeRight = 10;
-constexpr int InsideVertical = 11;
-constexpr int InsideHorizontal = 12;
-// Line styles and weights.
-constexpr int LineStyleNone = -4142;
-constexpr int Continuous = 1;
-constexpr int Dash = -4115;
-constexpr int Dot = -4118;
-constexpr int Double = -4119;
-constexpr int Hairline = 1;
-constexpr int Thin = 2;
-constexpr int Medium = -4138;
-constexpr int Thick = 4;
-// Colour indexes.
-constexpr int ColorIndexAutomatic = -4105;
-constexpr int ColorIndexNone = -4142;
-constexpr int ColorIndexGrey = 15;
-// Workbook.RunAutoMacros kinds.
-constexpr int AutoOpen = 1;
-// Built-in dialogs.
-constexpr int DialogOpen = 1;
-constexpr int DialogSaveAs = 5;
-constexpr int DialogImportTextFile = 666;
-} // namespace xl
-
 struct BorderLine {
-    int lineStyle = xl::LineStyleNone;
-    int weight = xl::Thin;
-    int colorIndex = xl::ColorIndexAutomatic;
+    xl::LineStyle lineStyle = xl::LineStyleNone;
+    xl::BorderWeight weight = xl::Thin;
+    xl::ColorIndex colorIndex = xl::ColorIndexAutomatic;
     bool isVisible() const { return lineStyle != xl::LineStyleNone; }
     bool operator==(const BorderLine&) const = default;
 };
@@ -98,7 +61,7 @@ struct CellAlignment {
 struct CellFormat {
     // The fill: `interior` is its true colour; interiorColorIndex the palette entry callers asking
     // for a ColorIndex get (the entry set, or the one nearest a colour from a file).
-    int interiorColorIndex = xl::ColorIndexNone;
+    xl::ColorIndex interiorColorIndex = xl::ColorIndexNone;
     Color interior;
     BorderLine left, top, bottom, right;
     std::string numberFormat = "General";
@@ -114,10 +77,12 @@ struct CellFormat {
     }
 };
 
-// RGB of an entry of the spreadsheet's standard 56-colour palette (1-based index), as 0xRRGGBB.
-unsigned paletteColor(int colorIndex);
-// The palette entry (1-56) nearest to an RGB colour.
-int nearestPaletteIndex(unsigned rgb);
+// RGB of an entry of the spreadsheet's standard 56-colour palette (1-based index), as 0xRRGGBB;
+// white for a number or colour index that is no palette entry.
+unsigned paletteColor(int entry);
+inline unsigned paletteColor(xl::ColorIndex colorIndex) { return paletteColor(xl::number(colorIndex)); }
+// The palette entry (ColorIndex 1-56) nearest to an RGB colour.
+xl::ColorIndex nearestPaletteIndex(unsigned rgb);
 
 // True for a number format that shows a date or time (d, m with d or y, y, h, s outside quotes and brackets).
 bool isDateFormat(const std::string& numberFormat);

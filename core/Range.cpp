@@ -5,11 +5,11 @@
 
 namespace vello {
 
-Borders::Borders(std::shared_ptr<Worksheet> sheet, CellArea area, int edge)
+Borders::Borders(std::shared_ptr<Worksheet> sheet, CellArea area, xl::BorderEdge edge)
     : m_sheet(std::move(sheet)), m_area(area), m_edge(edge) {}
-void Borders::setLineStyle(int v) { m_sheet->setBorderProperty(m_area, m_edge, BorderProperty::LineStyle, v); }
-void Borders::setWeight(int v) { m_sheet->setBorderProperty(m_area, m_edge, BorderProperty::Weight, v); }
-void Borders::setColorIndex(int v) { m_sheet->setBorderProperty(m_area, m_edge, BorderProperty::ColorIndex, v); }
+void Borders::setLineStyle(xl::LineStyle v) { m_sheet->setBorderLineStyle(m_area, m_edge, v); }
+void Borders::setWeight(xl::BorderWeight v) { m_sheet->setBorderWeight(m_area, m_edge, v); }
+void Borders::setColorIndex(xl::ColorIndex v) { m_sheet->setBorderColorIndex(m_area, m_edge, v); }
 
 Range::Range(std::shared_ptr<Worksheet> sheet, const CellArea& area) : m_sheet(std::move(sheet)), m_area(area) {
     if (!m_sheet) throw HostError("The range has no worksheet.");
@@ -38,7 +38,7 @@ void Range::autoFill(const Range& destination) const {
     if (destination.m_sheet != m_sheet) throw HostError("AutoFill needs a destination on the same worksheet.");
     m_sheet->autoFill(m_area, destination.m_area);
 }
-Range Range::end(int direction) const {
+Range Range::end(xl::Direction direction) const {
     CellRef r = m_sheet->end({m_area.firstRow, m_area.firstColumn}, direction);
     return Range(m_sheet, CellArea::cell(r.row, r.column));
 }
@@ -51,11 +51,11 @@ Range Range::cell(int row, int column) const {
 }
 void Range::clearContents() { m_sheet->clearContents(m_area); }
 void Range::autoFit() { m_sheet->autoFitColumns(m_area.firstColumn, m_area.lastColumn); }
-int Range::interiorColorIndex() const {
+xl::ColorIndex Range::interiorColorIndex() const {
     return m_sheet->format(m_area.firstRow, m_area.firstColumn).interiorColorIndex;
 }
-void Range::setInteriorColorIndex(int c) { m_sheet->setInteriorColorIndex(m_area, c); }
-Borders Range::borders(int edge) const { return Borders(m_sheet, m_area, edge); }
+void Range::setInteriorColorIndex(xl::ColorIndex c) { m_sheet->setInteriorColorIndex(m_area, c); }
+Borders Range::borders(xl::BorderEdge edge) const { return Borders(m_sheet, m_area, edge); }
 void Range::setNumberFormat(const std::string& f) { m_sheet->setNumberFormat(m_area, f); }
 
 Range Worksheet::cells(int row, int column) { return Range(shared_from_this(), CellArea::cell(row, column)); }

@@ -16,15 +16,15 @@ class Range;
 // every cell.
 class Borders {
 public:
-    Borders(std::shared_ptr<Worksheet> sheet, CellArea area, int edge);
-    void setLineStyle(int lineStyle);
-    void setWeight(int weight);
-    void setColorIndex(int colorIndex);
+    Borders(std::shared_ptr<Worksheet> sheet, CellArea area, xl::BorderEdge edge);
+    void setLineStyle(xl::LineStyle lineStyle);
+    void setWeight(xl::BorderWeight weight);
+    void setColorIndex(xl::ColorIndex colorIndex);
 
 private:
     std::shared_ptr<Worksheet> m_sheet;
     CellArea m_area;
-    int m_edge;
+    xl::BorderEdge m_edge;
 };
 
 class Range {
@@ -48,16 +48,16 @@ public:
     std::string address(bool absolute = true) const;
     void autoFill(const Range& destination) const;
     // The top-left cell's Ctrl+arrow movement, as a one-cell range.
-    Range end(int direction) const;
+    Range end(xl::Direction direction) const;
     long long count() const { return m_area.cellCount(); }
     Range entireColumn() const;
     Range entireRow() const;
     Range cell(int row, int column) const; // 1-based, relative to the range's top-left cell
     void clearContents();
     void autoFit(); // fits the width of every column the range touches
-    int interiorColorIndex() const;
-    void setInteriorColorIndex(int colorIndex);
-    Borders borders(int edge = xl::EdgeAll) const;
+    xl::ColorIndex interiorColorIndex() const;
+    void setInteriorColorIndex(xl::ColorIndex colorIndex);
+    Borders borders(xl::BorderEdge edge = xl::EdgeAll) const;
     void setNumberFormat(const std::string& numberFormat);
 
 private:

@@ -28,7 +28,7 @@ public:
     // a leading or trailing apostrophe, or a name another sheet of the workbook has in any letter case.
     virtual void setName(const std::string& name) = 0;
     // xl::Worksheet or xl::Chart.
-    virtual int type() const = 0;
+    virtual xl::SheetType type() const = 0;
     virtual bool visible() const = 0;
     // Hidden sheets have no tab; very hidden ones cannot be shown again from the window either.
     // Hiding the last visible sheet is refused (HostError).
@@ -92,7 +92,7 @@ public:
     // extend it down or right), shifting relative references by the offset.
     virtual void autoFill(const CellArea& source, const CellArea& destination) = 0;
     // Ctrl+arrow movement from a cell: direction xl::Down, xl::Up, xl::ToLeft or xl::ToRight.
-    virtual CellRef end(const CellRef& from, int direction) const = 0;
+    virtual CellRef end(const CellRef& from, xl::Direction direction) const = 0;
     // The smallest area holding every non-empty cell, or nothing for an empty sheet.
     virtual std::optional<CellArea> usedArea() const = 0;
     // One area per column that holds anything, from its first to its last non-empty cell, by column;
@@ -101,8 +101,12 @@ public:
 
     // Formats.
     virtual CellFormat format(int row, int column) const = 0;
-    virtual void setInteriorColorIndex(const CellArea& area, int colorIndex) = 0;
-    virtual void setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value) = 0;
+    virtual void setInteriorColorIndex(const CellArea& area, xl::ColorIndex colorIndex) = 0;
+    // One property of the border lines of an edge (xl::EdgeAll: every edge of every cell); setting the
+    // weight or colour of an edge without a line gives it a continuous line.
+    virtual void setBorderLineStyle(const CellArea& area, xl::BorderEdge edge, xl::LineStyle lineStyle) = 0;
+    virtual void setBorderWeight(const CellArea& area, xl::BorderEdge edge, xl::BorderWeight weight) = 0;
+    virtual void setBorderColorIndex(const CellArea& area, xl::BorderEdge edge, xl::ColorIndex colorIndex) = 0;
     virtual void setNumberFormat(const CellArea& area, const std::string& numberFormat) = 0;
     // The fill as a true colour (the ColorIndex callers see is the palette entry nearest to it).
     virtual void setInteriorColor(const CellArea& area, const Color& color) = 0;

@@ -3,6 +3,7 @@
 // headless default answers without asking and never throws work away.
 #pragma once
 
+#include "core/AutomationConstants.h"
 #include "core/CellArea.h"
 
 #include <string>
@@ -20,7 +21,7 @@ class UserInterface {
 public:
     virtual ~UserInterface() = default;
     // Dialogs(n).Show: true when the user finished the dialog, false when cancelled. Headless: false.
-    virtual bool showBuiltInDialog(Application& app, int dialogNumber) { return false; }
+    virtual bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) { return false; }
     // Asked when an unsaved workbook is closed. Headless: Cancel, so nothing is lost.
     virtual SaveChoice askSaveChanges(Workbook& workbook) { return SaveChoice::Cancel; }
     // Save As for a workbook that has no file yet; returns the chosen path or "" when cancelled.

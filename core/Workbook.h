@@ -49,7 +49,7 @@ public:
     virtual void protect() = 0;
     virtual void unprotect() = 0;
     virtual bool isProtected() const = 0;
-    virtual void runAutoMacros(int kind) = 0;
+    virtual void runAutoMacros(xl::AutoMacro kind) = 0;
 
     // Sheets: worksheets and chart sheets together, 1-based, in tab order.
     virtual int sheetCount() const = 0;

@@ -36,7 +36,7 @@ void appendLine(std::string& xml, const char* edge, const BorderLine& l) {
         return;
     }
     xml += std::string("<") + edge + " style=\"" + borderStyleName(l) + "\">";
-    xml += l.colorIndex > 0 ? "<color rgb=\"" + rgbText(paletteColor(l.colorIndex)) + "\"/>" : "<color auto=\"1\"/>";
+    xml += xl::isPaletteEntry(l.colorIndex) ? "<color rgb=\"" + rgbText(paletteColor(l.colorIndex)) + "\"/>" : "<color auto=\"1\"/>";
     xml += std::string("</") + edge + ">";
 }
 

@@ -37,10 +37,19 @@ unsigned hexColor(std::string_view text) {
     return v;
 }
 
+// The ColorIndex callers see for a colour from a file: the palette entry the file numbered (8-63),
+// or else the entry nearest to the colour.
+xl::ColorIndex colorIndexOf(const Color& c) {
+    const xl::ColorIndex entry{c.index - 7};
+    if (c.kind == Color::Kind::Indexed && xl::isPaletteEntry(entry)) return entry;
+    return nearestPaletteIndex(c.rgb);
+}
+
 BorderLine borderLineOf(std::string_view style) {
     struct Entry {
         std::string_view name;
-        int lineStyle, weight;
+        xl::LineStyle lineStyle;
+        xl::BorderWeight weight;
     };
     static constexpr Entry kStyles[] = {
         {"hair", xl::Continuous, xl::Hairline},    {"thin", xl::Continuous, xl::Thin},
@@ -214,10 +223,8 @@ private:
             else if (name == "diagonal") m_edge = nullptr;
             else if (name == "color" && m_edge && m_edge->isVisible()) {
                 Color c = m_styles.color(a);
-                m_edge->colorIndex = c.kind == Color::Kind::Automatic || !c.isSet() ? xl::ColorIndexAutomatic
-                                     : c.kind == Color::Kind::Indexed && c.index >= 8 && c.index <= 63
-                                         ? c.index - 7
-                                         : nearestPaletteIndex(c.rgb);
+                m_edge->colorIndex =
+                    c.kind == Color::Kind::Automatic || !c.isSet() ? xl::ColorIndexAutomatic : colorIndexOf(c);
                 return;
             }
             if (m_edge && name != "color") *m_edge = borderLineOf(a.value("style"));
@@ -430,9 +437,7 @@ XlsxStyles XlsxStyles::read(ZipArchive& zip, const std::string& partName, const 
             const Color& c = kept.fillColors[static_cast<size_t>(xf.fill)];
             if (c.isSet()) {
                 f.interior = c;
-                f.interiorColorIndex = c.kind == Color::Kind::Indexed && c.index >= 8 && c.index <= 63
-                                           ? c.index - 7
-                                           : nearestPaletteIndex(c.rgb);
+                f.interiorColorIndex = colorIndexOf(c);
             }
         }
         if (xf.border >= 0 && static_cast<size_t>(xf.border) < kept.borderLines.size()) {

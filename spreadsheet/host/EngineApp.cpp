@@ -192,10 +192,10 @@ void EngineApp::closed(EngineWorkbook& book) {
     userInterface().workbooksChanged();
 }
 
-bool EngineApp::showDialog(int dialogNumber) {
-    if (dialogNumber != xl::DialogOpen && dialogNumber != xl::DialogSaveAs && dialogNumber != xl::DialogImportTextFile)
-        throw HostError("There is no built-in dialog number " + std::to_string(dialogNumber) + ".");
-    return userInterface().showBuiltInDialog(*this, dialogNumber);
+bool EngineApp::showDialog(xl::BuiltInDialog dialog) {
+    if (!xl::fromNumber<xl::BuiltInDialog>(xl::number(dialog)))
+        throw HostError("There is no built-in dialog number " + std::to_string(xl::number(dialog)) + ".");
+    return userInterface().showBuiltInDialog(*this, dialog);
 }
 
 void EngineApp::run(const std::string& procedure, const std::vector<RunArgument>& arguments) {

@@ -33,7 +33,7 @@ public:
     std::shared_ptr<Workbook> workbook(const std::string& name) const override;
     std::shared_ptr<Workbook> activeWorkbook() const override;
     std::shared_ptr<Sheet> activeSheet() const override;
-    bool showDialog(int dialogNumber) override;
+    bool showDialog(xl::BuiltInDialog dialog) override;
     void run(const std::string& procedure, const std::vector<RunArgument>& arguments) override;
     bool displayAlerts() const override { return m_alerts; }
     void setDisplayAlerts(bool on) override { m_alerts = on; }

@@ -107,7 +107,7 @@ void EngineWorkbook::unprotect() {
 }
 bool EngineWorkbook::isProtected() const { return m_protected; }
 
-void EngineWorkbook::runAutoMacros(int kind) {
+void EngineWorkbook::runAutoMacros(xl::AutoMacro kind) {
     checkOpen();
     // The add-in workbook's open macro only marks its procedures ready; ordinary workbooks have none.
     if (kind == xl::AutoOpen && m_isAddIn) m_autoMacrosRun = true;

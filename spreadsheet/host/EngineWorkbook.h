@@ -29,7 +29,7 @@ public:
     void protect() override;
     void unprotect() override;
     bool isProtected() const override;
-    void runAutoMacros(int kind) override;
+    void runAutoMacros(xl::AutoMacro kind) override;
     int sheetCount() const override;
     std::shared_ptr<Sheet> sheet(int index) const override;
     int worksheetCount() const override;

@@ -155,7 +155,7 @@ void setSheetVisibility(EngineWorkbook& wb, int sheetId, SheetVisibility visibil
 }
 
 void EngineWorksheet::setName(const std::string& name) { renameSheet(owner(), m_id, name); }
-int EngineWorksheet::type() const {
+xl::SheetType EngineWorksheet::type() const {
     data();
     return xl::Worksheet;
 }
@@ -289,7 +289,7 @@ void EngineWorksheet::autoFill(const CellArea& source, const CellArea& destinati
     book().autoFill(writable(), source, destination);
 }
 
-CellRef EngineWorksheet::end(const CellRef& from, int direction) const {
+CellRef EngineWorksheet::end(const CellRef& from, xl::Direction direction) const {
     const SheetData& s = data();
     auto filled = [&](int r, int c) { return isNonEmpty(s.findColumn(c), r); };
     int r = from.row, c = from.column;
@@ -374,13 +374,23 @@ std::vector<CellArea> EngineWorksheet::usedColumnAreas() const {
 
 CellFormat EngineWorksheet::format(int row, int column) const { return data().formats.formatAt(row, column); }
 
-void EngineWorksheet::setInteriorColorIndex(const CellArea& area, int colorIndex) {
+void EngineWorksheet::setInteriorColorIndex(const CellArea& area, xl::ColorIndex colorIndex) {
     writable().formats.setInterior(area, colorIndex);
     notify(area);
 }
 
-void EngineWorksheet::setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value) {
-    writable().formats.setBorderProperty(area, edge, property, value);
+void EngineWorksheet::setBorderLineStyle(const CellArea& area, xl::BorderEdge edge, xl::LineStyle lineStyle) {
+    writable().formats.setBorderProperty(area, edge, BorderProperty::LineStyle, xl::number(lineStyle));
+    notify(area);
+}
+
+void EngineWorksheet::setBorderWeight(const CellArea& area, xl::BorderEdge edge, xl::BorderWeight weight) {
+    writable().formats.setBorderProperty(area, edge, BorderProperty::Weight, xl::number(weight));
+    notify(area);
+}
+
+void EngineWorksheet::setBorderColorIndex(const CellArea& area, xl::BorderEdge edge, xl::ColorIndex colorIndex) {
+    writable().formats.setBorderProperty(area, edge, BorderProperty::ColorIndex, xl::number(colorIndex));
     notify(area);
 }
 
@@ -633,7 +643,7 @@ std::string EngineChartSheet::name() const {
     return s->name();
 }
 void EngineChartSheet::setName(const std::string& name) { renameSheet(owner(), m_id, name); }
-int EngineChartSheet::type() const { return xl::Chart; }
+xl::SheetType EngineChartSheet::type() const { return xl::Chart; }
 SheetData& EngineChartSheet::data() const {
     SheetData* s = owner().book().sheetById(m_id);
     if (!s) throw HostError("The chart sheet has been deleted.");

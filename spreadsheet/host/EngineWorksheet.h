@@ -19,7 +19,7 @@ public:
 
     std::string name() const override;
     void setName(const std::string& name) override;
-    int type() const override;
+    xl::SheetType type() const override;
     bool visible() const override;
     SheetVisibility visibility() const override;
     void setVisibility(SheetVisibility visibility) override;
@@ -49,12 +49,14 @@ public:
     std::optional<CellArea> arrayArea(int row, int column) const override;
     void clearContents(const CellArea& area) override;
     void autoFill(const CellArea& source, const CellArea& destination) override;
-    CellRef end(const CellRef& from, int direction) const override;
+    CellRef end(const CellRef& from, xl::Direction direction) const override;
     std::optional<CellArea> usedArea() const override;
     std::vector<CellArea> usedColumnAreas() const override;
     CellFormat format(int row, int column) const override;
-    void setInteriorColorIndex(const CellArea& area, int colorIndex) override;
-    void setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value) override;
+    void setInteriorColorIndex(const CellArea& area, xl::ColorIndex colorIndex) override;
+    void setBorderLineStyle(const CellArea& area, xl::BorderEdge edge, xl::LineStyle lineStyle) override;
+    void setBorderWeight(const CellArea& area, xl::BorderEdge edge, xl::BorderWeight weight) override;
+    void setBorderColorIndex(const CellArea& area, xl::BorderEdge edge, xl::ColorIndex colorIndex) override;
     void setNumberFormat(const CellArea& area, const std::string& numberFormat) override;
     void setInteriorColor(const CellArea& area, const Color& color) override;
     void setFont(const CellArea& area, const FontFormat& font) override;
@@ -111,7 +113,7 @@ public:
     EngineChartSheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId) : m_workbook(std::move(workbook)), m_id(sheetId) {}
     std::string name() const override;
     void setName(const std::string& name) override;
-    int type() const override;
+    xl::SheetType type() const override;
     bool visible() const override;
     SheetVisibility visibility() const override;
     void setVisibility(SheetVisibility visibility) override;

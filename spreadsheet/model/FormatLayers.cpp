@@ -10,9 +10,9 @@ namespace vello::engine {
 namespace {
 void applyBorder(BorderLine& line, BorderProperty p, int v) {
     switch (p) {
-    case BorderProperty::LineStyle: line.lineStyle = v; break;
-    case BorderProperty::Weight: line.weight = v; break;
-    case BorderProperty::ColorIndex: line.colorIndex = v; break;
+    case BorderProperty::LineStyle: line.lineStyle = xl::LineStyle{v}; break;
+    case BorderProperty::Weight: line.weight = xl::BorderWeight{v}; break;
+    case BorderProperty::ColorIndex: line.colorIndex = xl::ColorIndex{v}; break;
     }
     // Giving a weight or colour to an edge without a line draws a continuous line, as the spreadsheet does.
     if (p != BorderProperty::LineStyle && line.lineStyle == xl::LineStyleNone) line.lineStyle = xl::Continuous;
@@ -21,7 +21,7 @@ void applyBorder(BorderLine& line, BorderProperty p, int v) {
 void applyLayer(CellFormat& f, const FormatLayer& l) {
     switch (l.attribute) {
     case FormatAttribute::Interior:
-        f.interiorColorIndex = l.value;
+        f.interiorColorIndex = xl::ColorIndex{l.value};
         f.interior = l.color;
         break;
     case FormatAttribute::LeftEdge: applyBorder(f.left, l.property, l.value); break;
@@ -81,20 +81,20 @@ void FormatLayers::add(FormatLayer layer) {
     m_layers.push_back(std::move(layer));
 }
 
-void FormatLayers::setInterior(const CellArea& area, int colorIndex) {
+void FormatLayers::setInterior(const CellArea& area, xl::ColorIndex colorIndex) {
     FormatLayer l{area, FormatAttribute::Interior};
-    l.value = colorIndex;
+    l.value = xl::number(colorIndex);
     // The file formats number the palette's entries from 8.
-    if (colorIndex >= 1 && colorIndex <= 56) l.color = {Color::Kind::Indexed, paletteColor(colorIndex), colorIndex + 7, 0};
+    if (xl::isPaletteEntry(colorIndex)) l.color = {Color::Kind::Indexed, paletteColor(colorIndex), l.value + 7, 0};
     add(std::move(l));
 }
 
 void FormatLayers::setInteriorColor(const CellArea& area, const Color& color) {
     FormatLayer l{area, FormatAttribute::Interior};
     l.color = color;
-    l.value = !color.isSet() ? xl::ColorIndexNone
-              : color.kind == Color::Kind::Automatic ? xl::ColorIndexAutomatic
-                                                     : nearestPaletteIndex(color.rgb);
+    l.value = xl::number(!color.isSet()                          ? xl::ColorIndexNone
+                         : color.kind == Color::Kind::Automatic ? xl::ColorIndexAutomatic
+                                                                : nearestPaletteIndex(color.rgb));
     add(std::move(l));
 }
 
@@ -116,7 +116,7 @@ void FormatLayers::setAlignment(const CellArea& area, const CellAlignment& align
     add(std::move(l));
 }
 
-void FormatLayers::setBorderProperty(const CellArea& a, int edge, BorderProperty p, int v) {
+void FormatLayers::setBorderProperty(const CellArea& a, xl::BorderEdge edge, BorderProperty p, int v) {
     auto layer = [&](CellArea area, FormatAttribute attr) {
         FormatLayer l{area, attr, p, v};
         add(std::move(l));
@@ -138,7 +138,7 @@ void FormatLayers::setBorderProperty(const CellArea& a, int edge, BorderProperty
     case xl::InsideHorizontal:
         if (a.rowCount() > 1) layer({a.firstRow, a.firstColumn, a.lastRow - 1, a.lastColumn}, FormatAttribute::BottomEdge);
         break;
-    default: throw HostError("Unable to set the Borders property: " + std::to_string(edge) + " is not a border edge.");
+    default: throw HostError("Unable to set the Borders property: " + std::to_string(xl::number(edge)) + " is not a border edge.");
     }
 }
 

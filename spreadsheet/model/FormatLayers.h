@@ -24,7 +24,7 @@ struct FormatLayer {
     CellArea area;
     FormatAttribute attribute;
     BorderProperty property = BorderProperty::LineStyle; // border layers only
-    int value = 0;
+    int value = 0;           // the colour index or the border property's constant, as its number
     std::string text;        // NumberFormat only
     Color color;             // Interior only
     FontFormat font;         // Font only
@@ -35,11 +35,12 @@ struct FormatLayer {
 class FormatLayers {
 public:
     CellFormat formatAt(int row, int column) const;
-    void setInterior(const CellArea& area, int colorIndex);
+    void setInterior(const CellArea& area, xl::ColorIndex colorIndex);
     void setInteriorColor(const CellArea& area, const Color& color);
     // Range.Borders(edge) semantics: an outer edge applies to the cells along that edge of the area,
     // the inside edges to the cells between, xl::EdgeAll to every edge of every cell.
-    void setBorderProperty(const CellArea& area, int edge, BorderProperty property, int value);
+    // `value` is the number of the property's constant (xl::number).
+    void setBorderProperty(const CellArea& area, xl::BorderEdge edge, BorderProperty property, int value);
     void setNumberFormat(const CellArea& area, const std::string& format);
     void setFont(const CellArea& area, const FontFormat& font);
     void setAlignment(const CellArea& area, const CellAlignment& alignment);

@@ -18,7 +18,7 @@ namespace {
 
 QPen borderPen(const BorderLine& line) {
     QColor color = Qt::black;
-    if (line.colorIndex >= 1 && line.colorIndex <= 56) color = QColor::fromRgb(paletteColor(line.colorIndex));
+    if (xl::isPaletteEntry(line.colorIndex)) color = QColor::fromRgb(paletteColor(line.colorIndex));
     QPen pen(color, CellDelegate::penWidth(line.weight));
     pen.setCapStyle(Qt::FlatCap);
     switch (line.lineStyle) {
@@ -69,7 +69,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-int CellDelegate::penWidth(int weight) {
+int CellDelegate::penWidth(xl::BorderWeight weight) {
     switch (weight) {
     case xl::Medium: return 2;
     case xl::Thick: return 3;

@@ -2,6 +2,8 @@
 // shows it (CellTextPainter), then the cell's border lines with their style, weight and colour on top.
 #pragma once
 
+#include "core/AutomationConstants.h"
+
 #include <QStyledItemDelegate>
 
 class QKeyEvent;
@@ -23,7 +25,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Pixel width of a border weight (hairline and thin 1, medium 2, thick 3).
-    static int penWidth(int weight);
+    static int penWidth(xl::BorderWeight weight);
     // Ctrl+Shift+Enter (or Return): the key that enters an array formula.
     static bool isArrayEntry(const QKeyEvent* key);
 

@@ -110,7 +110,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
             const CellFormat f = m_sheet->format(row, column);
             if (f.interior.isSet() && f.interior.kind != Color::Kind::Automatic)
                 return QBrush(QColor::fromRgb(f.interior.rgb));
-            if (f.interiorColorIndex < 1 || f.interiorColorIndex > 56) return {};
+            if (!xl::isPaletteEntry(f.interiorColorIndex)) return {};
             return QBrush(QColor::fromRgb(paletteColor(f.interiorColorIndex)));
         }
         case Qt::ForegroundRole: {

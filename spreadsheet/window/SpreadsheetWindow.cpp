@@ -293,8 +293,8 @@ void SpreadsheetWindow::renameSheet() {
 
 // ---- the built-in dialogs ----
 
-bool SpreadsheetWindow::showBuiltInDialog(Application&, int dialogNumber) {
-    switch (dialogNumber) {
+bool SpreadsheetWindow::showBuiltInDialog(Application&, xl::BuiltInDialog dialog) {
+    switch (dialog) {
     case xl::DialogOpen: return runOpenDialog();
     case xl::DialogImportTextFile: return runImportDialog();
     case xl::DialogSaveAs: return runSaveAsDialog();

@@ -70,7 +70,7 @@ public:
     void renameSheet();
 
     // UserInterface.
-    bool showBuiltInDialog(Application& app, int dialogNumber) override;
+    bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
     SaveChoice askSaveChanges(Workbook& workbook) override;
     std::string askSaveFileName(Workbook& workbook) override;
     void showNotice(const std::string& title, const std::string& text) override;

@@ -83,7 +83,7 @@ TEST_F(Host, RangeAddressesAndEnd) {
 
 TEST_F(Host, ClearContentsKeepsFormats) {
     Range row = sheet->range("1:1");
-    row.setInteriorColorIndex(15);
+    row.setInteriorColorIndex(xl::ColorIndexGrey);
     row.borders().setLineStyle(xl::Continuous);
     row.borders().setWeight(xl::Thin);
     row.borders().setColorIndex(xl::ColorIndexAutomatic);
@@ -91,7 +91,7 @@ TEST_F(Host, ClearContentsKeepsFormats) {
     sheet->allCells().clearContents();
     EXPECT_TRUE(sheet->value(1, 3).isEmpty());
     CellFormat f = sheet->format(1, 300);
-    EXPECT_EQ(f.interiorColorIndex, 15);
+    EXPECT_EQ(f.interiorColorIndex, xl::ColorIndexGrey);
     EXPECT_EQ(f.bottom.lineStyle, xl::Continuous);
     EXPECT_EQ(f.top.weight, xl::Thin);
     EXPECT_EQ(sheet->format(2, 1).interiorColorIndex, xl::ColorIndexNone);

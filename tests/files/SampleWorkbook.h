@@ -31,9 +31,9 @@ inline void fillSampleWorkbook(Workbook& book) {
     sdt->setValue(4, 8, CellValue::error(ErrorCode::NA));
     CellArea header{1, 1, 1, 8};
     sdt->setInteriorColorIndex(header, xl::ColorIndexGrey);
-    for (int edge : {xl::EdgeTop, xl::EdgeBottom, xl::EdgeLeft, xl::EdgeRight, xl::InsideVertical})
-        sdt->setBorderProperty(header, edge, BorderProperty::LineStyle, xl::Continuous);
-    sdt->setBorderProperty(header, xl::EdgeBottom, BorderProperty::Weight, xl::Medium);
+    for (xl::BorderEdge edge : {xl::EdgeTop, xl::EdgeBottom, xl::EdgeLeft, xl::EdgeRight, xl::InsideVertical})
+        sdt->setBorderLineStyle(header, edge, xl::Continuous);
+    sdt->setBorderWeight(header, xl::EdgeBottom, xl::Medium);
     sdt->setColumnWidth(1, 20);
 
     auto obrien = book.addWorksheetAt(book.sheetCount() + 1);

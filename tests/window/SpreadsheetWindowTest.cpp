@@ -784,8 +784,8 @@ void SpreadsheetWindowTest::formatsWidthsAndShapesArePainted() {
     m_app->setVisible(false);
     Worksheet& ws = sheet();
     ws.setInteriorColorIndex(CellArea::cell(2, 2), xl::ColorIndexGrey);
-    ws.setBorderProperty(CellArea::cell(4, 2), xl::EdgeBottom, BorderProperty::LineStyle, xl::Continuous);
-    ws.setBorderProperty(CellArea::cell(4, 2), xl::EdgeBottom, BorderProperty::Weight, xl::Medium);
+    ws.setBorderLineStyle(CellArea::cell(4, 2), xl::EdgeBottom, xl::Continuous);
+    ws.setBorderWeight(CellArea::cell(4, 2), xl::EdgeBottom, xl::Medium);
     ws.setColumnWidth(4, 20);
     Shape box;
     box.kind = ShapeKind::Rectangle;
