@@ -79,5 +79,35 @@ TEST(RangeIndex, ManyFormulasOverOneRangeAgreeWithTheRules) {
     EXPECT_EQ(sheet->value(20, 4).asNumber(), 80);
 }
 
+TEST(RangeIndex, CountsAreKeptForOneRecalculationOnly) {
+    // The first lookups of a range scan it, repeated ones answer from what was counted, later ones from
+    // the index; all of them must agree, and nothing may outlive the recalculation.
+    auto app = engine::createApplication();
+    auto sheet = app->addWorkbook()->worksheet(1);
+    for (int r = 1; r <= 100; ++r) sheet->setValue(r, 1, CellValue::number(r % 7));
+    // Of 1..100, residue 1 and 2 come 15 times, the others 14.
+    auto count = [](int k, int shifted) { return k > 6 ? 0 : (k == 1 || k == 2 ? 15 : 14) + shifted; };
+    app->setManualCalculation(true);
+    for (int k = 0; k < 10; ++k) {
+        sheet->setFormula(k + 1, 4, "=COUNTIF($A$1:$A$100," + std::to_string(k) + ")");
+        sheet->setFormula(k + 1, 6, "=COUNTIFS($A$1:$A$100," + std::to_string(k) + ",$A$1:$A$100,\"<5\")");
+    }
+    sheet->setFormula(1, 5, "=IF(COUNTIF(A1:A100,3)>0,140/COUNTIF(A1:A100,3),0)");
+    app->setManualCalculation(false);
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(sheet->value(k + 1, 4).asNumber(), count(k, 0)) << k;
+        EXPECT_EQ(sheet->value(k + 1, 6).asNumber(), k < 5 ? count(k, 0) : 0) << k;
+    }
+    EXPECT_EQ(sheet->value(1, 5).asNumber(), 10);
+    // A1 from residue 1 to 3.
+    sheet->setValue(1, 1, CellValue::number(3));
+    for (int k = 0; k < 10; ++k) {
+        const int shifted = k == 1 ? -1 : k == 3 ? 1 : 0;
+        EXPECT_EQ(sheet->value(k + 1, 4).asNumber(), count(k, shifted)) << k;
+        EXPECT_EQ(sheet->value(k + 1, 6).asNumber(), k < 5 ? count(k, shifted) : 0) << k;
+    }
+    EXPECT_EQ(sheet->value(1, 5).asNumber(), 140.0 / 15);
+}
+
 } // namespace
 } // namespace vello::test

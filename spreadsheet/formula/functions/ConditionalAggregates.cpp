@@ -103,7 +103,7 @@ Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, 
     const std::vector<long long>* candidates = nullptr;
     for (size_t i = 0; i < n && !candidates; ++i)
         if (cached[i])
-            if (auto key = criteria[i].equalityKey()) candidates = &cached[i]->holding(*key);
+            if (auto key = criteria[i].equalityKey()) candidates = cached[i]->holding(*key);
     if (candidates) {
         for (long long p : *candidates)
             if (allMatch(p) && !visit(p)) break;

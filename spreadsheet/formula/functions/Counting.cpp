@@ -68,16 +68,26 @@ EvalValue fnCountIf(FunctionContext& ctx, std::span<const EvalValue> args) {
     long long count = 0;
     if (range.isRef()) {
         if (!range.sheet) return EvalValue::makeError(ErrorCode::Ref);
-        // A plain equality criterion never matches a blank: over a range the recalculation keeps, its
-        // count is the number of positions the range's index holds for it.
-        if (ctx.rangeCache())
-            if (auto key = criterion.equalityKey()) {
+        // A plain equality criterion never matches a blank. Within a recalculation its count is kept
+        // per key, and after a few scans of the range for different keys the range's index answers.
+        CountsByKey* memo = nullptr;
+        std::optional<std::string> key;
+        if (RangeCache* cache = ctx.rangeCache(); cache && (key = criterion.equalityKey())) {
+            memo = &cache->slot<CountsByKey>(range.sheet, range.area, RangeCache::Purpose::CriteriaCounts);
+            if (auto it = memo->counts.find(*key); it != memo->counts.end())
+                return EvalValue::makeNumber(static_cast<double>(it->second));
+            if (++memo->scans > kScansBeforeIndex) {
                 CriteriaGrid own;
                 CachedGrid* cached = nullptr;
                 std::optional<ErrorCode> error;
                 if (!gridOf(ctx, range, own, cached, error)) return EvalValue::makeError(*error);
-                if (cached) return EvalValue::makeNumber(static_cast<double>(cached->holding(*key).size()));
+                if (cached) {
+                    count = static_cast<long long>(cached->positionsOf(*key).size());
+                    memo->counts.emplace(*key, count);
+                    return EvalValue::makeNumber(static_cast<double>(count));
+                }
             }
+        }
         long long filled = 0;
         ctx.forEachNonEmpty(range, [&](const CellView& c) {
             ++filled;
@@ -86,6 +96,7 @@ EvalValue fnCountIf(FunctionContext& ctx, std::span<const EvalValue> args) {
         });
         // Blank cells are never visited; they all match or none does.
         if (criterion.matchesBlank()) count += range.area.cellCount() - filled;
+        if (memo) memo->counts.emplace(*key, count);
     } else if (range.isArray() && range.array) {
         for (long long i = 0, n = elementCount(range); i < n; ++i) count += criterion.matches(elementAt(ctx, range, i));
     } else {

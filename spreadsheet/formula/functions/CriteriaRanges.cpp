@@ -36,7 +36,12 @@ std::optional<ErrorCode> readGrid(const FunctionContext& ctx, const EvalValue& r
     return std::nullopt;
 }
 
-const std::vector<long long>& CachedGrid::holding(const std::string& key) {
+const std::vector<long long>* CachedGrid::holding(const std::string& key) {
+    if (!indexed && ++lookups <= kScansBeforeIndex) return nullptr;
+    return &positionsOf(key);
+}
+
+const std::vector<long long>& CachedGrid::positionsOf(const std::string& key) {
     if (!indexed) {
         std::string keys[2];
         for (long long p = 0; p < grid.used; ++p) {

@@ -30,11 +30,27 @@ struct CachedGrid final : RangeCache::Slot {
     std::optional<ErrorCode> error;
     CriteriaGrid grid;
     bool indexed = false;
+    int lookups = 0;
     std::unordered_map<std::string, std::vector<long long>> positions;
 
-    // The positions, ascending, of the cells the key's criterion matches.
-    const std::vector<long long>& holding(const std::string& key);
+    // The positions, ascending, of the cells the key's criterion matches; null for the first few
+    // lookups of a recalculation, for which a scan of the grid costs less than building the index
+    // (a sheet's one summary COUNTIFS over a million rows must not pay for a million-key index).
+    const std::vector<long long>* holding(const std::string& key);
+    // The same, building the index now if need be.
+    const std::vector<long long>& positionsOf(const std::string& key);
 };
+
+// COUNTIF's counts of plain equality criteria over one range, kept for the rest of the recalculation:
+// a formula that asks twice (IF(COUNTIF(r,0)>0,x/COUNTIF(r,0),0)) scans the range once. After a few
+// scans for different keys the range's index answers instead (CachedGrid).
+struct CountsByKey final : RangeCache::Slot {
+    int scans = 0;
+    std::unordered_map<std::string, long long> counts;
+};
+
+// Scans of one range for different keys before its index is built.
+constexpr int kScansBeforeIndex = 4;
 
 // A range from the recalculation's cache when there is one and the range is a reference (then `cached`
 // is set), else read into `own`. Null on an error, which is set.

@@ -24,7 +24,7 @@ public:
     struct Slot {
         virtual ~Slot() = default;
     };
-    enum class Purpose { CriteriaCells, LookupPositions };
+    enum class Purpose { CriteriaCells, CriteriaCounts, LookupPositions };
 
     // The slot of this purpose for the range, made empty (default-constructed) on first use.
     template <class T> T& slot(const SheetData* sheet, const CellArea& area, Purpose purpose) {
