@@ -49,6 +49,31 @@ TEST_F(DefinedNames, FormulasUseWhatTheNamesReferTo) {
     EXPECT_EQ(sheet->formula(100, 26), "=SUM(nothing)"); // an unknown name is kept as written
 }
 
+TEST_F(DefinedNames, IndirectReadsANameThatRefersToCells) {
+    add("firstScore", "", "=Sheet1!$A$1");
+    add("level", "Sheet2", "=Sheet1!$A$4");
+    const struct {
+        const char* formula;
+        CellValue expected;
+    } cases[] = {
+        {"=SUM(INDIRECT(\"scores\"))", num(15)},
+        {"=SUM(INDIRECT(\"SCORES\"))", num(15)},
+        {"=INDIRECT(\"firstScore\")*2", num(2)},
+        {"=ROWS(INDIRECT(\"scores\"))", num(5)},
+        {"=INDIRECT(\"rate\")", err(ErrorCode::Ref)},    // a constant is no reference
+        {"=INDIRECT(\"total\")", err(ErrorCode::Ref)},
+        {"=INDIRECT(\"nothing\")", err(ErrorCode::Ref)},
+        {"=INDIRECT(\"level\")", err(ErrorCode::Ref)},   // another sheet's name
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(c.formula), c.expected) << c.formula;
+    second->setFormula(1, 1, "=INDIRECT(\"level\")+1");
+    EXPECT_EQ(second->value(1, 1), num(6));
+    // A change of a cell the name refers to reaches the formula.
+    sheet->setFormula(5, 3, "=SUM(INDIRECT(\"scores\"))");
+    sheet->setValue(1, 1, num(11));
+    EXPECT_EQ(sheet->value(5, 3), num(25));
+}
+
 TEST_F(DefinedNames, AnArrayFormulaReadsANamedRangeElementByElement) {
     sheet->setArrayFormula(*parseAreaAddress("D1:D5"), "=scores*2");
     const std::vector<CellValue> expected = {num(2), num(6), num(4), num(10), num(8)};

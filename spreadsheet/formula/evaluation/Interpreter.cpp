@@ -146,6 +146,26 @@ bool Interpreter::holdsSubtotal(const EvalValue& ref, int row, int column) const
     return false;
 }
 
+EvalValue Interpreter::definedName(std::string_view text) const {
+    const DefinedName* n = m_sheet ? m_book.names().resolve(text, m_sheet->id(), -1) : nullptr;
+    if (!n || !n->formula || n->formula->code.empty() || m_nameDepth >= kMaxNameDepth)
+        return EvalValue::makeError(ErrorCode::Ref);
+    // The name's formula runs at this cell on an interpreter of its own: the arguments of the function
+    // that asks live on this one's stack.
+    Interpreter nested(m_book);
+    nested.m_sheet = m_sheet;
+    nested.m_row = m_row;
+    nested.m_column = m_column;
+    nested.m_nameDepth = m_nameDepth + 1;
+    nested.m_rangeCache = m_rangeCache;
+    const Formula& f = *n->formula;
+    for (size_t i = 0; i < f.code.size(); ++i) nested.step(f, f.code[i], i + 1 == f.code.size());
+    m_usedPosition = m_usedPosition || nested.m_usedPosition;
+    m_sawCycle = m_sawCycle || nested.m_sawCycle;
+    if (nested.m_stack.size() != 1) return EvalValue::makeError(ErrorCode::Ref);
+    return std::move(nested.m_stack.back());
+}
+
 bool Interpreter::ensureComputed(const EvalValue& ref) const {
     if (ref.type == EvalValue::Type::Ref && ref.sheet && !m_book.ensureArea(*mutableSheet(ref.sheet), ref.area)) {
         m_sawCycle = true;

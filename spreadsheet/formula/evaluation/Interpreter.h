@@ -51,6 +51,7 @@ public:
     const SheetData* sheetNamed(std::string_view name) const override;
     bool dateSystem1904() const override;
     bool holdsSubtotal(const EvalValue& ref, int row, int column) const override;
+    EvalValue definedName(std::string_view name) const override;
 
 protected:
     ColumnSlice columnSlice(const EvalValue& ref, int column) const override;
