@@ -112,6 +112,11 @@ public:
     const ArrayBlock* arrayBlock(int id) const;
     void clearContents(SheetData& sheet, const CellArea& area);
     void autoFill(SheetData& sheet, const CellArea& source, const CellArea& destination);
+    // Rows were hidden or shown: the formulas that read them are evaluated again, since SUBTOTAL and
+    // AGGREGATE may be told to leave hidden rows out.
+    void rowsHiddenOrShown(SheetData& sheet, int firstRow, int lastRow) {
+        changed(sheet, CellArea::wholeRows(firstRow, lastRow));
+    }
 
     // Defined names (BookNames.cpp). defineName adds a name or replaces the one of the same name and
     // scope; it throws HostError for a name that is not valid and FormulaSyntaxError for text that is

@@ -154,5 +154,28 @@ TEST_F(FormulaValues, FormulaReadsBackWithUpperCaseNames) {
     EXPECT_EQ(sheet->formula(3, 26), "0.5");
 }
 
+TEST_F(FormulaValues, SubtotalLeavesOutHiddenRowsWhenAsked) {
+    // A1:A5 = 1 2 3 4 5; rows 2 and 4 hidden: the 100-codes and AGGREGATE's options 1, 3, 5 and 7
+    // count 1 + 3 + 5 only, the others every row.
+    const struct {
+        const char* formula;
+        double hidden, shown; // with rows 2 and 4 hidden; with row 2 shown again
+    } cases[] = {
+        {"=SUBTOTAL(109,A1:A5)", 9, 11},   {"=SUBTOTAL(9,A1:A5)", 15, 15},   {"=SUBTOTAL(101,A1:A5)", 3, 11.0 / 4},
+        {"=SUBTOTAL(102,A1:A5)", 3, 4},    {"=SUBTOTAL(104,A1:A5)", 5, 5},    {"=SUBTOTAL(105,A1:A5)", 1, 1},
+        {"=AGGREGATE(9,5,A1:A5)", 9, 11},  {"=AGGREGATE(9,6,A1:A5)", 15, 15}, {"=AGGREGATE(4,7,A1:A5)", 5, 5},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) sheet->setFormula(static_cast<int>(i) + 1, 8, cases[i].formula);
+    LineFormat hidden;
+    hidden.hidden = true;
+    sheet->setRowFormat(2, 2, hidden);
+    sheet->setRowFormat(4, 4, hidden);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sheet->value(static_cast<int>(i) + 1, 8), num(cases[i].hidden)) << cases[i].formula;
+    sheet->setRowFormat(2, 2, LineFormat{});
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sheet->value(static_cast<int>(i) + 1, 8), num(cases[i].shown)) << cases[i].formula;
+}
+
 } // namespace
 } // namespace vello::test

@@ -146,6 +146,8 @@ bool Interpreter::holdsSubtotal(const EvalValue& ref, int row, int column) const
     return false;
 }
 
+bool Interpreter::rowHidden(const EvalValue& ref, int row) const { return ref.sheet && ref.sheet->rows.at(row).hidden; }
+
 EvalValue Interpreter::definedName(std::string_view text) const {
     const DefinedName* n = m_sheet ? m_book.names().resolve(text, m_sheet->id(), -1) : nullptr;
     if (!n || !n->formula || n->formula->code.empty() || m_nameDepth >= kMaxNameDepth)

@@ -52,6 +52,7 @@ public:
     bool dateSystem1904() const override;
     bool holdsSubtotal(const EvalValue& ref, int row, int column) const override;
     EvalValue definedName(std::string_view name) const override;
+    bool rowHidden(const EvalValue& ref, int row) const override;
 
 protected:
     ColumnSlice columnSlice(const EvalValue& ref, int column) const override;
