@@ -1,5 +1,6 @@
-// Formulas that use defined names: N rows of data, a column "=A2*rate" beside them and one cell
-// "=SUM(scores)" over them. Times entering them, editing a cell no formula reads, a cell a name
+// Formulas that use defined names: N rows of data, a column "=A2*rate" beside them, one cell
+// "=SUM(scores)" over them and a column of each row's share of the named total, "=A2/SUM(scores)"
+// (whose sum must be computed once per recalculation, not once per row). Times entering them, editing a cell no formula reads, a cell a name
 // reads, and redefining a name, each many times; prints wall and CPU time and the peak memory.
 // Editing an unrelated cell must cost next to nothing however many formulas use names.
 // Usage: named_formulas_bench [N]   (default 200000)
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
     sheet->setFormula(1, 3, "=SUM(scores)");
     enter.print("enter and evaluate");
 
+    bench::Stopwatch share;
+    sheet->setFormula(2, 4, "=A2/SUM(scores)");
+    sheet->autoFill({2, 4, 2, 4}, {2, 4, n + 1, 4});
+    share.print("a column of =A2/SUM(scores)");
+
     bench::Stopwatch unrelated;
     for (int i = 0; i < edits; ++i) sheet->setValue(1, 26, CellValue::number(i));
     unrelated.print("100 edits of a cell nothing reads");
@@ -50,6 +56,10 @@ int main(int argc, char** argv) {
     redefine.print("10 redefinitions of a name");
 
     const double b = sheet->value(3, 2).asNumber();
-    std::printf("rows %d  B3 %.1f (expected %.1f)  peak memory %ld MB\n", n, b, 10.0 * 2, bench::peakMegabytes());
-    return std::fabs(b - 20.0) < 1e-9 ? 0 : 1;
+    double total = 9; // A2 holds 9 after the edits
+    for (int i = 2; i <= n; ++i) total += i % 97;
+    const double d = sheet->value(3, 4).asNumber();
+    std::printf("rows %d  B3 %.1f (expected %.1f)  D3 %.10g (expected %.10g)  peak memory %ld MB\n", n, b, 10.0 * 2, d,
+                2 / total, bench::peakMegabytes());
+    return std::fabs(b - 20.0) < 1e-9 && std::fabs(d - 2 / total) < 1e-15 ? 0 : 1;
 }

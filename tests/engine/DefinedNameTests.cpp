@@ -2,6 +2,8 @@
 // Expected values by hand.
 #include "tests/engine/EngineFixture.h"
 
+#include <set>
+
 namespace vello::test {
 namespace {
 
@@ -72,6 +74,34 @@ TEST_F(DefinedNames, IndirectReadsANameThatRefersToCells) {
     sheet->setFormula(5, 3, "=SUM(INDIRECT(\"scores\"))");
     sheet->setValue(1, 1, num(11));
     EXPECT_EQ(sheet->value(5, 3), num(25));
+}
+
+TEST_F(DefinedNames, AFilledColumnComputesANamesRowFreePartOnceAndTheRestPerRow) {
+    // D: each score's share of the total (the name's sum is the same in every row); E: a name whose row
+    // counts from the formula's cell; F: a name that draws a random number; G: a name redefined from
+    // one cell to the cell of each row.
+    add("rowScore", "", "=Sheet1!$A1");
+    add("noise", "", "=RAND()");
+    add("pick", "", "=Sheet1!$A$1");
+    const double a[] = {1, 3, 2, 5, 4};
+    sheet->setFormula(1, 4, "=A1/SUM(scores)");
+    sheet->setFormula(1, 5, "=SUM(rowScore)*2");
+    sheet->setFormula(1, 6, "=noise+SUM(scores)");
+    sheet->setFormula(1, 7, "=SUM(pick)*10");
+    for (int c = 4; c <= 7; ++c) sheet->autoFill(CellArea::cell(1, c), {1, c, 5, c});
+    std::set<double> draws;
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(sheet->value(r, 4), num(a[r - 1] / 15)) << r;
+        EXPECT_EQ(sheet->value(r, 5), num(a[r - 1] * 2)) << r;
+        EXPECT_EQ(sheet->value(r, 7), num(10)) << r;
+        draws.insert(sheet->value(r, 6).asNumber());
+    }
+    EXPECT_EQ(draws.size(), 5u); // a draw per cell
+    sheet->setValue(1, 1, num(6)); // the total becomes 20
+    EXPECT_EQ(sheet->value(2, 4), num(3.0 / 20));
+    EXPECT_EQ(sheet->value(1, 7), num(60));
+    add("pick", "", "=Sheet1!$A1");
+    for (int r = 2; r <= 5; ++r) EXPECT_EQ(sheet->value(r, 7), num(a[r - 1] * 10)) << r;
 }
 
 TEST_F(DefinedNames, AnArrayFormulaReadsANamedRangeElementByElement) {

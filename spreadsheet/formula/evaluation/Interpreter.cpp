@@ -198,6 +198,9 @@ void Interpreter::reference(const Formula& f, std::uint32_t index) {
         a.firstColumn = r.first.columnAbsolute ? r.first.column : m_column + r.first.column;
         a.lastColumn = r.last.columnAbsolute ? r.last.column : m_column + r.last.column;
     }
+    // A row counted from the formula's cell (met inside a defined name: the formula's own relative
+    // references are never part of a row-invariant part).
+    if (!r.wholeColumns && (!r.first.rowAbsolute || !r.last.rowAbsolute)) m_usedPosition = true;
     if (a.firstRow > a.lastRow) std::swap(a.firstRow, a.lastRow);
     if (a.firstColumn > a.lastColumn) std::swap(a.firstColumn, a.lastColumn);
     if (!a.isValid()) {
@@ -295,6 +298,8 @@ void Interpreter::name(const Formula& f, const Token& t, bool arrayContext) {
         m_stack.push_back(EvalValue::makeError(ErrorCode::Ref));
         return;
     }
+    // A volatile function gives each cell its own value.
+    if (callsVolatileFunction(*n->formula)) m_usedPosition = true;
     // The name's formula runs here, on this stack, at this cell: its relative references count from
     // this cell, and inside an array context its ranges are read as arrays too.
     const std::size_t base = m_stack.size();

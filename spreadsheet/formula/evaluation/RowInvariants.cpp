@@ -69,9 +69,13 @@ std::vector<InvariantSpan> rowInvariantSpans(const Formula& f) {
         if (t.op == Op::Reference) {
             node.hasReference = true;
             node.invariant = t.index < f.refs.size() && rowsAbsolute(f.refs[t.index]);
-        } else if (t.op == Op::Name || t.op == Op::Table) {
-            // A name may hold relative references, and may be redefined at any time; a table may
-            // grow, and [@Total] reads the cell's own row.
+        } else if (t.op == Op::Name) {
+            // A name may hide any computation. Whether it reads the cell's row (a relative reference,
+            // a volatile function) shows while evaluating, as for ROW(); a redefinition starts a new
+            // recalculation, whose rows compute the part afresh.
+            node.hasCall = node.hasReference = true;
+        } else if (t.op == Op::Table) {
+            // A table may grow, and [@Total] reads the cell's own row.
             node.invariant = false;
         } else if (t.op == Op::Call) {
             node.hasCall = true;

@@ -3,11 +3,12 @@
 // only rows matter). The recalculation computes such a part once per recalculation and lets the
 // other rows reuse it, which turns a column of "=(B2-AVERAGE($B$2:$B$n))^2" from n² into n work.
 //
-// Which parts qualify is decided from the code: constants, references with absolute rows, operators
-// and calls of functions that are not volatile, containing at least one call and one reference (a
-// part not worth keeping otherwise). Whether a function also reads the formula's own position
-// (ROW(), or a range reduced to the cell's row) shows only while evaluating: the interpreter reports
-// it, and such a part is then evaluated in every row.
+// Which parts qualify is decided from the code: constants, references with absolute rows, defined
+// names, operators and calls of functions that are not volatile, containing at least one call and one
+// reference or name (a part not worth keeping otherwise). Whether a function also reads the formula's
+// own position (ROW(), a range reduced to the cell's row, a name's relative reference or volatile
+// function) shows only while evaluating: the interpreter reports it, and such a part is then
+// evaluated in every row.
 #pragma once
 
 #include "spreadsheet/formula/EvalValue.h"
