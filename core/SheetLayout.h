@@ -53,6 +53,9 @@ struct Hyperlink {
 // Rows above and columns left of the split stay in place while the rest scrolls.
 struct FrozenPanes {
     int rows = 0, columns = 0;
+    // The first row and column the scrolling part shows when the sheet is opened (1-based), as files
+    // keep them; 0 for the first unfrozen one.
+    int topRow = 0, leftColumn = 0;
     bool any() const { return rows > 0 || columns > 0; }
     bool operator==(const FrozenPanes&) const = default;
 };

@@ -52,6 +52,8 @@ void OdsSettings::endElement(std::string_view name) {
         else if (m_item == "VerticalSplitMode") m_split.verticalMode = number(m_text);
         else if (m_item == "HorizontalSplitPosition") m_split.horizontalPosition = number(m_text);
         else if (m_item == "VerticalSplitPosition") m_split.verticalPosition = number(m_text);
+        else if (m_item == "PositionRight") m_split.positionRight = number(m_text);
+        else if (m_item == "PositionBottom") m_split.positionBottom = number(m_text);
         m_item.clear();
     } else if (m_depth == 4 && !m_sheet.empty()) {
         finishSheet();
@@ -68,6 +70,10 @@ void OdsSettings::finishSheet() {
     // The horizontal split divides columns, the vertical one rows.
     if (m_split.horizontalMode == kFrozen) panes.columns = std::clamp(m_split.horizontalPosition, 0, 16383);
     if (m_split.verticalMode == kFrozen) panes.rows = std::clamp(m_split.verticalPosition, 0, 1048575);
+    if (panes.columns > 0 && m_split.positionRight > panes.columns)
+        panes.leftColumn = std::min(m_split.positionRight, 16383) + 1;
+    if (panes.rows > 0 && m_split.positionBottom > panes.rows)
+        panes.topRow = std::min(m_split.positionBottom, 1048575) + 1;
     if (panes.any()) frozenPanes[m_sheet] = panes;
     m_sheet.clear();
 }

@@ -24,6 +24,7 @@ public:
 private:
     struct SplitItems {
         int horizontalMode = 0, verticalMode = 0, horizontalPosition = 0, verticalPosition = 0;
+        int positionRight = 0, positionBottom = 0; // first column and row of the scrolling part, 0-based
     };
     void finishSheet();
 

@@ -184,6 +184,12 @@ void XlsxSheetReader::startNested(std::string_view name, const XmlAttributes& a)
                 rows = static_cast<long long>(y), columns = static_cast<long long>(x);
                 if (rows >= 0 && rows < kMaxRows && columns >= 0 && columns < kMaxColumns) {
                     FrozenPanes panes{static_cast<int>(rows), static_cast<int>(columns)};
+                    // The pane's top-left cell is where its scrolling part stood when the file was saved.
+                    if (auto start = parseAreaAddress(a.value("topLeftCell")); start && start->isValid()) {
+                        if (panes.rows > 0 && start->firstRow > panes.rows + 1) panes.topRow = start->firstRow;
+                        if (panes.columns > 0 && start->firstColumn > panes.columns + 1)
+                            panes.leftColumn = start->firstColumn;
+                    }
                     m_kept.frozenAsRead = panes;
                     m_sheet.setFrozenPanes(panes);
                 }

@@ -201,7 +201,9 @@ void XlsxSheetWriter::writeSheetViews(std::string& out) {
         inside = "<pane";
         if (panes.columns) inside += " xSplit=\"" + std::to_string(panes.columns) + "\"";
         if (panes.rows) inside += " ySplit=\"" + std::to_string(panes.rows) + "\"";
-        inside += " topLeftCell=\"" + cellAddress(panes.rows + 1, panes.columns + 1, false) + "\" activePane=\"" +
+        const int top = panes.topRow > panes.rows ? panes.topRow : panes.rows + 1;
+        const int left = panes.leftColumn > panes.columns ? panes.leftColumn : panes.columns + 1;
+        inside += " topLeftCell=\"" + cellAddress(top, left, false) + "\" activePane=\"" +
                   active + "\" state=\"frozen\"/><selection pane=\"" + active + "\"/>";
     }
     out += inside.empty() ? "/>" : ">" + inside + "</sheetView>";

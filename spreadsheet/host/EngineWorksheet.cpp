@@ -568,7 +568,8 @@ void EngineWorksheet::removeHyperlinks(const CellArea& area) {
 FrozenPanes EngineWorksheet::frozenPanes() const { return data().frozen; }
 
 void EngineWorksheet::setFrozenPanes(const FrozenPanes& panes) {
-    if (panes.rows < 0 || panes.columns < 0 || panes.rows >= kMaxRows || panes.columns >= kMaxColumns)
+    if (panes.rows < 0 || panes.columns < 0 || panes.rows >= kMaxRows || panes.columns >= kMaxColumns ||
+        panes.topRow < 0 || panes.leftColumn < 0 || panes.topRow > kMaxRows || panes.leftColumn > kMaxColumns)
         throw HostError("The panes cannot be frozen there.");
     SheetData& s = data();
     if (s.frozen == panes) return;

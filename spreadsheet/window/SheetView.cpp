@@ -34,8 +34,50 @@ constexpr long long kMaxCopiedCells = 1'000'000;
 
 SheetView::SheetView(SheetModel* model, CellEditor* editor, QWidget* parent)
     : QTableView(parent), m_model(model), m_editor(editor) {
-    setModel(model);
-    setItemDelegate(new CellDelegate(model, this));
+    setUp();
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_startPending = true;
+        applySheetLayout();
+    });
+}
+
+// A frozen pane: a view of the same cells and selection inside the scrolling view, without scroll
+// bars or a frame, that passes the keyboard on to it.
+SheetView::SheetView(SheetModel* model, CellEditor* editor, SheetView* main, Pane pane)
+    : QTableView(main), m_model(model), m_editor(editor), m_main(main), m_pane(pane) {
+    setUp();
+    setSelectionModel(main->selectionModel());
+    setFocusProxy(main);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCornerButtonEnabled(pane == Pane::Corner);
+    horizontalHeader()->setVisible(pane == Pane::Corner);
+    verticalHeader()->setVisible(pane == Pane::Corner);
+    // The panes scroll with the scrolling view: the top pane across, the left pane down.
+    // A pane scrolled by itself (to show its current cell) scrolls the view, except while it only
+    // takes over the view's range.
+    auto follow = [this](QScrollBar* mains, QScrollBar* own) {
+        connect(mains, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+        connect(own, &QScrollBar::valueChanged, mains, [this, mains](int value) {
+            if (!m_placingPanes) mains->setValue(value);
+        });
+    };
+    if (pane == Pane::Top) follow(main->horizontalScrollBar(), horizontalScrollBar());
+    else if (pane == Pane::Left) follow(main->verticalScrollBar(), verticalScrollBar());
+    // A width dragged in the corner's column headers is the scrolling view's too.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, main, [main](int column, int, int size) {
+        if (main->columnWidth(column) != size) main->setColumnWidth(column, size);
+    });
+    auto* own = qobject_cast<CellDelegate*>(itemDelegate());
+    auto* mains = qobject_cast<CellDelegate*>(main->itemDelegate());
+    if (own && mains) connect(own, &CellDelegate::arrayEntered, mains, &CellDelegate::arrayEntered);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySheetLayout(); });
+}
+
+void SheetView::setUp() {
+    setModel(m_model);
+    setItemDelegate(new CellDelegate(m_model, this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -53,14 +95,22 @@ SheetView::SheetView(SheetModel* model, CellEditor* editor, QWidget* parent)
     horizontalHeader()->setHighlightSections(true);
 
     // The table is only as wide as the data plus a margin; reaching its right end extends it.
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == horizontalScrollBar()->maximum() && m_model->sheet()) m_model->growColumns(SheetModel::kColumnMargin);
-    });
+    if (!m_main)
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (value == horizontalScrollBar()->maximum() && m_model->sheet())
+                m_model->growColumns(SheetModel::kColumnMargin);
+        });
     connect(m_model, &QAbstractItemModel::columnsInserted, this,
             [this](const QModelIndex&, int first, int last) { applyColumnWidths(first + 1, last + 1); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applySheetLayout(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { applyRows(first + 1, last + 1); });
+    // Widths dragged in the scrolling view's headers reach the panes.
+    if (!m_main)
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            for (SheetView* pane : m_panes)
+                if (pane && pane->columnWidth(column) != size) pane->setColumnWidth(column, size);
+            if (m_frozen.any()) updateGeometries();
+        });
 }
 
 int SheetView::columnPixels(double characters) {
@@ -121,6 +171,146 @@ void SheetView::applySheetLayout() {
         }
     } catch (const HostError&) {
     }
+    if (m_main) return;
+    for (SheetView* pane : m_panes)
+        if (pane) pane->applySheetLayout();
+    applyFrozenPanes();
+}
+
+void SheetView::applyFrozenPanes() {
+    if (m_main) return;
+    FrozenPanes panes;
+    try {
+        if (m_model->sheet()) panes = m_model->sheet()->frozenPanes();
+    } catch (const HostError&) {
+    }
+    panes.rows = std::min(panes.rows, m_model->rowCount());
+    panes.columns = std::min(panes.columns, m_model->columnCount());
+    const bool changed = panes != m_frozen;
+    m_frozen = panes;
+    if (changed) {
+        if (panes.any() && !m_panes[0]) {
+            m_panes = {new SheetView(m_model, m_editor, this, Pane::Corner),
+                       new SheetView(m_model, m_editor, this, Pane::Top),
+                       new SheetView(m_model, m_editor, this, Pane::Left)};
+            for (SheetView* pane : m_panes) pane->applySheetLayout();
+        }
+        if (!panes.any()) {
+            // Back to one view: the scroll bars reach the first row and column again.
+            for (SheetView* pane : m_panes)
+                if (pane) pane->hide();
+        }
+        updateGeometries();
+    }
+    // Unfreezing leaves the view where it is.
+    if ((changed && panes.any()) || m_startPending) scrollToStart();
+    m_startPending = false;
+}
+
+CellRef SheetView::startCell() const {
+    return {m_frozen.topRow > m_frozen.rows ? m_frozen.topRow : m_frozen.rows + 1,
+            m_frozen.leftColumn > m_frozen.columns ? m_frozen.leftColumn : m_frozen.columns + 1};
+}
+
+void SheetView::scrollToStart() {
+    updateGeometries();
+    // The scroll bars count sections (ScrollPerItem): the value is the first row or column shown.
+    const int row = startCell().row - 1, column = startCell().column - 1;
+    if (column + SheetModel::kColumnMargin > m_model->columnCount()) m_model->ensureCovers(row + 1, column + 1);
+    else if (row + SheetModel::kRowMargin > m_model->rowCount()) m_model->ensureCovers(row + 1, column + 1);
+    updateGeometries();
+    verticalScrollBar()->setValue(row);
+    horizontalScrollBar()->setValue(column);
+}
+
+SheetView* SheetView::paneFor(const QModelIndex& index) const {
+    if (m_main || !m_frozen.any() || !index.isValid()) return nullptr;
+    const bool top = index.row() < m_frozen.rows, left = index.column() < m_frozen.columns;
+    if (top && left) return m_panes[0];
+    if (top) return m_panes[1];
+    if (left) return m_panes[2];
+    return nullptr;
+}
+
+const QTableView* SheetView::viewShowing(const CellRef& cell) const {
+    const SheetView* pane = paneFor(m_model->index(cell.row - 1, cell.column - 1));
+    return pane ? pane : this;
+}
+
+bool SheetView::isEditing() const {
+    if (state() == EditingState) return true;
+    for (const SheetView* pane : m_panes)
+        if (pane && pane->state() == EditingState) return true;
+    return false;
+}
+
+bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A frozen cell is edited where it shows: in its pane, not under it.
+    if (SheetView* pane = paneFor(index)) return pane->edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+}
+
+void SheetView::updateGeometries() {
+    if (m_placingPanes) return;
+    QTableView::updateGeometries();
+    m_placingPanes = true;
+    limitScrolling();
+    if (!m_main && m_frozen.any()) placePanes();
+    m_placingPanes = false;
+}
+
+// The scrolling view gives up the room of the frozen rows and columns to the panes: its cells start
+// right of and below them, its column headers stay at the top and its row headers at the left.
+void SheetView::placePanes() {
+    const int headerWidth = verticalHeader()->isHidden() ? 0 : verticalHeader()->width();
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    auto frozenLength = [](const QHeaderView* header, int sections) {
+        if (sections <= 0) return 0;
+        if (sections >= header->count()) return header->length();
+        return header->sectionPosition(sections);
+    };
+    const int width = frozenLength(horizontalHeader(), m_frozen.columns);
+    const int height = frozenLength(verticalHeader(), m_frozen.rows);
+    setViewportMargins(headerWidth + width, headerHeight + height, 0, 0);
+    const QRect cells = viewport()->geometry();
+    horizontalHeader()->setGeometry(cells.left(), cells.top() - height - headerHeight, cells.width(), headerHeight);
+    verticalHeader()->setGeometry(cells.left() - width - headerWidth, cells.top(), headerWidth, cells.height());
+
+    auto [corner, top, left] = m_panes;
+    corner->verticalHeader()->setFixedWidth(headerWidth);
+    corner->horizontalHeader()->setFixedHeight(headerHeight);
+    corner->setGeometry(cells.left() - width - headerWidth, cells.top() - height - headerHeight, headerWidth + width,
+                        headerHeight + height);
+    top->setGeometry(cells.left(), cells.top() - height, cells.width(), height);
+    left->setGeometry(cells.left() - width, cells.top(), width, cells.height());
+    top->setVisible(height > 0);
+    left->setVisible(width > 0);
+    corner->show();
+    for (SheetView* pane : m_panes) {
+        pane->m_frozen = m_frozen;
+        pane->raise();
+        pane->updateGeometries();
+    }
+}
+
+// Scroll bars count sections. The scrolling part starts at the first unfrozen row and column; the
+// panes do not scroll where they are frozen.
+// A pane that scrolls along takes the view's range and place, so that the two never disagree.
+void SheetView::limitScrolling() {
+    if (m_main) {
+        auto follow = [](QScrollBar* bar, const QScrollBar* mains, bool fixed) {
+            bar->setRange(fixed ? 0 : mains->minimum(), fixed ? 0 : mains->maximum());
+            if (!fixed) bar->setValue(mains->value());
+        };
+        follow(verticalScrollBar(), m_main->verticalScrollBar(), m_pane != Pane::Left);
+        follow(horizontalScrollBar(), m_main->horizontalScrollBar(), m_pane != Pane::Top);
+        return;
+    }
+    if (!m_frozen.any()) return;
+    // The range was worked out for the room before the panes took theirs: as many sections more.
+    auto limit = [](QScrollBar* bar, int first) { bar->setRange(first, std::max(first, bar->maximum() + first)); };
+    limit(verticalScrollBar(), m_frozen.rows);
+    limit(horizontalScrollBar(), m_frozen.columns);
 }
 
 CellRef SheetView::currentCell() const {
@@ -130,6 +320,7 @@ CellRef SheetView::currentCell() const {
 }
 
 void SheetView::setCurrentCell(const CellRef& cell) {
+    if (m_main) return m_main->setCurrentCell(cell);
     m_model->ensureCovers(cell.row, cell.column);
     QModelIndex i = m_model->index(cell.row - 1, cell.column - 1);
     setCurrentIndex(i);
@@ -203,6 +394,7 @@ void SheetView::paste() {
 void SheetView::clearSelection() { m_editor->clear(m_model->sheet(), selectedArea()); }
 
 void SheetView::moveCurrent(int rows, int columns) {
+    if (m_main) return m_main->moveCurrent(rows, columns);
     CellRef c = currentCell();
     c.row = std::clamp(c.row + rows, 1, kMaxRows);
     c.column = std::clamp(c.column + columns, 1, kMaxColumns);
@@ -227,7 +419,9 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
         // Up and Down confirm the entry and move, as arrows do in a spreadsheet's entry mode.
         if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier)
             return moveCurrent(event->key() == Qt::Key_Down ? 1 : -1, 0);
-        event->ignore();
+        // A pane's entry keys stop here: the scrolling view around it would take them as its own.
+        if (m_main) event->accept();
+        else event->ignore();
         return;
     }
     if (event->matches(QKeySequence::Copy)) return copySelection();
@@ -252,6 +446,15 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
             } catch (const HostError&) {
             }
             return setCurrentCell(used ? CellRef{used->lastRow, used->lastColumn} : CellRef{1, 1});
+        }
+        break;
+    case Qt::Key_Home:
+        // Ctrl+Home goes to the first cell that scrolls, right of and below the frozen panes.
+        if (event->modifiers() == Qt::ControlModifier && m_frozen.any()) {
+            setCurrentCell({m_frozen.rows + 1, m_frozen.columns + 1});
+            verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+            horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+            return;
         }
         break;
     case Qt::Key_Down:
@@ -291,6 +494,16 @@ void SheetView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     paintRunOnAcrossGrid(painter, event->rect());
     paintShapes(painter);
+    paintDivider(painter);
+}
+
+// The line under the frozen rows and right of the frozen columns, drawn by the panes along their edges.
+void SheetView::paintDivider(QPainter& painter) {
+    if (!m_main) return;
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    const QRect r = viewport()->rect();
+    if (m_pane != Pane::Left && m_main->m_frozen.rows > 0) painter.drawLine(r.bottomLeft(), r.bottomRight());
+    if (m_pane != Pane::Top && m_main->m_frozen.columns > 0) painter.drawLine(r.topRight(), r.bottomRight());
 }
 
 // The table draws its grid lines after all cells, straight through text that runs on into the empty

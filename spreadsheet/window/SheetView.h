@@ -3,12 +3,19 @@
 // hidden rows and columns, custom row heights and merged cells from the worksheet, uniform row heights
 // elsewhere so a million rows scroll as fast as a hundred, text running on into empty cells without
 // grid lines through it, and the sheet's drawing objects and embedded charts painted on top.
+//
+// Frozen panes: the worksheet's frozen rows and columns are shown by up to three more views of the
+// same model and selection (the corner, the rows at the top, the columns at the left) laid over this
+// one, which keeps the part that scrolls and starts scrolling at the first unfrozen row and column.
+// The panes lay out the cells as this view does; keys, editing and the current cell go through it.
 #pragma once
 
 #include "core/CellArea.h"
+#include "core/SheetLayout.h"
 
 #include <QTableView>
 
+#include <array>
 #include <vector>
 
 class QPainter;
@@ -45,8 +52,20 @@ public:
     // The selection's bounding area (1-based), or the current cell.
     CellArea selectedArea() const;
 
-    // True while a cell's entry is open for typing.
-    bool isEditing() const { return state() == EditingState; }
+    // True while a cell's entry is open for typing (in the grid or in one of its frozen panes).
+    bool isEditing() const;
+
+    // The frozen rows and columns shown, as the worksheet had them at the last layout pass.
+    FrozenPanes frozenPanes() const { return m_frozen; }
+    // Reads the worksheet's frozen panes again and shows them; a change scrolls to where the sheet
+    // starts (the first unfrozen cell, or the one the file named).
+    void applyFrozenPanes();
+    // The first cell of the scrolling part as the sheet opens: A1, the first unfrozen cell, or the one
+    // the file named.
+    CellRef startCell() const;
+    // The view showing the frozen part a cell lies in (the corner, top or left pane), or this view for
+    // a cell of the scrolling part.
+    const QTableView* viewShowing(const CellRef& cell) const;
 
     // Where a cell's top-left corner lies in the viewport (scrolled, beyond the table's end too).
     QPointF cellCorner(const CellRef& cell) const;
@@ -58,12 +77,25 @@ public:
     void clearSelection();
 
 protected:
+    void updateGeometries() override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    enum class Pane { Scrolling, Corner, Top, Left };
+    static constexpr std::size_t kPaneCount = 3;
+
+    SheetView(SheetModel* model, CellEditor* editor, SheetView* main, Pane pane);
+    void setUp();
+    SheetView* paneFor(const QModelIndex& index) const;
+    void placePanes();
+    void limitScrolling();
+    void scrollToStart();
+    void paintDivider(QPainter& painter);
+
     void moveCurrent(int rows, int columns);
     void applyRows(int firstRow, int lastRow); // 1-based
     void paintRunOnAcrossGrid(QPainter& painter, const QRect& dirty);
@@ -71,6 +103,12 @@ private:
 
     SheetModel* m_model;
     CellEditor* m_editor;
+    SheetView* m_main = nullptr;     // the scrolling view, for a frozen pane
+    Pane m_pane = Pane::Scrolling;
+    std::array<SheetView*, kPaneCount> m_panes{}; // corner, top, left; made when panes are first frozen
+    FrozenPanes m_frozen;
+    bool m_placingPanes = false;
+    bool m_startPending = false;      // a new sheet: scroll to where it starts once laid out
 };
 
 } // namespace vello::window

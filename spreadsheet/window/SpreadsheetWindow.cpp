@@ -88,10 +88,14 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
     createActions();
     createMenus();
 
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateFormulaBar(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        updateFormulaBar();
+        updateFreezeAction();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        // A new selection model is not created on reset, but the current index is lost.
-        m_view->setCurrentCell({1, 1});
+        // A new selection model is not created on reset, but the current index is lost. The sheet
+        // starts at its first cell, or right of and below its frozen panes where the view has scrolled.
+        m_view->setCurrentCell(m_view->startCell());
     });
     connect(m_formulaBar, &FormulaBar::contentsEntered, this, [this](const QString& text) {
         CellRef c = m_view->currentCell();
@@ -192,6 +196,9 @@ void SpreadsheetWindow::createActions() {
     m_renameSheetAction = new QAction(tr("&Rename Sheet..."), this);
     connect(m_renameSheetAction, &QAction::triggered, this, &SpreadsheetWindow::renameSheet);
     m_sheetTabs->addActions({m_insertSheetAction, m_deleteSheetAction, m_renameSheetAction});
+
+    m_freezeAction = new QAction(tr("&Freeze Panes"), this);
+    connect(m_freezeAction, &QAction::triggered, this, &SpreadsheetWindow::toggleFrozenPanes);
 }
 
 void SpreadsheetWindow::createMenus() {
@@ -218,6 +225,10 @@ void SpreadsheetWindow::createMenus() {
     sheet->addAction(m_insertSheetAction);
     sheet->addAction(m_deleteSheetAction);
     sheet->addAction(m_renameSheetAction);
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(m_freezeAction);
+    connect(view, &QMenu::aboutToShow, this, &SpreadsheetWindow::updateFreezeAction);
 
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
 }
@@ -560,6 +571,7 @@ void SpreadsheetWindow::refresh() {
     if (worksheet) {
         if (worksheet != m_model->sheet()) {
             m_model->setSheet(worksheet);
+            updateFreezeAction();
             // A new workbook, an opened or imported one, or another sheet: typing goes into its grid
             // (the window's focus moves; the window itself is not raised).
             m_view->setFocus();
@@ -574,12 +586,42 @@ void SpreadsheetWindow::refresh() {
         m_pages->setCurrentWidget(m_view);
     } else {
         if (m_model->sheet()) m_model->setSheet(nullptr);
+        updateFreezeAction();
         m_shapes.clear();
         m_charts.clear();
         m_pages->setCurrentWidget(active ? static_cast<QWidget*>(m_chartPage) : m_emptyPage);
     }
     m_formulaBar->setEnabled(worksheet != nullptr);
     updateFormulaBar();
+}
+
+void SpreadsheetWindow::toggleFrozenPanes() {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return;
+    try {
+        if (sheet->frozenPanes().any()) {
+            sheet->setFrozenPanes({});
+        } else {
+            const CellRef c = m_view->currentCell();
+            if (c.row > 1 || c.column > 1) sheet->setFrozenPanes({c.row - 1, c.column - 1});
+        }
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    m_view->applyFrozenPanes();
+    updateFreezeAction();
+    m_view->setFocus();
+}
+
+// The command says what it will do; at A1 there is nothing above or left of the cell to freeze.
+void SpreadsheetWindow::updateFreezeAction() {
+    bool frozen = false;
+    try {
+        frozen = m_model->sheet() && m_model->sheet()->frozenPanes().any();
+    } catch (const HostError&) {
+    }
+    m_freezeAction->setText(frozen ? tr("Un&freeze Panes") : tr("&Freeze Panes"));
+    m_freezeAction->setEnabled(m_model->sheet() && (frozen || m_view->currentCell() != CellRef{1, 1}));
 }
 
 void SpreadsheetWindow::refreshWindowMenu() {

@@ -58,6 +58,9 @@ public:
     FormulaBar* formulaBar() const { return m_formulaBar; }
     QTabBar* sheetTabs() const { return m_sheetTabs; }
     QMenu* windowMenu() const { return m_windowMenu; }
+    // View > Freeze Panes: freezes the rows above and the columns left of the current cell, or
+    // unfreezes the sheet's panes.
+    QAction* freezePanesAction() const { return m_freezeAction; }
     QUndoStack* undoStack() const { return m_undoStack; }
     ProgressReporter* progressReporter() const { return m_progress; }
 
@@ -68,6 +71,7 @@ public:
     void insertSheet();
     void deleteSheet();
     void renameSheet();
+    void toggleFrozenPanes();
 
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
@@ -99,6 +103,7 @@ private:
     void refreshWindowMenu();
     void refreshSheetTabs(const std::shared_ptr<Workbook>& workbook);
     void updateFormulaBar();
+    void updateFreezeAction();
     // Ctrl+Shift+Enter: the text as an array formula over the selection.
     void enterArray(const QString& text);
     // The Name Box: an address or a defined name goes there; another name is given to the selection.
@@ -146,6 +151,7 @@ private:
     QAction* m_insertSheetAction = nullptr;
     QAction* m_deleteSheetAction = nullptr;
     QAction* m_renameSheetAction = nullptr;
+    QAction* m_freezeAction = nullptr;
 
     std::vector<const Workbook*> m_openWorkbooks; // to notice a closed workbook
     std::vector<vello::Shape> m_shapes;                  // to notice added or changed shapes

@@ -5,6 +5,7 @@
 #include "FilesTestSupport.h"
 
 #include "app/batch/FileCommands.h"
+#include "core/HostError.h"
 #include "core/UserInterface.h"
 #include "spreadsheet/files/ZipArchive.h"
 #include "spreadsheet/files/ZipWriter.h"
@@ -75,6 +76,30 @@ TEST(FidelityCases, Date1904WorkbooksKeepTheirSystemAndShowTheirDates) {
     auto again = session.app().openWorkbook(dir.file("saved.xlsx"));
     EXPECT_TRUE(again->date1904());
     EXPECT_EQ(again->worksheet("Data")->value(3, 4).toDisplayText(), "2024-02-29");
+}
+
+// A frozen pane's top-left cell is where its scrolling part stood (openpyxl writes the first unfrozen
+// cell there). The pane elements below were written by hand from the file format's rules.
+TEST(FidelityCases, FrozenPanesKeepWhereTheScrollingPartStood) {
+    TempDir dir;
+    EngineSession session;
+    auto made = session.app().openWorkbook(corpus("openpyxl_features.xlsx"));
+    EXPECT_EQ(made->worksheet(1)->frozenPanes(), (FrozenPanes{1, 1}));
+
+    auto book = session.app().addWorkbook();
+    auto sheet = book->worksheet(1);
+    sheet->setFrozenPanes({2, 1, 40, 5});
+    book->saveAs(dir.file("scrolled.xlsx"));
+    EXPECT_TRUE(contains(part(dir.file("scrolled.xlsx"), "xl/worksheets/sheet1.xml"),
+                         R"(<pane xSplit="1" ySplit="2" topLeftCell="E40" activePane="bottomRight" state="frozen"/>)"));
+    auto again = session.app().openWorkbook(dir.file("scrolled.xlsx"));
+    EXPECT_EQ(again->worksheet(1)->frozenPanes(), (FrozenPanes{2, 1, 40, 5}));
+    // Panes frozen anew start right below the frozen rows.
+    again->worksheet(1)->setFrozenPanes({3, 0});
+    again->saveAs(dir.file("refrozen.xlsx"));
+    EXPECT_TRUE(contains(part(dir.file("refrozen.xlsx"), "xl/worksheets/sheet1.xml"),
+                         R"(<pane ySplit="3" topLeftCell="A4" activePane="bottomLeft" state="frozen"/>)"));
+    EXPECT_THROW(sheet->setFrozenPanes({1, 1, kMaxRows + 1, 0}), HostError);
 }
 
 TEST(FidelityCases, ChartSheetsAloneOpenAndSaveAsTheyWere) {

@@ -80,12 +80,17 @@ void writeLayoutOds(const std::string& path) {
     auto item = [](const std::string& name, const std::string& value) {
         return R"(<config:config-item config:name=")" + name + R"(" config:type="int">)" + value + "</config:config-item>";
     };
-    auto entry = [&](const std::string& sheet, int horizontalMode, int columns, int verticalMode, int rows) {
+    // The first column and row shown right of and below the split, 0-based, when given (not -1).
+    auto entry = [&](const std::string& sheet, int horizontalMode, int columns, int verticalMode, int rows,
+                     int right = -1, int bottom = -1) {
         return R"(<config:config-item-map-entry config:name=")" + sheet + R"(">)" +
                item("HorizontalSplitMode", std::to_string(horizontalMode)) +
                item("VerticalSplitMode", std::to_string(verticalMode)) +
                item("HorizontalSplitPosition", std::to_string(columns)) +
-               item("VerticalSplitPosition", std::to_string(rows)) + "</config:config-item-map-entry>";
+               item("VerticalSplitPosition", std::to_string(rows)) +
+               (right >= 0 ? item("PositionRight", std::to_string(right)) : std::string()) +
+               (bottom >= 0 ? item("PositionBottom", std::to_string(bottom)) : std::string()) +
+               "</config:config-item-map-entry>";
     };
     const std::string settings =
         R"(<?xml version="1.0" encoding="UTF-8"?><office:document-settings )"
@@ -94,7 +99,7 @@ void writeLayoutOds(const std::string& path) {
         R"(<config:config-item-set config:name="ooo:view-settings"><config:config-item-map-indexed config:name="Views">)"
         R"(<config:config-item-map-entry><config:config-item config:name="ActiveTable" config:type="string">My.data)"
         R"(</config:config-item><config:config-item-map-named config:name="Tables">)" +
-        entry("Data", 2, 2, 2, 1) + entry("My.data", 0, 0, 2, 3) + entry("Split", 1, 2, 1, 4) +
+        entry("Data", 2, 2, 2, 1, 2, 1) + entry("My.data", 0, 0, 2, 3, 0, 30) + entry("Split", 1, 2, 1, 4) +
         R"(</config:config-item-map-named></config:config-item-map-entry>)"
         // A second view of the same file is not the one the file opens with.
         R"(<config:config-item-map-entry><config:config-item config:name="ActiveTable" config:type="string">Split)"
@@ -115,9 +120,10 @@ TEST(OdsLayout, FrozenPanesPrintTitlesAndTheActiveSheetOfAHandWrittenOds) {
     EngineSession session;
     LoadReport report;
     auto book = session.load(dir.file("layout.ods"), &report);
-    // Split mode 2 freezes: the horizontal split counts columns, the vertical one rows.
+    // Split mode 2 freezes: the horizontal split counts columns, the vertical one rows. The bottom part
+    // of My.data was scrolled to its 31st row.
     EXPECT_EQ(book->worksheet("Data")->frozenPanes(), (FrozenPanes{1, 2}));
-    EXPECT_EQ(book->worksheet("My.data")->frozenPanes(), (FrozenPanes{3, 0}));
+    EXPECT_EQ(book->worksheet("My.data")->frozenPanes(), (FrozenPanes{3, 0, 31, 0}));
     EXPECT_FALSE(book->worksheet("Split")->frozenPanes().any()); // a split the user drags is no freeze
     EXPECT_EQ(report.activeSheet, 2);
 

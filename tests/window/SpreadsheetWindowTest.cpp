@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -71,6 +72,8 @@ private slots:
     void textRunsOnWithoutGridLines_data();
     void textRunsOnWithoutGridLines();
     void largeSheetsScrollToTheLastRow();
+    void frozenPanesStayWhileTheRestScrolls();
+    void freezePanesAtTheCurrentCell();
 
 private:
     Worksheet& sheet() { return *std::dynamic_pointer_cast<Worksheet>(m_app->activeSheet()); }
@@ -867,6 +870,117 @@ void SpreadsheetWindowTest::largeSheetsScrollToTheLastRow() {
     select(kMaxRows, 1);
     type("=A500000+1");
     QCOMPARE(shown(kMaxRows, 1), QStringLiteral("2"));
+}
+
+// Rows 1-2 and column A frozen, the file's view scrolled to E40: the panes show the frozen cells in
+// place while keys move and scroll across the edge, and frozen cells are edited where they show.
+void SpreadsheetWindowTest::frozenPanesStayWhileTheRestScrolls() {
+    Worksheet& ws = sheet();
+    for (int r = 1; r <= 300; ++r) ws.setValue(r, 1, CellValue::number(r));
+    ws.setFrozenPanes({2, 1, 40, 5});
+    m_window->sheetModel()->setSheet(sheetHandle()); // as a sheet opened from a file is shown
+    QCoreApplication::processEvents();
+    QCOMPARE(view()->frozenPanes(), (FrozenPanes{2, 1, 40, 5}));
+    auto* vertical = view()->verticalScrollBar();
+    auto* horizontal = view()->horizontalScrollBar();
+    QCOMPARE(vertical->value(), 39); // row 40 first below the frozen rows
+    QCOMPARE(horizontal->value(), 4); // column E first right of column A
+
+    // Each frozen part shows in its own pane, with its first cell at the pane's top left.
+    auto* model = m_window->sheetModel();
+    const QTableView* corner = view()->viewShowing({1, 1});
+    const QTableView* top = view()->viewShowing({2, 7});
+    const QTableView* left = view()->viewShowing({50, 1});
+    QCOMPARE(view()->viewShowing({3, 2}), static_cast<const QTableView*>(view()));
+    QVERIFY(corner != view() && top != view() && left != view() && corner != top && top != left);
+    for (const QTableView* pane : {corner, top, left}) QVERIFY(pane->isVisible());
+    QCOMPARE(corner->visualRect(model->index(0, 0)).topLeft(), QPoint(0, 0));
+    QCOMPARE(top->rowAt(0), 0);
+    QCOMPARE(top->columnAt(0), 4);
+    QCOMPARE(left->rowAt(0), 39);
+    QCOMPARE(left->columnAt(0), 0);
+    // The panes sit over the scrolling view's cells: the top pane right above them, the left one beside.
+    const QPoint cells = view()->viewport()->mapTo(view(), QPoint(0, 0));
+    QCOMPARE(top->geometry().bottom() + 1, cells.y());
+    QCOMPARE(left->geometry().right() + 1, cells.x());
+    QCOMPARE(top->height(), 2 * window::SheetView::kRowHeight);
+
+    // Ctrl+Home goes to the first unfrozen cell and scrolls back to it.
+    view()->setFocus();
+    press(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view()->currentCell(), (CellRef{3, 2}));
+    QCOMPARE(vertical->value(), 2);
+    QCOMPARE(horizontal->value(), 1);
+    // Page Down scrolls the rest; the frozen rows stay, and the left pane follows the scrolling.
+    press(Qt::Key_PageDown);
+    press(Qt::Key_PageDown);
+    QVERIFY(view()->currentCell().row > 10);
+    QVERIFY(vertical->value() > 5);
+    QCOMPARE(top->rowAt(0), 0);
+    QCOMPARE(left->rowAt(0), view()->rowAt(0));
+    // Arrows and Shift+arrows cross the edge into the frozen cells without scrolling them away.
+    press(Qt::Key_Home, Qt::ControlModifier);
+    press(Qt::Key_Up);
+    QCOMPARE(view()->currentCell(), (CellRef{2, 2}));
+    press(Qt::Key_Left);
+    QCOMPARE(view()->currentCell(), (CellRef{2, 1}));
+    QCOMPARE(vertical->value(), 2);
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(view()->selectedArea(), (CellArea{2, 1, 3, 2}));
+
+    // Typing into a frozen cell opens its entry in the pane that shows it.
+    select(1, 1);
+    typeKeys(QStringLiteral("x"));
+    QVERIFY(view()->isEditing());
+    QVERIFY(corner->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_Return);
+    QCOMPARE(ws.value(1, 1), CellValue::text("x"));
+    QCOMPARE(view()->currentCell(), (CellRef{2, 1}));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()));
+    // F2 in the top pane, and Down confirms and moves on into the scrolling part.
+    select(2, 3);
+    press(Qt::Key_F2);
+    typeKeys(QStringLiteral("7"));
+    press(Qt::Key_Down);
+    QCOMPARE(ws.value(2, 3), CellValue::number(7));
+    QCOMPARE(view()->currentCell(), (CellRef{3, 3}));
+    QVERIFY(!view()->isEditing());
+
+    // The frozen rows' grid line is drawn over by the divider, in the window's text colour.
+    const QImage image = top->viewport()->grab().toImage();
+    QCOMPARE(QColor(image.pixel(10, image.height() - 1)), top->palette().color(QPalette::WindowText));
+}
+
+void SpreadsheetWindowTest::freezePanesAtTheCurrentCell() {
+    QAction* freeze = m_window->freezePanesAction();
+    select(1, 1);
+    freeze->trigger(); // nothing above or left of A1
+    QVERIFY(!sheet().frozenPanes().any());
+    select(4, 3);
+    freeze->trigger();
+    QCOMPARE(sheet().frozenPanes(), (FrozenPanes{3, 2}));
+    QCOMPARE(view()->frozenPanes(), (FrozenPanes{3, 2}));
+    QCOMPARE(view()->verticalScrollBar()->value(), 3);
+    QCOMPARE(freeze->text(), QStringLiteral("Un&freeze Panes"));
+    QVERIFY(view()->viewShowing({1, 1}) != view());
+    freeze->trigger();
+    QVERIFY(!sheet().frozenPanes().any());
+    QCOMPARE(view()->viewShowing({1, 1}), static_cast<const QTableView*>(view()));
+    QCOMPARE(view()->verticalScrollBar()->minimum(), 0);
+    QCOMPARE(freeze->text(), QStringLiteral("&Freeze Panes"));
+
+    // Saved with the workbook and shown again when it is opened.
+    select(2, 2);
+    freeze->trigger();
+    const QString path = m_dir.filePath(QStringLiteral("frozen.xlsx"));
+    m_app->activeWorkbook()->saveAs(path.toStdString());
+    m_app->setDisplayAlerts(false);
+    m_app->activeWorkbook()->close(false);
+    m_app->openWorkbook(path.toStdString());
+    QCoreApplication::processEvents();
+    QCOMPARE(sheet().frozenPanes(), (FrozenPanes{1, 1}));
+    QCOMPARE(view()->frozenPanes(), (FrozenPanes{1, 1}));
 }
 
 QTEST_MAIN(SpreadsheetWindowTest)
