@@ -489,9 +489,7 @@ LineFormat EngineWorksheet::rowFormat(int row) const { return data().rows.at(row
 
 void EngineWorksheet::setRowFormat(int firstRow, int lastRow, const LineFormat& format) {
     checkLines(firstRow, lastRow, kMaxRows, format, true);
-    bool hiddenChanges = format.hidden;
-    for (const LineRun& run : data().rows.runs())
-        if (run.first <= lastRow && firstRow <= run.last && run.format.hidden) hiddenChanges = true;
+    const bool hiddenChanges = format.hidden || data().rows.anyHidden(firstRow, lastRow);
     writable().rows.set(firstRow, lastRow, format);
     if (hiddenChanges) book().rowsHiddenOrShown(writable(), firstRow, lastRow);
     notify(CellArea::wholeRows(firstRow, lastRow));

@@ -12,6 +12,14 @@ LineFormat LineRuns::at(int index) const {
     return index <= it->second.last ? it->second.format : LineFormat{};
 }
 
+bool LineRuns::anyHidden(int first, int last) const {
+    auto it = m_runs.upper_bound(first);
+    if (it != m_runs.begin()) --it;
+    for (; it != m_runs.end() && it->first <= last; ++it)
+        if (it->second.last >= first && it->second.format.hidden) return true;
+    return false;
+}
+
 void LineRuns::set(int first, int last, const LineFormat& format) {
     if (first > last) return;
     // Cut the runs that overlap [first, last], keeping their parts outside it.

@@ -12,6 +12,8 @@ namespace vello::engine {
 class LineRuns {
 public:
     LineFormat at(int index) const;
+    // Whether any of first..last is hidden.
+    bool anyHidden(int first, int last) const;
     void set(int first, int last, const LineFormat& format);
     // The runs whose format is not the default, in order.
     std::vector<LineRun> runs() const;

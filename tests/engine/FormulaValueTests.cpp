@@ -175,6 +175,9 @@ TEST_F(FormulaValues, SubtotalLeavesOutHiddenRowsWhenAsked) {
     sheet->setRowFormat(2, 2, LineFormat{});
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(sheet->value(static_cast<int>(i) + 1, 8), num(cases[i].shown)) << cases[i].formula;
+    // Every row shown by one call over a range whose hidden row lies inside it.
+    sheet->setRowFormat(1, 5, LineFormat{});
+    EXPECT_EQ(sheet->value(1, 8), num(15));
 }
 
 } // namespace
