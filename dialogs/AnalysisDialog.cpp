@@ -10,11 +10,14 @@
 #include "dialogs/MessageBoxes.h"
 #include "dialogs/ToolbarImages.h"
 #include "dialogs/WaitWindow.h"
+#include "dialogs/WindowUnits.h"
 #include "workbooks/ExcelInterface.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QToolBar>
@@ -61,6 +64,20 @@ QPushButton* AnalysisDialog::createOkButton() {
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
     return cmdOk;
+}
+
+QPushButton* AnalysisDialog::addOkRow(QGridLayout* layout, int row, int columns) {
+    layout->addWidget(createOkButton(), row, 0, 1, columns, Qt::AlignHCenter);
+    cmdOk->setFixedWidth(FormPixels(57, this));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return cmdOk;
+}
+
+void AnalysisDialog::fillDropDowns(const QStringList& names, std::initializer_list<QComboBox*> lists) {
+    for (QComboBox* list : lists) {
+        list->addItems(names);
+        list->setCurrentIndex(-1);
+    }
 }
 
 Application* AnalysisDialog::hostApplication() { return ExcelApp ? &*ExcelApp : nullptr; }

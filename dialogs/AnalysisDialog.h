@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
+class QGridLayout;
 class QPushButton;
 class QToolBar;
 
@@ -85,6 +87,11 @@ protected:
     std::optional<Variable> variableAt(int row) const;
 
     QPushButton* createOkButton();
+    // The Ok button (createOkButton) centred in `row` across `columns` columns of `layout`, as wide as the
+    // form has it; the layout then keeps the dialog at its natural size.
+    QPushButton* addOkRow(QGridLayout* layout, int row, int columns);
+    // Fills each drop-down with every variable name, none selected.
+    static void fillDropDowns(const QStringList& names, std::initializer_list<QComboBox*> lists);
 
     std::shared_ptr<Workbook> DataBook;
     std::vector<Variable> SheetVariables;

@@ -38,17 +38,12 @@ frmFuzzySDT::frmFuzzySDT(QWidget* parent) : AnalysisDialog(HelpTopic::FuzzySdt, 
     layout->addWidget(cmbS, 1, 0);
     layout->addWidget(cmbR, 1, 1);
     layout->setRowMinimumHeight(2, FormPixels(8, this));
-    layout->addWidget(createOkButton(), 3, 0, 1, 2, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(FormPixels(57, this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    addOkRow(layout, 3, 2);
     connect(cmdOk, &QPushButton::clicked, this, &frmFuzzySDT::cmdOk_Click);
 }
 
 void frmFuzzySDT::fillVariableLists(const QStringList& names) {
-    for (QComboBox* list : {cmbS, cmbR}) {
-        list->addItems(names);
-        list->setCurrentIndex(-1);
-    }
+    fillDropDowns(names, {cmbS, cmbR});
 }
 
 QStringList frmFuzzySDT::memoryLines() const { return {cmbS->currentText(), cmbR->currentText()}; }

@@ -114,10 +114,7 @@ frmLens::frmLens(QWidget* parent) : AnalysisDialog(HelpTopic::LensModel, QString
 }
 
 void frmLens::fillVariableLists(const QStringList& names) {
-    for (QComboBox* list : {cmbCriterion, cmbJudgeId}) {
-        list->addItems(names);
-        list->setCurrentIndex(-1);
-    }
+    fillDropDowns(names, {cmbCriterion, cmbJudgeId});
     lstJudgment->addItems(names);
     lstCues->addItems(names);
 }

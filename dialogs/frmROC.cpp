@@ -44,9 +44,7 @@ frmROC::frmROC(QWidget* parent) : AnalysisDialog(HelpTopic::Roc, QStringLiteral(
     layout->addWidget(optHigher, 5, 1, 1, 3);
     layout->addWidget(optLower, 6, 1, 1, 3);
     layout->setRowMinimumHeight(7, FormPixels(8, this));
-    layout->addWidget(createOkButton(), 8, 0, 1, 4, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(FormPixels(57, this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    addOkRow(layout, 8, 4);
     connect(cmdOk, &QPushButton::clicked, this, &frmROC::cmdOk_Click);
 
     setTabOrder(cmbCriterion, txtCriterionLevel);
@@ -57,10 +55,7 @@ frmROC::frmROC(QWidget* parent) : AnalysisDialog(HelpTopic::Roc, QStringLiteral(
 }
 
 void frmROC::fillVariableLists(const QStringList& names) {
-    for (QComboBox* list : {cmbCriterion, cmbRating}) {
-        list->addItems(names);
-        list->setCurrentIndex(-1);
-    }
+    fillDropDowns(names, {cmbCriterion, cmbRating});
 }
 
 QStringList frmROC::memoryLines() const {

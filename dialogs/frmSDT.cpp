@@ -37,9 +37,7 @@ frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(HelpTopic::Sdt, QStringLiteral(
     layout->addWidget(cmbOperator, 4, 2);
     layout->addWidget(txtValue, 4, 3);
     layout->setRowMinimumHeight(5, FormPixels(8, this));
-    layout->addWidget(createOkButton(), 6, 0, 1, 4, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(FormPixels(57, this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    addOkRow(layout, 6, 4);
     connect(cmdOk, &QPushButton::clicked, this, &frmSDT::cmdOk_Click);
 
     // Reading order: the criterion sentence, then the judgment sentence, then Ok.
@@ -57,10 +55,7 @@ void frmSDT::prepareControls() {
 }
 
 void frmSDT::fillVariableLists(const QStringList& names) {
-    for (QComboBox* list : {cmbCriterion, cmbJudgment}) {
-        list->addItems(names);
-        list->setCurrentIndex(-1);
-    }
+    fillDropDowns(names, {cmbCriterion, cmbJudgment});
 }
 
 QStringList frmSDT::memoryLines() const {

@@ -39,17 +39,12 @@ frmSkillScore::frmSkillScore(QWidget* parent)
     layout->addWidget(cmbJudgment, 1, 0);
     layout->addWidget(cmbCriterion, 1, 1);
     layout->setRowMinimumHeight(2, FormPixels(8, this));
-    layout->addWidget(createOkButton(), 3, 0, 1, 2, Qt::AlignHCenter);
-    cmdOk->setFixedWidth(FormPixels(57, this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    addOkRow(layout, 3, 2);
     connect(cmdOk, &QPushButton::clicked, this, &frmSkillScore::cmdOk_Click);
 }
 
 void frmSkillScore::fillVariableLists(const QStringList& names) {
-    for (QComboBox* list : {cmbJudgment, cmbCriterion}) {
-        list->addItems(names);
-        list->setCurrentIndex(-1);
-    }
+    fillDropDowns(names, {cmbJudgment, cmbCriterion});
 }
 
 QStringList frmSkillScore::memoryLines() const { return {cmbJudgment->currentText(), cmbCriterion->currentText()}; }

@@ -1,18 +1,14 @@
 // Decoding text files to UTF-8.
 #include "spreadsheet/files/TextDecoder.h"
 
+#include "core/Windows1252.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace vello::files {
 
 namespace {
-
-// Windows-1252's bytes 0x80 to 0x9F; the five it leaves unassigned keep their own number.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // ISO-8859-15 differs from ISO-8859-1 in eight places (the euro sign among them).
 char32_t iso885915(unsigned char b) {
@@ -152,9 +148,8 @@ std::optional<std::string> TextDecoder::decode(std::string_view b, const std::st
             for (char c : b) appendUtf8(out, iso885915(static_cast<unsigned char>(c)));
         } else {
             for (char c : b) {
-                auto u = static_cast<unsigned char>(c);
-                if (u < 0x80) out += c;
-                else appendUtf8(out, u < 0xA0 ? kWindows1252High[u - 0x80] : u);
+                if (static_cast<unsigned char>(c) < 0x80) out += c;
+                else appendUtf8(out, fromWindows1252(static_cast<unsigned char>(c)));
             }
         }
         return out;

@@ -41,16 +41,26 @@ size_t displayLength(const Book& book, std::uint8_t kind, double n) {
 }
 } // namespace
 
-EngineWorkbook& EngineWorksheet::owner() const {
+// ---- what both kinds of sheet share ------------------------------------------------------------
+
+namespace {
+template <class Kind>
+constexpr const char* kSheetKind = std::is_same_v<Kind, ChartSheet> ? "chart sheet" : "worksheet";
+} // namespace
+
+template <class Kind>
+EngineWorkbook& EngineSheet<Kind>::owner() const {
     // Asked on every call, so without locking the weak pointer: whether the workbook still exists is
     // all that matters, and a reference would not keep it alive beyond the call anyway.
-    if (m_workbook.expired() || !m_owner->isOpen()) throw HostError("The workbook of this worksheet has been closed.");
+    if (m_workbook.expired() || !m_owner->isOpen())
+        throw HostError(std::string("The workbook of this ") + kSheetKind<Kind> + " has been closed.");
     return *m_owner;
 }
 
-SheetData& EngineWorksheet::data() const {
+template <class Kind>
+SheetData& EngineSheet<Kind>::data() const {
     SheetData* s = owner().book().sheetById(m_id);
-    if (!s) throw HostError("The worksheet has been deleted.");
+    if (!s) throw HostError(std::string("The ") + kSheetKind<Kind> + " has been deleted.");
     return *s;
 }
 
@@ -70,7 +80,6 @@ void EngineWorksheet::notify(const CellArea& area) {
     owner().application().userInterface().cellsChanged(*this, area);
 }
 
-std::string EngineWorksheet::name() const { return data().name(); }
 
 namespace {
 
@@ -154,32 +163,71 @@ void setSheetVisibility(EngineWorkbook& wb, int sheetId, SheetVisibility visibil
     wb.application().userInterface().workbooksChanged();
 }
 
-void EngineWorksheet::setName(const std::string& name) { renameSheet(owner(), m_id, name); }
-xl::SheetType EngineWorksheet::type() const {
-    data();
-    return xl::Worksheet;
+template <class Kind>
+std::string EngineSheet<Kind>::name() const {
+    return data().name();
 }
-bool EngineWorksheet::visible() const { return data().visible(); }
-SheetVisibility EngineWorksheet::visibility() const { return data().visibility; }
-void EngineWorksheet::setVisibility(SheetVisibility visibility) { setSheetVisibility(owner(), m_id, visibility); }
-Color EngineWorksheet::tabColor() const { return data().tabColor; }
-void EngineWorksheet::setTabColor(const Color& color) {
+template <class Kind>
+void EngineSheet<Kind>::setName(const std::string& name) {
+    renameSheet(owner(), m_id, name);
+}
+template <class Kind>
+bool EngineSheet<Kind>::visible() const {
+    return data().visible();
+}
+template <class Kind>
+SheetVisibility EngineSheet<Kind>::visibility() const {
+    return data().visibility;
+}
+template <class Kind>
+void EngineSheet<Kind>::setVisibility(SheetVisibility visibility) {
+    setSheetVisibility(owner(), m_id, visibility);
+}
+template <class Kind>
+Color EngineSheet<Kind>::tabColor() const {
+    return data().tabColor;
+}
+template <class Kind>
+void EngineSheet<Kind>::setTabColor(const Color& color) {
     SheetData& s = data();
     if (s.tabColor == color) return;
     s.tabColor = color;
     owner().touch();
     owner().application().userInterface().workbooksChanged();
 }
-std::shared_ptr<const KeptContent> EngineWorksheet::keptContent() const { return data().kept; }
-void EngineWorksheet::setKeptContent(std::shared_ptr<const KeptContent> content) { data().kept = std::move(content); }
-void EngineWorksheet::activate() {
+template <class Kind>
+std::shared_ptr<const KeptContent> EngineSheet<Kind>::keptContent() const {
+    return data().kept;
+}
+template <class Kind>
+void EngineSheet<Kind>::setKeptContent(std::shared_ptr<const KeptContent> content) {
+    data().kept = std::move(content);
+}
+template <class Kind>
+void EngineSheet<Kind>::activate() {
     data();
     EngineWorkbook& wb = owner();
     wb.activateSheet(m_id);
     wb.activate();
 }
-void EngineWorksheet::remove() { removeSheet(owner(), m_id); }
-std::shared_ptr<Workbook> EngineWorksheet::workbook() const { return m_workbook.lock(); }
+template <class Kind>
+void EngineSheet<Kind>::remove() {
+    removeSheet(owner(), m_id);
+}
+template <class Kind>
+std::shared_ptr<Workbook> EngineSheet<Kind>::workbook() const {
+    return m_workbook.lock();
+}
+
+template class EngineSheet<Worksheet>;
+template class EngineSheet<ChartSheet>;
+
+// ---- worksheets ---------------------------------------------------------------------------------
+
+xl::SheetType EngineWorksheet::type() const {
+    data();
+    return xl::Worksheet;
+}
 
 void EngineWorksheet::protect() { data().isProtected = true; }
 void EngineWorksheet::unprotect() { data().isProtected = false; }
@@ -635,44 +683,10 @@ void EngineWorksheet::setChartObject(int index, const Chart& chart) {
 
 // ---- chart sheets ------------------------------------------------------------------------------
 
-EngineWorkbook& EngineChartSheet::owner() const {
-    auto wb = m_workbook.lock();
-    if (!wb || !wb->isOpen()) throw HostError("The workbook of this chart sheet has been closed.");
-    return *wb;
-}
-std::string EngineChartSheet::name() const {
-    SheetData* s = owner().book().sheetById(m_id);
-    if (!s) throw HostError("The chart sheet has been deleted.");
-    return s->name();
-}
-void EngineChartSheet::setName(const std::string& name) { renameSheet(owner(), m_id, name); }
 xl::SheetType EngineChartSheet::type() const { return xl::Chart; }
-SheetData& EngineChartSheet::data() const {
-    SheetData* s = owner().book().sheetById(m_id);
-    if (!s) throw HostError("The chart sheet has been deleted.");
-    return *s;
-}
 bool EngineChartSheet::visible() const {
     SheetData* s = owner().book().sheetById(m_id);
     return s && s->visible();
 }
-SheetVisibility EngineChartSheet::visibility() const { return data().visibility; }
-void EngineChartSheet::setVisibility(SheetVisibility visibility) { setSheetVisibility(owner(), m_id, visibility); }
-Color EngineChartSheet::tabColor() const { return data().tabColor; }
-void EngineChartSheet::setTabColor(const Color& color) {
-    SheetData& s = data();
-    if (s.tabColor == color) return;
-    s.tabColor = color;
-    owner().touch();
-}
-std::shared_ptr<const KeptContent> EngineChartSheet::keptContent() const { return data().kept; }
-void EngineChartSheet::setKeptContent(std::shared_ptr<const KeptContent> content) { data().kept = std::move(content); }
-void EngineChartSheet::activate() {
-    EngineWorkbook& wb = owner();
-    wb.activateSheet(m_id);
-    wb.activate();
-}
-void EngineChartSheet::remove() { removeSheet(owner(), m_id); }
-std::shared_ptr<Workbook> EngineChartSheet::workbook() const { return m_workbook.lock(); }
 
 } // namespace vello::engine

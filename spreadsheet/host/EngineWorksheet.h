@@ -12,14 +12,13 @@ class EngineWorkbook;
 class SheetData;
 class Book;
 
-class EngineWorksheet final : public Worksheet {
+// What worksheets and chart sheets share: the handle and the calls of every Sheet. `Kind` is Worksheet
+// or ChartSheet.
+template <class Kind>
+class EngineSheet : public Kind {
 public:
-    EngineWorksheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId)
-        : m_workbook(std::move(workbook)), m_owner(m_workbook.lock().get()), m_id(sheetId) {}
-
     std::string name() const override;
     void setName(const std::string& name) override;
-    xl::SheetType type() const override;
     bool visible() const override;
     SheetVisibility visibility() const override;
     void setVisibility(SheetVisibility visibility) override;
@@ -30,6 +29,28 @@ public:
     std::shared_ptr<Workbook> workbook() const override;
     std::shared_ptr<const KeptContent> keptContent() const override;
     void setKeptContent(std::shared_ptr<const KeptContent> content) override;
+
+    int sheetId() const { return m_id; }
+
+protected:
+    EngineSheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId)
+        : m_workbook(std::move(workbook)), m_owner(m_workbook.lock().get()), m_id(sheetId) {}
+    EngineWorkbook& owner() const;
+    SheetData& data() const;
+
+    std::weak_ptr<EngineWorkbook> m_workbook;
+    EngineWorkbook* m_owner; // valid while m_workbook has not expired
+    int m_id;
+};
+
+extern template class EngineSheet<Worksheet>;
+extern template class EngineSheet<ChartSheet>;
+
+class EngineWorksheet final : public EngineSheet<Worksheet> {
+public:
+    EngineWorksheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId) : EngineSheet(std::move(workbook), sheetId) {}
+
+    xl::SheetType type() const override;
 
     void protect() override;
     void unprotect() override;
@@ -93,48 +114,19 @@ public:
     std::vector<Chart> chartObjects() const override;
     void setChartObject(int index, const Chart& chart) override;
 
-    int sheetId() const { return m_id; }
-
 private:
-    EngineWorkbook& owner() const;
-    SheetData& data() const;
     SheetData& writable() const; // also checks protection and marks the workbook changed
     Book& book() const;
     void notify(const CellArea& area);
     CellValue valueIn(const Book& book, const SheetData& sheet, int row, int column) const;
-
-    std::weak_ptr<EngineWorkbook> m_workbook;
-    EngineWorkbook* m_owner; // valid while m_workbook has not expired
-    int m_id;
 };
 
-class EngineChartSheet final : public ChartSheet {
+class EngineChartSheet final : public EngineSheet<ChartSheet> {
 public:
-    EngineChartSheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId) : m_workbook(std::move(workbook)), m_id(sheetId) {}
-    std::string name() const override;
-    void setName(const std::string& name) override;
+    EngineChartSheet(std::weak_ptr<EngineWorkbook> workbook, int sheetId) : EngineSheet(std::move(workbook), sheetId) {}
     xl::SheetType type() const override;
+    // False for a deleted chart sheet, where a worksheet's handle throws.
     bool visible() const override;
-    SheetVisibility visibility() const override;
-    void setVisibility(SheetVisibility visibility) override;
-    Color tabColor() const override;
-    void setTabColor(const Color& color) override;
-    void activate() override;
-    void remove() override;
-    std::shared_ptr<Workbook> workbook() const override;
-    std::shared_ptr<const KeptContent> keptContent() const override;
-    void setKeptContent(std::shared_ptr<const KeptContent> content) override;
-
-private:
-    EngineWorkbook& owner() const;
-    SheetData& data() const;
-    std::weak_ptr<EngineWorkbook> m_workbook;
-    int m_id;
 };
-
-// Shared by both handle kinds.
-void renameSheet(EngineWorkbook& workbook, int sheetId, const std::string& name);
-void removeSheet(EngineWorkbook& workbook, int sheetId);
-void setSheetVisibility(EngineWorkbook& workbook, int sheetId, SheetVisibility visibility);
 
 } // namespace vello::engine

@@ -74,15 +74,7 @@ void runDescr(Application&, const std::vector<RunArgument>& arguments) {
             args.refuse(std::string("Input range ") + (byRows ? "row " : "column ") + std::to_string(j) +
                         " contains no numeric data.");
 
-    std::shared_ptr<Worksheet> sheet;
-    CellRef anchor;
-    if (output) {
-        sheet = output->worksheetHandle();
-        anchor = {output->area().firstRow, output->area().firstColumn};
-    } else {
-        sheet = input->worksheet().workbook()->addWorksheet();
-    }
-    ReportWriter writer(sheet, anchor, kTitle);
+    ReportWriter writer = ReportWriter::forOutput(output, *input, kTitle);
     writer.requireRoom(15, 2 * groupCount);
     const auto& rowLabels = descriptiveStatisticLabels();
     for (int j = 1; j <= groupCount; ++j) {

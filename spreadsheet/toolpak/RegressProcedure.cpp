@@ -99,15 +99,7 @@ void runRegress(Application&, const std::vector<RunArgument>& arguments) {
 
     const LinearRegression fit = computeLinearRegression(y, x, constantIsZero);
 
-    std::shared_ptr<Worksheet> sheet;
-    CellRef anchor;
-    if (output) {
-        sheet = output->worksheetHandle();
-        anchor = {output->area().firstRow, output->area().firstColumn};
-    } else {
-        sheet = yRange->worksheet().workbook()->addWorksheet();
-    }
-    ReportWriter w(sheet, anchor, kTitle);
+    ReportWriter w = ReportWriter::forOutput(output, *yRange, kTitle);
     w.requireRoom(residuals ? 23LL + k + n : 17LL + k, 9);
 
     w.set(1, 1, textCell("SUMMARY OUTPUT"));

@@ -2,6 +2,7 @@
 #include "spreadsheet/toolpak/ReportWriter.h"
 
 #include "core/HostError.h"
+#include "core/Workbook.h"
 
 #include <algorithm>
 
@@ -13,6 +14,13 @@ constexpr long long kSliceRows = 65536;
 
 ReportWriter::ReportWriter(std::shared_ptr<Worksheet> sheet, CellRef anchor, std::string toolTitle)
     : m_sheet(std::move(sheet)), m_anchor(anchor), m_title(std::move(toolTitle)) {}
+
+ReportWriter ReportWriter::forOutput(const std::optional<Range>& output, const Range& input, std::string toolTitle) {
+    if (output)
+        return ReportWriter(output->worksheetHandle(), {output->area().firstRow, output->area().firstColumn},
+                            std::move(toolTitle));
+    return ReportWriter(input.worksheet().workbook()->addWorksheet(), CellRef{}, std::move(toolTitle));
+}
 
 void ReportWriter::requireRoom(long long rows, int columns) const {
     if (m_anchor.row - 1 + rows > kMaxRows || m_anchor.column - 1 + columns > kMaxColumns)

@@ -3,10 +3,12 @@
 // other's cells alone where its own are blank. Long blocks go out in slices to bound memory.
 #pragma once
 
+#include "core/Range.h"
 #include "core/Sheet.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vello::toolpak {
@@ -15,6 +17,9 @@ class ReportWriter {
 public:
     // `toolTitle` starts the message of the refusal when the report would not fit on the worksheet.
     ReportWriter(std::shared_ptr<Worksheet> sheet, CellRef anchor, std::string toolTitle);
+    // Where a procedure's report goes: at the output range's top-left cell, or, without one, at A1 of
+    // a new worksheet of the input's workbook.
+    static ReportWriter forOutput(const std::optional<Range>& output, const Range& input, std::string toolTitle);
 
     // Refuses (HostError) unless a report of `rows` x `columns` fits below and right of the anchor.
     void requireRoom(long long rows, int columns) const;

@@ -4,6 +4,7 @@
 #include "core/CellArea.h"
 #include "core/TextCase.h"
 #include "core/Utf8.h"
+#include "core/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,29 @@ TEST(Utf8, WritesReadsAndCountsEachSequenceLength) {
     EXPECT_EQ(firstCharacters(all, 0), "");
     // A byte that starts no sequence passes as the Latin-1 character of its number.
     EXPECT_EQ(decodeUtf8("a\xE9z"), U"a\u00E9z");
+}
+
+TEST(Windows1252, MapsTheBytesAboveAsciiBothWays) {
+    // From the code page's published table: 0x80-0x9F are its own, 0xA0-0xFF are Latin-1's.
+    struct Case {
+        unsigned char byte;
+        char32_t codePoint;
+    };
+    const Case cases[] = {{0x41, U'A'},        {0x80, U'\u20AC'}, {0x8A, U'\u0160'}, {0x96, U'\u2013'},
+                          {0x9F, U'\u0178'}, {0xA0, U'\u00A0'}, {0xE9, U'\u00E9'}, {0xFF, U'\u00FF'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.byte));
+        EXPECT_EQ(fromWindows1252(c.byte), c.codePoint);
+        EXPECT_EQ(toWindows1252(c.codePoint), c.byte);
+    }
+    // The five unassigned bytes read as the control characters of their number but are no character of
+    // the code page; nor is anything beyond it.
+    for (unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+        EXPECT_EQ(fromWindows1252(b), char32_t{b});
+        EXPECT_FALSE(toWindows1252(b)) << unsigned{b};
+    }
+    EXPECT_FALSE(toWindows1252(U'\u0100'));
+    EXPECT_FALSE(toWindows1252(U'\u20AD'));
 }
 
 TEST(TextCase, FoldsTheScriptsOfStudyData) {

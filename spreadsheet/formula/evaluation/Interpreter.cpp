@@ -332,6 +332,8 @@ void Interpreter::tableReference(const Formula& f, const Token& t) {
 
 void Interpreter::step(const Formula& f, const Token& t, bool finalStep) {
     const bool arrayContext = m_arrayFormula || m_nameArrayContext || (t.flags & tokenflags::ArrayContext);
+    if (isBinaryOperator(t.op)) return binary(t.op, arrayContext, finalStep);
+    if (isUnaryOperator(t.op)) return unary(t.op, arrayContext);
     switch (t.op) {
     case Op::Number: m_stack.push_back(EvalValue::makeNumber(f.numbers[t.index])); break;
     case Op::String: m_stack.push_back(EvalValue::makeText(f.strings[t.index])); break;
@@ -340,28 +342,11 @@ void Interpreter::step(const Formula& f, const Token& t, bool finalStep) {
     case Op::Reference: reference(f, t.index); break;
     case Op::Array: m_stack.push_back(arrayConstant(f.arrays[t.index])); break;
     case Op::Missing: m_stack.push_back(EvalValue::makeMissing()); break;
-    case Op::Add:
-    case Op::Subtract:
-    case Op::Multiply:
-    case Op::Divide:
-    case Op::Power:
-    case Op::Concat:
-    case Op::Equal:
-    case Op::NotEqual:
-    case Op::Less:
-    case Op::LessEqual:
-    case Op::Greater:
-    case Op::GreaterEqual:
-    case Op::RangeJoin:
-    case Op::Intersect: binary(t.op, arrayContext, finalStep); break;
-    case Op::Negate:
-    case Op::UnaryPlus:
-    case Op::Percent: unary(t.op, arrayContext); break;
-    case Op::Paren: break;
     case Op::Call:
     case Op::CallUnknown: call(t, arrayContext); break;
     case Op::Name: name(f, t, arrayContext); break;
     case Op::Table: tableReference(f, t); break;
+    default: break; // Paren; the operators went above
     }
 }
 

@@ -1,10 +1,36 @@
-// The spreadsheet's operators on scalar values and arrays (element by element).
+// The spreadsheet's operators on scalar values and arrays (element by element), and which of a
+// formula's operations they are: the one list the interpreter and the analyses of formula code share.
 #pragma once
 
 #include "spreadsheet/formula/EvalValue.h"
 #include "spreadsheet/formula/Formula.h"
 
 namespace vello::engine {
+
+// The operators between two values: arithmetic, "&", the comparisons, ":" between references and the
+// intersection.
+constexpr bool isBinaryOperator(Op op) {
+    switch (op) {
+    case Op::Add:
+    case Op::Subtract:
+    case Op::Multiply:
+    case Op::Divide:
+    case Op::Power:
+    case Op::Concat:
+    case Op::Equal:
+    case Op::NotEqual:
+    case Op::Less:
+    case Op::LessEqual:
+    case Op::Greater:
+    case Op::GreaterEqual:
+    case Op::RangeJoin:
+    case Op::Intersect: return true;
+    default: return false;
+    }
+}
+
+// The operators on one value (Paren is none: it only marks the brackets and passes its value on).
+constexpr bool isUnaryOperator(Op op) { return op == Op::Negate || op == Op::UnaryPlus || op == Op::Percent; }
 
 // Applies a binary operator (Add ... GreaterEqual, Concat) to two scalars or arrays. With
 // `finalStep` (the formula's last operation), a sum or difference of two numbers that agree to 15

@@ -2,6 +2,7 @@
 #include "spreadsheet/formula/evaluation/RowInvariants.h"
 
 #include "spreadsheet/formula/FunctionTable.h"
+#include "spreadsheet/formula/evaluation/Operators.h"
 
 #include <algorithm>
 
@@ -20,6 +21,8 @@ struct Node {
 
 // How many values an operation takes from the stack, or -1 for one this analysis does not know.
 int operandCount(const Token& t) {
+    if (isBinaryOperator(t.op)) return 2;
+    if (isUnaryOperator(t.op) || t.op == Op::Paren) return 1;
     switch (t.op) {
     case Op::Number:
     case Op::String:
@@ -30,28 +33,10 @@ int operandCount(const Token& t) {
     case Op::Missing:
     case Op::Name:
     case Op::Table: return 0;
-    case Op::Negate:
-    case Op::UnaryPlus:
-    case Op::Percent:
-    case Op::Paren: return 1;
-    case Op::Add:
-    case Op::Subtract:
-    case Op::Multiply:
-    case Op::Divide:
-    case Op::Power:
-    case Op::Concat:
-    case Op::Equal:
-    case Op::NotEqual:
-    case Op::Less:
-    case Op::LessEqual:
-    case Op::Greater:
-    case Op::GreaterEqual:
-    case Op::RangeJoin:
-    case Op::Intersect: return 2;
     case Op::Call:
     case Op::CallUnknown: return t.argc;
+    default: return -1;
     }
-    return -1;
 }
 
 bool rowsAbsolute(const Reference& r) { return r.wholeColumns || (r.first.rowAbsolute && r.last.rowAbsolute); }

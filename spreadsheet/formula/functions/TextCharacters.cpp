@@ -1,5 +1,6 @@
 // Characters and their codes: CHAR and CODE (the Windows-1252 character set the spreadsheet's codes
 // have always meant), UNICHAR and UNICODE, and the character-wise changes CLEAN and PROPER.
+#include "core/Windows1252.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 #include "spreadsheet/formula/functions/Utf8.h"
@@ -9,27 +10,6 @@
 namespace vello::engine {
 
 namespace {
-
-// Code points of Windows-1252 bytes 0x80 to 0x9F (0 where the code page leaves a byte unassigned).
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char32_t fromWindows1252(int code) {
-    if (code >= 0x80 && code <= 0x9F) {
-        char32_t c = kWindows1252High[code - 0x80];
-        return c ? c : static_cast<char32_t>(code);
-    }
-    return static_cast<char32_t>(code);
-}
-
-int toWindows1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kWindows1252High[i] == c) return 0x80 + i;
-    return '?'; // not in the code page
-}
 
 bool isLetter(char32_t c) {
     if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;
@@ -44,7 +24,7 @@ EvalValue fnChar(FunctionContext& ctx, std::span<const EvalValue> args) {
         double code = std::trunc(x);
         if (code < 1 || code > 255) return valueError();
         std::string out;
-        appendUtf8(out, fromWindows1252(static_cast<int>(code)));
+        appendUtf8(out, fromWindows1252(static_cast<unsigned char>(code)));
         return EvalValue::makeText(std::move(out));
     });
 }
@@ -54,7 +34,7 @@ EvalValue fnCode(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = textArgument(ctx, args[0], text)) return *error;
     std::u32string chars = decodeUtf8(text);
     if (chars.empty()) return valueError();
-    return EvalValue::makeNumber(toWindows1252(chars[0]));
+    return EvalValue::makeNumber(toWindows1252(chars[0]).value_or('?')); // ? for a character not in the code page
 }
 
 EvalValue fnUnichar(FunctionContext& ctx, std::span<const EvalValue> args) {
