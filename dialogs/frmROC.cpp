@@ -2,7 +2,6 @@
 #include "dialogs/frmROC.h"
 
 #include "analyses/RocAnalysis.h"
-#include "dialogs/CriterionSentence.h"
 #include "dialogs/MemoryFile.h"
 #include "dialogs/WindowUnits.h"
 
@@ -17,16 +16,13 @@
 
 namespace vello {
 
-frmROC::frmROC(QWidget* parent) : AnalysisDialog(HelpTopic::Roc, QStringLiteral("roc.cfg"), parent) {
+frmROC::frmROC(QWidget* parent) : CriterionDialog(HelpTopic::Roc, QStringLiteral("roc.cfg"), parent) {
     setObjectName(QStringLiteral("frmROC"));
     setWindowTitle(tr("ROC Analysis"));
 
     // The SDT dialog's grid: the criterion sentence on top, the rating below it, the direction of the
     // ratings under the rating.
-    const CriterionSentence sentence = addCriterionSentence(this, Toolbar);
-    QGridLayout* layout = sentence.layout;
-    cmbCriterion = sentence.criterion;
-    txtCriterionLevel = sentence.threshold;
+    QGridLayout* layout = criterionGrid;
     cmbRating = new QComboBox(this);
     cmbRating->setObjectName(QStringLiteral("cmbRating"));
     optHigher = new QRadioButton(tr("Higher ratings mean signal"), this);

@@ -3,21 +3,19 @@
 // speak for a signal. Ok validates and adds one ROC sheet, with its chart, per run.
 #pragma once
 
-#include "dialogs/AnalysisDialog.h"
+#include "dialogs/CriterionDialog.h"
 
 class QComboBox;
-class QLineEdit;
 class QRadioButton;
 
 namespace vello {
 
-class frmROC : public AnalysisDialog {
+class frmROC : public CriterionDialog {
     Q_OBJECT
 public:
     explicit frmROC(QWidget* parent = nullptr);
 
 protected:
-    bool reportsMissingVariablesEarly() const override { return true; }
     void fillVariableLists(const QStringList& names) override;
     // roc.cfg: the criterion, the criterion threshold, the rating, and 1 when lower ratings mean signal.
     QStringList memoryLines() const override;
@@ -26,8 +24,6 @@ protected:
 private:
     void cmdOk_Click();
 
-    QComboBox* cmbCriterion;
-    QLineEdit* txtCriterionLevel;
     QComboBox* cmbRating;
     QRadioButton* optHigher;
     QRadioButton* optLower;

@@ -2,7 +2,6 @@
 #include "dialogs/frmSDT.h"
 
 #include "analyses/SdtAnalysis.h"
-#include "dialogs/CriterionSentence.h"
 #include "dialogs/MemoryFile.h"
 #include "dialogs/WindowUnits.h"
 
@@ -15,15 +14,12 @@
 
 namespace vello {
 
-frmSDT::frmSDT(QWidget* parent) : AnalysisDialog(HelpTopic::Sdt, QStringLiteral("sdt.cfg"), parent) {
+frmSDT::frmSDT(QWidget* parent) : CriterionDialog(HelpTopic::Sdt, QStringLiteral("sdt.cfg"), parent) {
     setObjectName(QStringLiteral("frmSDT"));
     setWindowTitle(tr("Signal Detection Theory"));
 
     // Two sentences in the grid of the criterion sentence: the judgment's goes below it.
-    const CriterionSentence sentence = addCriterionSentence(this, Toolbar);
-    QGridLayout* layout = sentence.layout;
-    cmbCriterion = sentence.criterion;
-    txtCriterionLevel = sentence.threshold;
+    QGridLayout* layout = criterionGrid;
     cmbJudgment = new QComboBox(this);
     cmbJudgment->setObjectName(QStringLiteral("cmbJudgment"));
     cmbOperator = new QComboBox(this);

@@ -2,21 +2,20 @@
 // relation that makes a judgment a YES and its threshold. Ok validates and adds one SDT sheet per run.
 #pragma once
 
-#include "dialogs/AnalysisDialog.h"
+#include "dialogs/CriterionDialog.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace vello {
 
-class frmSDT : public AnalysisDialog {
+class frmSDT : public CriterionDialog {
     Q_OBJECT
 public:
     explicit frmSDT(QWidget* parent = nullptr);
 
 protected:
     void prepareControls() override;
-    bool reportsMissingVariablesEarly() const override { return true; }
     void fillVariableLists(const QStringList& names) override;
     QStringList memoryLines() const override;
     void restoreFromMemory(const QStringList& lines) override;
@@ -24,8 +23,6 @@ protected:
 private:
     void cmdOk_Click();
 
-    QComboBox* cmbCriterion;
-    QLineEdit* txtCriterionLevel;
     QComboBox* cmbJudgment;
     QComboBox* cmbOperator;
     QLineEdit* txtValue;

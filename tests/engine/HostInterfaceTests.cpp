@@ -2,6 +2,7 @@
 #include "tests/engine/EngineFixture.h"
 
 #include "core/Range.h"
+#include "core/UserInterface.h"
 
 namespace vello::test {
 namespace {
@@ -42,6 +43,32 @@ TEST_F(Host, AddedWorksheetGoesBeforeTheActiveSheetAndBecomesActive) {
     EXPECT_EQ(book->sheetCount(), 4);
     EXPECT_EQ(book->worksheetCount(), 3);
     EXPECT_EQ(book->chartCount(), 1);
+}
+
+// Both kinds of sheet handle answer alike: a tab colour tells the window to repaint the tabs, and a
+// handle to a deleted sheet refuses every call (a chart sheet's visible() just says false).
+TEST_F(Host, WorksheetAndChartSheetHandlesAnswerAlike) {
+    struct TabWatcher : UserInterface {
+        int changes = 0;
+        void workbooksChanged() override { ++changes; }
+    } watcher;
+    app->setUserInterface(&watcher);
+    book->addWorksheet();
+    const std::shared_ptr<Sheet> handles[] = {sheet, book->addChart()};
+    for (const std::shared_ptr<Sheet>& s : handles) {
+        SCOPED_TRACE(s->name());
+        watcher.changes = 0;
+        s->setTabColor(Color::fromRgb(0xFF0000));
+        EXPECT_EQ(watcher.changes, 1);
+        EXPECT_EQ(s->tabColor(), Color::fromRgb(0xFF0000));
+        s->remove();
+        EXPECT_THROW(s->name(), HostError);
+        EXPECT_THROW(s->activate(), HostError);
+        EXPECT_THROW(s->setTabColor(Color::fromRgb(0x00FF00)), HostError);
+    }
+    EXPECT_THROW(handles[0]->visible(), HostError);
+    EXPECT_FALSE(handles[1]->visible());
+    app->setUserInterface(nullptr);
 }
 
 TEST_F(Host, SheetNameRules) {
