@@ -1,5 +1,5 @@
 // Formulas of the shapes the numeric fast path computes (single cells, constants, arithmetic,
-// comparisons, IF/AND/OR/NOT/ABS), over numbers, Booleans, blanks, and the values it must hand to the
+// comparisons, IF/AND/OR/NOT/ABS/INT), over numbers, Booleans, blanks, and the values it must hand to the
 // general evaluation (text, errors, divisions by zero, cells still to be evaluated). Expected values by
 // hand from the operator rules: a blank is the other side's kind of zero, numbers sort below
 // Booleans, numbers equal to 15 significant digits compare equal, a final sum or difference of nearly
@@ -65,6 +65,7 @@ TEST_F(NumericFastPath, BlanksTakeTheOtherSidesKindOfZero) {
         {"=AND(A1)", err(ErrorCode::Value)}, // nothing counted
         {"=OR(A1,A2>5)", boolean(false)},
         {"=ABS(A1)", num(0)},
+        {"=INT(A1)", num(0)},
     });
 }
 
@@ -87,6 +88,10 @@ TEST_F(NumericFastPath, NumbersBooleansAndDates) {
         {"=NOT(A2)", boolean(false)},
         {"=ABS(A9)", num(2.5)},
         {"=ABS(A5)", num(1)},
+        {"=INT(A9)", num(-3)},
+        {"=INT(A5)", num(1)},
+        {"=INT(AND(A2=3,A5))+INT(A8)", num(1)},
+        {"=INT(A2>A9)*2", num(2)},
         {"=A2%", num(0.03)},
         {"=+A2", num(3)},
         {"=2^-1", num(0.5)},

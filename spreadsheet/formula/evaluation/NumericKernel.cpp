@@ -88,6 +88,7 @@ std::shared_ptr<const NumericKernel> NumericKernel::compile(const FormulaPtr& fo
                 ok = push({name == "AND" ? Code::And : Code::Or, false, static_cast<std::uint8_t>(argc)}, argc);
             else if (name == "NOT" && argc == 1) ok = push({Code::Not}, 1);
             else if (name == "ABS" && argc == 1) ok = push({Code::Abs}, 1);
+            else if (name == "INT" && argc == 1) ok = push({Code::Int}, 1);
             else return kernel;
             break;
         }
@@ -213,9 +214,14 @@ bool NumericKernel::Run::evaluate(int row, int column, EvalValue& out) const {
             stack[top - 1] = {stack[top - 1].value == 0 ? 1.0 : 0.0, Bool};
             break;
         case Code::Abs:
-            if (stack[top - 1].tag != Num) return false;
-            stack[top - 1].value = std::fabs(stack[top - 1].value);
+        case Code::Int: {
+            // A Boolean is read as 0 or 1 (the function takes a number); a blank is left to the
+            // interpreter.
+            const Slot x = stack[top - 1];
+            if (x.tag == Blank) return false;
+            stack[top - 1] = {s.code == Code::Abs ? std::fabs(x.value) : std::floor(x.value), Num};
             break;
+        }
         }
     }
     const Slot result = stack[0];

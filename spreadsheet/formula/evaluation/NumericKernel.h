@@ -1,5 +1,6 @@
 // A fast path for the formulas that fill most big sheets: arithmetic and comparisons of single cells
-// and constants, with IF, AND, OR, NOT and ABS (`=IF(AND(A2=1,B2=1),1,0)`, `=C2+E2`, `=B1+A2`).
+// and constants, with IF, AND, OR, NOT, ABS and INT (`=IF(AND(A2=1,B2=1),1,0)`, `=C2+E2`, `=B1+A2`,
+// `=INT(AND(E2,F2))`).
 //
 // The general interpreter handles any value (references, arrays, text, errors) through EvalValue,
 // which costs a few hundred nanoseconds per formula. The kernel computes such a formula on numbers,
@@ -49,7 +50,7 @@ public:
         Add, Subtract, Multiply, Divide, Power,
         Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
         Negate, Percent,
-        If2, If3, And, Or, Not, Abs
+        If2, If3, And, Or, Not, Abs, Int
     };
     struct Step {
         Code code;
