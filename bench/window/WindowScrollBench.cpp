@@ -4,6 +4,7 @@
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "core/Application.h"
 #include "core/Sheet.h"
+#include "core/Workbook.h"
 #include "spreadsheet/host/EngineApplication.h"
 #include "spreadsheet/window/SheetView.h"
 #include "spreadsheet/window/SpreadsheetWindow.h"
@@ -58,6 +59,25 @@ void BM_PageDownAndRepaint(benchmark::State& state) {
     state.counters["rows_per_page"] = bar->pageStep();
 }
 BENCHMARK(BM_PageDownAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// As above, with the grid and all its panes repainted; Arg(1) freezes the first row and column, so
+// that three panes more are painted with the grid.
+void BM_PageDownWithFrozenPanes(benchmark::State& state) {
+    auto* view = setup().window->sheetView();
+    auto sheet = setup().app->activeWorkbook()->worksheet(1);
+    sheet->setFrozenPanes(state.range(0) ? vello::FrozenPanes{1, 1} : vello::FrozenPanes{});
+    view->applyFrozenPanes();
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->minimum());
+    for (auto _ : state) {
+        int next = bar->value() + bar->pageStep();
+        bar->setValue(next > bar->maximum() ? bar->minimum() : next);
+        view->repaint();
+    }
+    sheet->setFrozenPanes({});
+    view->applyFrozenPanes();
+}
+BENCHMARK(BM_PageDownWithFrozenPanes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The whole sheet from the first to the last page, once.
 void BM_TopToBottom(benchmark::State& state) {

@@ -497,6 +497,12 @@ void SheetView::paintEvent(QPaintEvent* event) {
     paintDivider(painter);
 }
 
+// The wheel over a pane scrolls the sheet, as it does over the part that scrolls.
+void SheetView::wheelEvent(QWheelEvent* event) {
+    if (m_main) return m_main->wheelEvent(event);
+    QTableView::wheelEvent(event);
+}
+
 // The line under the frozen rows and right of the frozen columns, drawn by the panes along their edges.
 void SheetView::paintDivider(QPainter& painter) {
     if (!m_main) return;

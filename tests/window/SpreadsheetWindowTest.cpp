@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+#include <QWheelEvent>
 
 #include <fstream>
 
@@ -918,6 +919,14 @@ void SpreadsheetWindowTest::frozenPanesStayWhileTheRestScrolls() {
     QVERIFY(vertical->value() > 5);
     QCOMPARE(top->rowAt(0), 0);
     QCOMPARE(left->rowAt(0), view()->rowAt(0));
+    // The wheel over the frozen rows scrolls the rest down, as it does over the grid.
+    const int scrolled = vertical->value();
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, top->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(top->viewport(), &wheel);
+    QVERIFY(vertical->value() > scrolled);
+    QCOMPARE(top->rowAt(0), 0);
     // Arrows and Shift+arrows cross the edge into the frozen cells without scrolling them away.
     press(Qt::Key_Home, Qt::ControlModifier);
     press(Qt::Key_Up);
