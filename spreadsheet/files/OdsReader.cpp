@@ -147,6 +147,7 @@ public:
                 m_row = 1;
                 m_arrays.clear();
                 m_tableColumn = 1;
+                m_columnDefaults.clear();
                 m_budget = kMaxRepeatedContentCells;
                 m_print = {};
                 m_print.area = odsRangeList(a.value("print-ranges"));
@@ -193,6 +194,15 @@ public:
             if (!f.isDefault() && m_tableColumn <= kMaxColumns)
                 sheet().setColumnFormat(static_cast<int>(m_tableColumn),
                                         static_cast<int>(std::min<long long>(kMaxColumns, m_tableColumn + repeat - 1)), f);
+            // The style of the column's cells that have none of their own (LibreOffice keeps a column's
+            // common cell style there): the whole column takes it, as cells typed there later would.
+            if (const OdsCellStyle* style = m_styles.cellStyle(a.value("default-cell-style-name"));
+                style && m_tableColumn <= kMaxColumns) {
+                const int first = static_cast<int>(m_tableColumn);
+                const int last = static_cast<int>(std::min<long long>(kMaxColumns, m_tableColumn + repeat - 1));
+                applyStyle(sheet(), CellArea::wholeColumns(first, last), *style);
+                m_columnDefaults.push_back({first, last, style});
+            }
             m_tableColumn += repeat;
         } else if (name == "frame" || name == "custom-shape" || name == "rect" || name == "ellipse" || name == "line") {
             m_builder.dropped(name == "frame" ? "charts and images" : "drawing objects");
@@ -207,6 +217,11 @@ public:
             if (!f.isDefault() && m_row <= kMaxRows)
                 sheet().setRowFormat(static_cast<int>(m_row),
                                      static_cast<int>(std::min<long long>(kMaxRows, m_row + m_rowRepeat - 1)), f);
+            m_rowDefault = m_styles.cellStyle(a.value("default-cell-style-name"));
+            if (m_rowDefault && m_row <= kMaxRows)
+                applyStyle(sheet(), CellArea::wholeRows(static_cast<int>(m_row),
+                                                        static_cast<int>(std::min<long long>(kMaxRows, m_row + m_rowRepeat - 1))),
+                           *m_rowDefault);
         } else if (name == "table-cell" || name == "covered-table-cell") {
             m_inCell = true;
             m_cell = {};
@@ -323,6 +338,12 @@ private:
         if (!style.numberFormat.empty()) ws.setNumberFormat(area, style.numberFormat);
     }
 
+    // A cell's own style replaces its row's or column's: a number format the line gives and the cell's
+    // style does not is General for the cell.
+    static void replaceLineStyle(Worksheet& ws, const CellArea& area, const OdsCellStyle& own, const OdsCellStyle* line) {
+        if (line && !line->numberFormat.empty() && own.numberFormat.empty()) ws.setNumberFormat(area, "General");
+    }
+
     Worksheet& sheet() const { return *m_sheets[static_cast<size_t>(m_sheetIndex)]; }
 
     [[noreturn]] void fail(const std::string& problem) const {
@@ -364,11 +385,13 @@ private:
             long long lastColumn = c.column + c.repeat - 1;
             if (!hasContent(c)) {
                 // A format over empty cells, often whole rows or columns: cheap whatever its size.
-                if (m_row <= kMaxRows && c.column <= kMaxColumns)
-                    applyStyle(sheet(), {static_cast<int>(m_row), static_cast<int>(c.column),
+                if (m_row <= kMaxRows && c.column <= kMaxColumns) {
+                    const CellArea empty{static_cast<int>(m_row), static_cast<int>(c.column),
                                          static_cast<int>(std::min<long long>(lastRow, kMaxRows)),
-                                         static_cast<int>(std::min<long long>(lastColumn, kMaxColumns))},
-                               *c.style);
+                                         static_cast<int>(std::min<long long>(lastColumn, kMaxColumns))};
+                    replaceLineStyle(sheet(), empty, *c.style, m_rowDefault ? m_rowDefault : columnDefault(c.column));
+                    applyStyle(sheet(), empty, *c.style);
+                }
                 continue;
             }
             if (lastRow > kMaxRows) fail("has cells beyond the last row (1,048,576)");
@@ -378,7 +401,13 @@ private:
             const CellArea area{static_cast<int>(m_row), static_cast<int>(c.column), static_cast<int>(lastRow),
                                 static_cast<int>(lastColumn)};
             Worksheet& ws = sheet();
-            if (c.style) applyStyle(ws, area, *c.style);
+            // A cell without a style of its own has its row's or column's, given to the whole line.
+            const OdsCellStyle* lineStyle = m_rowDefault ? m_rowDefault : columnDefault(c.column);
+            if (c.style) {
+                replaceLineStyle(ws, area, *c.style, lineStyle);
+                applyStyle(ws, area, *c.style);
+            }
+            const OdsCellStyle* style = c.style ? c.style : lineStyle;
             // The other cells of an array formula hold its results, which the formula computes again.
             if (insideArray(area)) continue;
             if (!c.formula.empty() && c.matrix) {
@@ -403,7 +432,7 @@ private:
             if (area.cellCount() == 1) ws.setValue(area.firstRow, area.firstColumn, v);
             else ws.fill(area, v);
             // A value type's own format, unless the cell's style gives one.
-            if (!numberFormat.empty() && !(c.style && !c.style->numberFormat.empty())) ws.setNumberFormat(area, numberFormat);
+            if (!numberFormat.empty() && !(style && !style->numberFormat.empty())) ws.setNumberFormat(area, numberFormat);
         }
     }
 
@@ -414,6 +443,14 @@ private:
         else link.address = c.link;
         link.display = c.linkText;
         ws.addHyperlink(link);
+    }
+
+    const OdsCellStyle* columnDefault(long long column) const {
+        auto it = std::upper_bound(m_columnDefaults.begin(), m_columnDefaults.end(), column,
+                                   [](long long c, const LineStyle& d) { return c < d.first; });
+        if (it == m_columnDefaults.begin()) return nullptr;
+        --it;
+        return column <= it->last ? it->style : nullptr;
     }
 
     bool insideArray(const CellArea& cell) const {
@@ -436,6 +473,14 @@ private:
     CellNote m_note;
     Cell m_cell;
     std::vector<Cell> m_rowCells;
+    // The cell styles of the current sheet's columns and row for cells without their own, by first
+    // column (the columns come in order).
+    struct LineStyle {
+        int first, last;
+        const OdsCellStyle* style;
+    };
+    std::vector<LineStyle> m_columnDefaults;
+    const OdsCellStyle* m_rowDefault = nullptr;
 };
 
 } // namespace

@@ -38,6 +38,33 @@ TEST(OdsLayout, CellsShowWhatLibreOfficesXlsxOfTheSameOdsShows) {
     }
 }
 
+TEST(OdsLayout, ColumnStylesReachTheCellsWithoutStylesOfTheirOwn) {
+    // Columns B (0.00 with a red section) and C (bold) formatted whole: LibreOffice keeps these as the
+    // columns' default cell styles; B5 (0%) and C6 (italic) have styles of their own.
+    EngineSession session;
+    auto ods = session.load(kCorpus + "/libreoffice_column_styles.ods");
+    auto xlsx = session.load(kCorpus + "/libreoffice_column_styles.xlsx");
+    auto a = ods->worksheet("Data"), b = xlsx->worksheet("Data");
+    ASSERT_TRUE(a && b);
+    for (int row = 1; row <= 41; ++row) {
+        for (int column = 1; column <= 3; ++column) {
+            SCOPED_TRACE(cellAddress(row, column, false));
+            EXPECT_EQ(shown(*a, row, column), shown(*b, row, column));
+            EXPECT_EQ(a->format(row, column).font.bold, b->format(row, column).font.bold);
+            EXPECT_EQ(a->format(row, column).font.italic, b->format(row, column).font.italic);
+        }
+    }
+    // By hand: the column's format and its red section; the cell's own; an empty cell below takes the
+    // column's, as a number typed there would.
+    EXPECT_EQ(shown(*a, 1, 2), "-4.75");
+    EXPECT_EQ(a->format(1, 2).numberFormat, "0.00;[Red]-0.00");
+    EXPECT_EQ(shown(*a, 5, 2), "-375%");
+    EXPECT_TRUE(a->format(40, 3).font.bold);
+    EXPECT_FALSE(a->format(6, 3).font.bold);
+    EXPECT_EQ(a->format(100, 2).numberFormat, "0.00;[Red]-0.00");
+    EXPECT_EQ(a->format(1, 1).numberFormat, "General");
+}
+
 TEST(OdsLayout, HyperlinksAndPrintSetUpAreThoseOfLibreOfficesXlsx) {
     EngineSession session;
     auto ods = session.load(kCorpus + "/libreoffice_layout.ods");

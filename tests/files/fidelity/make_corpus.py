@@ -243,6 +243,37 @@ def libreoffice_layout_workbooks():
         shutil.rmtree(out)
 
 
+def libreoffice_column_styles_workbooks():
+    # Whole columns formatted (a number format with a red section, a bold font): LibreOffice keeps such
+    # a style as the column's default cell style in ods and leaves the cells without a style of their
+    # own; two cells have styles of their own. LibreOffice's xlsx of that ods says what it means.
+    out = tempfile.mkdtemp()
+    try:
+        wb = openpyxl.Workbook()
+        ws = wb.active
+        ws.title = "Data"
+        ws.column_dimensions["B"].number_format = "0.00;[Red]-0.00"
+        ws.column_dimensions["C"].font = Font(bold=True)
+        for r in range(1, 41):
+            ws.cell(r, 2, (r - 20) / 4).number_format = "0.00;[Red]-0.00"
+            ws.cell(r, 3, r).font = Font(bold=True)
+        ws["B5"].number_format = "0%"
+        ws["C6"].font = Font(italic=True)
+        ws["A1"] = 1.5
+        source = os.path.join(out, "libreoffice_column_styles.xlsx")
+        wb.save(source)
+        subprocess.run(["soffice", "--headless", "--convert-to", "ods", "--outdir", out, source], check=True,
+                       capture_output=True)
+        shutil.copy(os.path.join(out, "libreoffice_column_styles.ods"), HERE)
+        back = os.path.join(out, "back")
+        os.mkdir(back)
+        subprocess.run(["soffice", "--headless", "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", back,
+                        os.path.join(HERE, "libreoffice_column_styles.ods")], check=True, capture_output=True)
+        shutil.copy(os.path.join(back, "libreoffice_column_styles.xlsx"), HERE)
+    finally:
+        shutil.rmtree(out)
+
+
 def rewrite(path, changes):
     """Copies a package with some parts replaced (name -> bytes, or a function of the old bytes)."""
     with zipfile.ZipFile(path) as src:
@@ -332,3 +363,4 @@ elif __name__ == "__main__":
     chart_only_workbook()
     libreoffice_workbooks()
     libreoffice_layout_workbooks()
+    libreoffice_column_styles_workbooks()
