@@ -10,18 +10,29 @@ for tool in openbox xdotool xprop xwininfo import; do
   fi
 done
 log=$(mktemp)
-openbox --sm-disable > "$log" 2>&1 &
-wm=$!
-# The manager announces itself on the root window once it manages windows; on a busy machine that can
-# take a while.
-ready=no
-for _ in $(seq 600); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; then
-    ready=yes
-    break
-  fi
-  kill -0 "$wm" 2> /dev/null || break
+# The X server may still be coming up on a busy machine: wait until it answers before the manager
+# tries it, and start the manager again if it gave up on the display all the same.
+for _ in $(seq 300); do
+  xprop -root > /dev/null 2>&1 && break
   sleep 0.1
+done
+ready=no
+for attempt in 1 2 3; do
+  openbox --sm-disable > "$log" 2>&1 &
+  wm=$!
+  # The manager announces itself on the root window once it manages windows; on a busy machine that
+  # can take a while.
+  for _ in $(seq 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; then
+      ready=yes
+      break
+    fi
+    kill -0 "$wm" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ "$ready" = yes ] && break
+  kill "$wm" 2> /dev/null
+  sleep 1
 done
 if [ "$ready" != yes ]; then
   echo "with-openbox.sh: openbox did not start on $DISPLAY:" >&2
