@@ -201,77 +201,70 @@ def libreoffice_workbooks():
         shutil.rmtree(out)
 
 
-def libreoffice_layout_workbooks():
-    # Number formats, hyperlinks and print set-up as LibreOffice writes them in ods, and LibreOffice's
-    # xlsx of that same ods, which says what the ods means.
+def libreoffice_ods_and_its_xlsx(wb, stem):
+    """Saves the workbook, has LibreOffice make an ods of it and then its own xlsx of that ods, and keeps
+    both as STEM.ods and STEM.xlsx: the ods as LibreOffice writes it, the xlsx saying what it means."""
     out = tempfile.mkdtemp()
     try:
-        wb = openpyxl.Workbook()
-        ws = wb.active
-        ws.title = "Data"
-        formats = ["0.00", "#,##0", "#,##0.00", "0%", "0.0%", "0.00E+00", "# ?/?", "#,##0.00;[Red]-#,##0.00",
-                   '0.00;(0.00);"zero"', '"$"#,##0.00', "yyyy-mm-dd", "dd/mm/yyyy", "d mmmm yyyy", "ddd d mmm yy",
-                   "hh:mm", "h:mm AM/PM", "[h]:mm:ss", "mm:ss.0", "yyyy-mm-dd hh:mm:ss", "@", "0.000",
-                   '#,##0,"k"', "0.0#", '"Score "0;"Loss "0']
-        values = [1234.5678, -1234.5678, 0.25, 0, 45321.75, 2.5]
-        for r, code in enumerate(formats, start=1):
-            ws.cell(r, 1, code)
-            for c, v in enumerate(values, start=2):
-                ws.cell(r, c, v).number_format = code
-        ws["H1"] = "web"
-        ws["H1"].hyperlink = "https://example.org/study?x=1"
-        ws["H2"] = "inside"
-        ws["H2"].hyperlink = Hyperlink(ref="H2", location="'Other data'!B3")
-        ws["H3"] = "mail"
-        ws["H3"].hyperlink = "mailto:ann@example.org"
-        ws.print_area = "A1:G20"
-        ws.print_title_rows = "1:1"
-        other = wb.create_sheet("Other data")
-        other["A1"] = 1
-        other.print_title_cols = "A:B"
-        source = os.path.join(out, "libreoffice_layout.xlsx")
+        source = os.path.join(out, stem + ".xlsx")
         wb.save(source)
         subprocess.run(["soffice", "--headless", "--convert-to", "ods", "--outdir", out, source], check=True,
                        capture_output=True)
-        shutil.copy(os.path.join(out, "libreoffice_layout.ods"), HERE)
+        shutil.copy(os.path.join(out, stem + ".ods"), HERE)
         back = os.path.join(out, "back")
         os.mkdir(back)
         subprocess.run(["soffice", "--headless", "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", back,
-                        os.path.join(HERE, "libreoffice_layout.ods")], check=True, capture_output=True)
-        shutil.copy(os.path.join(back, "libreoffice_layout.xlsx"), HERE)
+                        os.path.join(HERE, stem + ".ods")], check=True, capture_output=True)
+        shutil.copy(os.path.join(back, stem + ".xlsx"), HERE)
     finally:
         shutil.rmtree(out)
+
+
+def libreoffice_layout_workbooks():
+    # Number formats, hyperlinks and print set-up as LibreOffice writes them in ods, and LibreOffice's
+    # xlsx of that same ods, which says what the ods means.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Data"
+    formats = ["0.00", "#,##0", "#,##0.00", "0%", "0.0%", "0.00E+00", "# ?/?", "#,##0.00;[Red]-#,##0.00",
+               '0.00;(0.00);"zero"', '"$"#,##0.00', "yyyy-mm-dd", "dd/mm/yyyy", "d mmmm yyyy", "ddd d mmm yy",
+               "hh:mm", "h:mm AM/PM", "[h]:mm:ss", "mm:ss.0", "yyyy-mm-dd hh:mm:ss", "@", "0.000",
+               '#,##0,"k"', "0.0#", '"Score "0;"Loss "0']
+    values = [1234.5678, -1234.5678, 0.25, 0, 45321.75, 2.5]
+    for r, code in enumerate(formats, start=1):
+        ws.cell(r, 1, code)
+        for c, v in enumerate(values, start=2):
+            ws.cell(r, c, v).number_format = code
+    ws["H1"] = "web"
+    ws["H1"].hyperlink = "https://example.org/study?x=1"
+    ws["H2"] = "inside"
+    ws["H2"].hyperlink = Hyperlink(ref="H2", location="'Other data'!B3")
+    ws["H3"] = "mail"
+    ws["H3"].hyperlink = "mailto:ann@example.org"
+    ws.print_area = "A1:G20"
+    ws.print_title_rows = "1:1"
+    other = wb.create_sheet("Other data")
+    other["A1"] = 1
+    other.print_title_cols = "A:B"
+    libreoffice_ods_and_its_xlsx(wb, "libreoffice_layout")
 
 
 def libreoffice_column_styles_workbooks():
     # Whole columns formatted (a number format with a red section, a bold font): LibreOffice keeps such
     # a style as the column's default cell style in ods and leaves the cells without a style of their
     # own; two cells have styles of their own. LibreOffice's xlsx of that ods says what it means.
-    out = tempfile.mkdtemp()
-    try:
-        wb = openpyxl.Workbook()
-        ws = wb.active
-        ws.title = "Data"
-        ws.column_dimensions["B"].number_format = "0.00;[Red]-0.00"
-        ws.column_dimensions["C"].font = Font(bold=True)
-        for r in range(1, 41):
-            ws.cell(r, 2, (r - 20) / 4).number_format = "0.00;[Red]-0.00"
-            ws.cell(r, 3, r).font = Font(bold=True)
-        ws["B5"].number_format = "0%"
-        ws["C6"].font = Font(italic=True)
-        ws["A1"] = 1.5
-        source = os.path.join(out, "libreoffice_column_styles.xlsx")
-        wb.save(source)
-        subprocess.run(["soffice", "--headless", "--convert-to", "ods", "--outdir", out, source], check=True,
-                       capture_output=True)
-        shutil.copy(os.path.join(out, "libreoffice_column_styles.ods"), HERE)
-        back = os.path.join(out, "back")
-        os.mkdir(back)
-        subprocess.run(["soffice", "--headless", "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", back,
-                        os.path.join(HERE, "libreoffice_column_styles.ods")], check=True, capture_output=True)
-        shutil.copy(os.path.join(back, "libreoffice_column_styles.xlsx"), HERE)
-    finally:
-        shutil.rmtree(out)
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Data"
+    ws.column_dimensions["B"].number_format = "0.00;[Red]-0.00"
+    ws.column_dimensions["C"].font = Font(bold=True)
+    for r in range(1, 41):
+        ws.cell(r, 2, (r - 20) / 4).number_format = "0.00;[Red]-0.00"
+        ws.cell(r, 3, r).font = Font(bold=True)
+    ws["B5"].number_format = "0%"
+    ws["C6"].font = Font(italic=True)
+    ws["A1"] = 1.5
+    libreoffice_ods_and_its_xlsx(wb, "libreoffice_column_styles")
 
 
 def rewrite(path, changes):
