@@ -4,6 +4,7 @@
 #include "core/CellArea.h"
 #include "spreadsheet/formula/FunctionTable.h"
 #include "spreadsheet/formula/ValueOps.h"
+#include "spreadsheet/formula/evaluation/Operators.h"
 #include "spreadsheet/model/Book.h"
 
 #include <cmath>
@@ -143,12 +144,8 @@ bool NumericKernel::Run::evaluate(int row, int column, EvalValue& out) const {
             const double p = number(stack[top - 1]);
             double v = 0;
             switch (s.code) {
-            case Code::Add:
-                v = s.finalStep && p != 0 && q != 0 && equalToFifteenDigits(p, -q) ? 0 : p + q;
-                break;
-            case Code::Subtract:
-                v = s.finalStep && p != 0 && q != 0 && equalToFifteenDigits(p, q) ? 0 : p - q;
-                break;
+            case Code::Add: v = sumOf(p, q, s.finalStep); break;
+            case Code::Subtract: v = differenceOf(p, q, s.finalStep); break;
             case Code::Multiply: v = p * q; break;
             case Code::Divide:
                 if (q == 0) return false;

@@ -35,11 +35,9 @@ EvalValue scalarBinary(Op op, const EvalValue& a, const EvalValue& b, bool final
     double p = x.number, q = y.number;
     switch (op) {
     case Op::Add:
-        if (finalStep && p != 0 && q != 0 && equalToFifteenDigits(p, -q)) return EvalValue::makeNumber(0);
-        return finite(p + q);
+        return finite(sumOf(p, q, finalStep));
     case Op::Subtract:
-        if (finalStep && p != 0 && q != 0 && equalToFifteenDigits(p, q)) return EvalValue::makeNumber(0);
-        return finite(p - q);
+        return finite(differenceOf(p, q, finalStep));
     case Op::Multiply: return finite(p * q);
     case Op::Divide:
         if (q == 0) return EvalValue::makeError(ErrorCode::Div0);
@@ -57,6 +55,14 @@ constexpr long long kMaxSpannedCells = 1LL << 20;
 const EvalValue& element(const EvalValue& v, int r, int c) { return v.isArray() ? arrayElement(*v.array, r, c) : v; }
 
 } // namespace
+
+double sumOf(double p, double q, bool finalStep) {
+    return finalStep && p != 0 && q != 0 && equalToFifteenDigits(p, -q) ? 0 : p + q;
+}
+
+double differenceOf(double p, double q, bool finalStep) {
+    return finalStep && p != 0 && q != 0 && equalToFifteenDigits(p, q) ? 0 : p - q;
+}
 
 const EvalValue& arrayElement(const Matrix& m, int r, int c) {
     int rr = m.rows == 1 ? 0 : r, cc = m.columns == 1 ? 0 : c;

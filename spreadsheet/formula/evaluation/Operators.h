@@ -32,6 +32,11 @@ constexpr bool isBinaryOperator(Op op) {
 // The operators on one value (Paren is none: it only marks the brackets and passes its value on).
 constexpr bool isUnaryOperator(Op op) { return op == Op::Negate || op == Op::UnaryPlus || op == Op::Percent; }
 
+// p + q and p - q as the operators compute them: as the formula's last operation (`finalStep`), two
+// numbers that agree to 15 significant digits give exactly 0, as the spreadsheet finishes such results.
+double sumOf(double p, double q, bool finalStep);
+double differenceOf(double p, double q, bool finalStep);
+
 // Applies a binary operator (Add ... GreaterEqual, Concat) to two scalars or arrays. With
 // `finalStep` (the formula's last operation), a sum or difference of two numbers that agree to 15
 // significant digits is exactly 0, as the spreadsheet finishes such results.
