@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 
 namespace vello::files {
@@ -41,8 +42,15 @@ std::string folderOf(const std::string& part) {
     return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
 }
 
+// The save's time, or the time SOURCE_DATE_EPOCH gives (seconds since 1970), the usual setting of
+// reproducible builds, so that a package can be made again byte for byte.
 std::string nowIso() {
     std::time_t t = std::time(nullptr);
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (*end == '\0' && seconds >= 0) t = static_cast<std::time_t>(seconds);
+    }
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[32];

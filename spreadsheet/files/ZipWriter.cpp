@@ -1,161 +1,332 @@
-// Writing zip packages with libzip, with parts produced on demand.
+// Writing zip packages: the container written here, the parts deflated by BlockDeflater.
 #include "spreadsheet/files/ZipWriter.h"
 
-#include <zip.h>
+#include "spreadsheet/files/BlockDeflater.h"
+#include "spreadsheet/files/WorkerThreads.h"
 
-#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace vello::files {
 
 namespace {
 
-struct StreamState {
-    std::function<std::unique_ptr<ChunkSource>()> factory;
-    std::unique_ptr<ChunkSource> source;
-    std::string chunk;
-    size_t offset = 0;
-    bool done = false;
-    std::exception_ptr* error = nullptr;
-    zip_error_t zipError;
-    std::time_t mtime = std::time(nullptr);
-};
+constexpr uint32_t limit32 = std::numeric_limits<uint32_t>::max();
+constexpr uint16_t methodStored = 0;
+constexpr uint16_t methodDeflated = 8;
+constexpr uint16_t utf8Names = 1u << 11;
+constexpr uint16_t dosDate1980 = (0 << 9) | (1 << 5) | 1; // 1980-01-01; the time is 00:00:00
 
-zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* s = static_cast<StreamState*>(userdata);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        try {
-            s->source = s->factory();
-            s->chunk.clear();
-            s->offset = 0;
-            s->done = false;
-            return 0;
-        } catch (...) {
-            if (!*s->error) *s->error = std::current_exception();
-            zip_error_set(&s->zipError, ZIP_ER_INTERNAL, 0);
-            return -1;
-        }
-    case ZIP_SOURCE_READ: {
-        try {
-            zip_uint64_t written = 0;
-            auto* out = static_cast<char*>(data);
-            while (written < length) {
-                if (s->offset == s->chunk.size()) {
-                    if (s->done) break;
-                    s->chunk.clear();
-                    s->offset = 0;
-                    if (!s->source->next(s->chunk)) s->done = true;
-                    continue;
-                }
-                size_t n = std::min<size_t>(s->chunk.size() - s->offset, static_cast<size_t>(length - written));
-                std::memcpy(out + written, s->chunk.data() + s->offset, n);
-                s->offset += n;
-                written += n;
-            }
-            return static_cast<zip_int64_t>(written);
-        } catch (...) {
-            if (!*s->error) *s->error = std::current_exception();
-            zip_error_set(&s->zipError, ZIP_ER_INTERNAL, 0);
-            return -1;
-        }
-    }
-    case ZIP_SOURCE_CLOSE:
-        s->source.reset();
-        std::string().swap(s->chunk);
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->mtime = s->mtime;
-        st->valid |= ZIP_STAT_MTIME;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->zipError, data, length);
-    case ZIP_SOURCE_FREE:
-        zip_error_fini(&s->zipError);
-        delete s;
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default: zip_error_set(&s->zipError, ZIP_ER_OPNOTSUPP, 0); return -1;
-    }
+void put16(std::string& out, uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xff));
+    out.push_back(static_cast<char>(v >> 8));
+}
+void put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+void put64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-ZipWriteError errorOf(zip_error_t* error) {
-    return ZipWriteError(zip_error_strerror(error),
-                         zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
+bool isAscii(const std::string& name) {
+    for (unsigned char c : name)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// The package file, written through a buffer; offsets count every byte handed to it.
+class PackageFile {
+public:
+    explicit PackageFile(const std::string& path) : m_path(path) {
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0) fail();
+        m_buffer.reserve(bufferSize);
+    }
+    ~PackageFile() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_path.c_str());
+        }
+    }
+    PackageFile(const PackageFile&) = delete;
+    PackageFile& operator=(const PackageFile&) = delete;
+
+    uint64_t offset() const { return m_offset; }
+    void write(const char* data, size_t size) {
+        m_offset += size;
+        if (m_buffer.size() + size > bufferSize) flush();
+        if (size >= bufferSize) {
+            writeAll(data, size);
+            return;
+        }
+        m_buffer.append(data, size);
+    }
+    void write(const std::string& bytes) { write(bytes.data(), bytes.size()); }
+    // Overwrites bytes already written at `at`.
+    void patch(uint64_t at, const std::string& bytes) {
+        flush();
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail();
+            }
+            done += static_cast<size_t>(n);
+        }
+    }
+    void close() {
+        flush();
+        int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            int error = errno;
+            ::unlink(m_path.c_str());
+            throw ZipWriteError(std::strerror(error), error);
+        }
+    }
+
+private:
+    static constexpr size_t bufferSize = 1 << 20;
+    void flush() {
+        writeAll(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+    }
+    void writeAll(const char* data, size_t size) {
+        while (size > 0) {
+            ssize_t n = ::write(m_fd, data, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail();
+            }
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+    }
+    [[noreturn]] void fail() {
+        int error = errno;
+        throw ZipWriteError(std::strerror(error), error);
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_buffer;
+    uint64_t m_offset = 0;
+};
+
+struct WrittenPart {
+    std::string name;
+    uint16_t method = methodStored;
+    uint32_t crc = 0;
+    uint64_t packedSize = 0;
+    uint64_t size = 0;
+    uint64_t headerOffset = 0;
+};
+
+std::string localHeader(const WrittenPart& part) {
+    std::string out;
+    put32(out, 0x04034b50);
+    put16(out, part.method == methodDeflated ? 20 : 10);
+    put16(out, isAscii(part.name) ? 0 : utf8Names);
+    put16(out, part.method);
+    put16(out, 0);
+    put16(out, dosDate1980);
+    put32(out, part.crc);
+    put32(out, static_cast<uint32_t>(part.packedSize));
+    put32(out, static_cast<uint32_t>(part.size));
+    put16(out, static_cast<uint16_t>(part.name.size()));
+    put16(out, 0);
+    out += part.name;
+    return out;
+}
+
+// The CRC and sizes of a local header, filled in once the part's data is written.
+std::string headerSizes(const WrittenPart& part) {
+    std::string out;
+    put32(out, part.crc);
+    put32(out, static_cast<uint32_t>(part.packedSize));
+    put32(out, static_cast<uint32_t>(part.size));
+    return out;
+}
+constexpr uint64_t headerSizesAt = 14;
+
+void checkPartSize(const WrittenPart& part) {
+    if (part.size >= limit32 || part.packedSize >= limit32)
+        throw ZipWriteError("a part of the package is larger than 4 GiB", 0);
+}
+
+std::string centralEntry(const WrittenPart& part) {
+    const bool far = part.headerOffset >= limit32;
+    std::string out;
+    put32(out, 0x02014b50);
+    put16(out, 0x0300 | 45); // made on Unix, by a writer of zip 4.5 (zip64)
+    put16(out, far ? 45 : (part.method == methodDeflated ? 20 : 10));
+    put16(out, isAscii(part.name) ? 0 : utf8Names);
+    put16(out, part.method);
+    put16(out, 0);
+    put16(out, dosDate1980);
+    put32(out, part.crc);
+    put32(out, static_cast<uint32_t>(part.packedSize));
+    put32(out, static_cast<uint32_t>(part.size));
+    put16(out, static_cast<uint16_t>(part.name.size()));
+    put16(out, far ? 12 : 0);
+    put16(out, 0); // comment
+    put16(out, 0); // disk
+    put16(out, 0); // internal attributes
+    put32(out, 0100644u << 16);
+    put32(out, far ? limit32 : static_cast<uint32_t>(part.headerOffset));
+    out += part.name;
+    if (far) {
+        put16(out, 0x0001);
+        put16(out, 8);
+        put64(out, part.headerOffset);
+    }
+    return out;
+}
+
+std::string endRecords(uint64_t count, uint64_t directoryOffset, uint64_t directorySize) {
+    std::string out;
+    const bool zip64 = count >= 0xffff || directoryOffset >= limit32 || directorySize >= limit32;
+    if (zip64) {
+        const uint64_t recordOffset = directoryOffset + directorySize;
+        put32(out, 0x06064b50);
+        put64(out, 44);
+        put16(out, 0x0300 | 45);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, count);
+        put64(out, count);
+        put64(out, directorySize);
+        put64(out, directoryOffset);
+        put32(out, 0x07064b50);
+        put32(out, 0);
+        put64(out, recordOffset);
+        put32(out, 1);
+    }
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, zip64 ? 0xffff : static_cast<uint16_t>(count));
+    put16(out, zip64 ? 0xffff : static_cast<uint16_t>(count));
+    put32(out, zip64 ? limit32 : static_cast<uint32_t>(directorySize));
+    put32(out, zip64 ? limit32 : static_cast<uint32_t>(directoryOffset));
+    put16(out, 0);
+    return out;
 }
 
 } // namespace
 
-ZipWriter::ZipWriter(const std::string& path) : m_path(path) {
-    int code = 0;
-    m_zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!m_zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        ZipWriteError e = errorOf(&error);
-        zip_error_fini(&error);
-        throw e;
-    }
+ZipWriter::ZipWriter(const std::string& path) : m_path(path) {}
+
+ZipWriter::~ZipWriter() = default;
+
+void ZipWriter::checkName(const std::string& name) const {
+    if (name.empty() || name.size() > 0xffff) throw ZipWriteError("a part has no usable name", 0);
 }
 
-ZipWriter::~ZipWriter() {
-    if (m_zip) zip_discard(m_zip);
+namespace {
+template <typename P>
+void place(std::vector<P>& parts, P part) {
+    // A name added again replaces the earlier part in its place.
+    for (auto& existing : parts)
+        if (existing.name == part.name) {
+            existing = std::move(part);
+            return;
+        }
+    parts.push_back(std::move(part));
 }
+} // namespace
 
 void ZipWriter::addText(const std::string& name, std::string text) {
-    m_texts.push_back(std::move(text));
-    const std::string& t = m_texts.back();
-    zip_source_t* src = zip_source_buffer(m_zip, t.data(), t.size(), 0);
-    if (!src) throw errorOf(zip_get_error(m_zip));
-    zip_int64_t index = zip_file_add(m_zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(src);
-        throw errorOf(zip_get_error(m_zip));
-    }
+    checkName(name);
+    Part part;
+    part.name = name;
+    part.text = std::move(text);
+    part.level = Z_BEST_COMPRESSION;
+    place(m_parts, std::move(part));
 }
 
 void ZipWriter::addBorrowed(const std::string& name, const std::string& bytes) {
-    zip_source_t* src = zip_source_buffer(m_zip, bytes.data(), bytes.size(), 0);
-    if (!src) throw errorOf(zip_get_error(m_zip));
-    if (zip_file_add(m_zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(src);
-        throw errorOf(zip_get_error(m_zip));
-    }
+    checkName(name);
+    Part part;
+    part.name = name;
+    part.bytes = &bytes;
+    part.level = Z_BEST_COMPRESSION;
+    place(m_parts, std::move(part));
 }
 
 void ZipWriter::addStreamed(const std::string& name, std::function<std::unique_ptr<ChunkSource>()> factory,
                             bool fastCompression) {
-    auto* state = new StreamState;
-    state->factory = std::move(factory);
-    state->error = &m_sourceError;
-    zip_error_init(&state->zipError);
-    zip_source_t* src = zip_source_function(m_zip, streamCallback, state);
-    if (!src) {
-        zip_error_fini(&state->zipError);
-        delete state;
-        throw errorOf(zip_get_error(m_zip));
-    }
-    zip_int64_t index = zip_file_add(m_zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(src); // frees the state through ZIP_SOURCE_FREE
-        throw errorOf(zip_get_error(m_zip));
-    }
+    checkName(name);
+    Part part;
+    part.name = name;
+    part.factory = std::move(factory);
     // The fastest deflate level keeps saving a million-row sheet within seconds; the files stay small
     // because sheet XML repeats itself.
-    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, fastCompression ? 1 : 6);
+    part.level = fastCompression ? 1 : 6;
+    place(m_parts, std::move(part));
 }
 
 void ZipWriter::close() {
-    if (zip_close(m_zip) != 0) {
-        if (m_sourceError) std::rethrow_exception(m_sourceError);
-        throw errorOf(zip_get_error(m_zip));
+    if (m_closed) return;
+    const int threads = workerThreadCount();
+    PackageFile file(m_path);
+    std::vector<WrittenPart> written;
+    written.reserve(m_parts.size());
+    for (Part& part : m_parts) {
+        WrittenPart out;
+        out.name = part.name;
+        out.headerOffset = file.offset();
+        if (part.factory) {
+            out.method = methodDeflated;
+            file.write(localHeader(out));
+            std::unique_ptr<ChunkSource> source = part.factory();
+            BlockDeflater deflater(part.level, threads, [&file](const char* data, size_t size) {
+                file.write(data, size);
+            });
+            std::string chunk;
+            while (true) {
+                chunk.clear();
+                bool more = source->next(chunk);
+                deflater.write(chunk.data(), chunk.size());
+                if (!more) break;
+            }
+            deflater.finish();
+            source.reset();
+            out.crc = deflater.crc();
+            out.size = deflater.inputSize();
+            out.packedSize = deflater.outputSize();
+            checkPartSize(out);
+            file.patch(out.headerOffset + headerSizesAt, headerSizes(out));
+        } else {
+            const std::string& bytes = part.bytes ? *part.bytes : part.text;
+            uint32_t crc = 0;
+            std::string packed = deflateWhole(bytes.data(), bytes.size(), part.level, crc);
+            out.crc = crc;
+            out.size = bytes.size();
+            // What deflate cannot shrink is stored as it is.
+            const bool store = packed.size() >= bytes.size();
+            out.method = store ? methodStored : methodDeflated;
+            out.packedSize = store ? bytes.size() : packed.size();
+            checkPartSize(out);
+            file.write(localHeader(out));
+            file.write(store ? bytes : packed);
+            std::string().swap(part.text);
+        }
+        written.push_back(std::move(out));
     }
-    m_zip = nullptr;
+    const uint64_t directoryOffset = file.offset();
+    for (const WrittenPart& part : written) file.write(centralEntry(part));
+    const uint64_t directorySize = file.offset() - directoryOffset;
+    file.write(endRecords(written.size(), directoryOffset, directorySize));
+    file.close();
+    m_closed = true;
 }
 
 } // namespace vello::files

@@ -1,17 +1,16 @@
-// A zip package being written (RAII over libzip). Parts are added as finished text or as a source
-// that produces its text in chunks only while the package is written, so a large sheet never sits in
-// memory whole. Nothing reaches the disk before close(); a ZipWriter destroyed without close()
-// leaves no file behind.
+// A zip package being written. Parts are added as finished text or as a source that produces its
+// text in chunks only while the package is written, so a large sheet never sits in memory whole; a
+// part's text is deflated by worker threads while its source produces the next chunks. Nothing
+// reaches the disk before close(), and a ZipWriter destroyed without close(), or whose close()
+// failed, leaves no file behind. The bytes written depend only on the parts: not on the number of
+// threads, nor on the time (every part is dated 1980-01-01, as office suites date theirs).
 #pragma once
 
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-struct zip;
+#include <vector>
 
 namespace vello::files {
 
@@ -51,10 +50,18 @@ public:
     void close();
 
 private:
-    ::zip* m_zip = nullptr;
+    struct Part {
+        std::string name;
+        std::string text;
+        const std::string* bytes = nullptr;
+        std::function<std::unique_ptr<ChunkSource>()> factory;
+        int level = 6;
+    };
+    void checkName(const std::string& name) const;
+
     std::string m_path;
-    std::deque<std::string> m_texts;
-    std::exception_ptr m_sourceError;
+    std::vector<Part> m_parts;
+    bool m_closed = false;
 };
 
 } // namespace vello::files

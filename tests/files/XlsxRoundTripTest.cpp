@@ -120,5 +120,32 @@ TEST(XlsxRoundTrip, SaveReplacesOnlyWithACompleteFile) {
     EXPECT_EQ(files, 1);
 }
 
+// The sheets are deflated by as many threads as the machine has; the file must be the same byte for
+// byte with one thread (the time of the save fixed through SOURCE_DATE_EPOCH).
+TEST(XlsxRoundTrip, SavedBytesDoNotDependOnTheThreadCount) {
+    TempDir dir;
+    EngineSession session;
+    auto book = session.freshBook();
+    fillSampleWorkbook(*book);
+    auto sheet = book->worksheet(2);
+    for (int row = 1; row <= 40000; ++row) {
+        sheet->setValue(row, 8, CellValue::number(row * 0.37));
+        sheet->setFormula(row, 9, "=H" + std::to_string(row) + "*2");
+    }
+    session.app().setManualCalculation(false);
+    session.app().calculate();
+    auto saveWith = [&](const char* threads, const std::string& name) {
+        ::setenv("VELLO_THREADS", threads, 1);
+        ::setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
+        writeXlsx(*book, dir.file(name));
+        ::unsetenv("VELLO_THREADS");
+        ::unsetenv("SOURCE_DATE_EPOCH");
+        return readBytes(dir.file(name));
+    };
+    const std::string one = saveWith("1", "one.xlsx");
+    EXPECT_EQ(saveWith("8", "eight.xlsx"), one);
+    EXPECT_EQ(saveWith("3", "three.xlsx"), one);
+}
+
 } // namespace
 } // namespace vello::files::test
