@@ -6,9 +6,12 @@
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace vello::engine {
 
@@ -23,13 +26,18 @@ double roundDecimal(double x, double places, Direction direction) {
     if (places < -400) return 0;
     int d = static_cast<int>(places); // truncated toward zero
 
+    // The 15 significant digits of |x| and the power of ten of the first, without building text
+    // objects: this runs once per ROUND cell.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(x));
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 14);
     // buffer: "D.DDDDDDDDDDDDDDe+XX"
-    std::string digits;
-    digits += buffer[0];
-    digits.append(buffer + 2, 14);
-    int exponent = std::atoi(buffer + 17);
+    char digits[16];
+    digits[0] = buffer[0];
+    std::memcpy(digits + 1, buffer + 2, 14);
+    int exponent = 0;
+    const char* exponentText = buffer + 17;
+    if (*exponentText == '+') ++exponentText;
+    std::from_chars(exponentText, printed.ptr, exponent);
 
     // Digits worth at least 10^-d are kept: the leading digit is worth 10^exponent.
     int keep = exponent + d + 1;
@@ -39,24 +47,37 @@ double roundDecimal(double x, double places, Direction direction) {
         up = direction == Direction::Up;
         keep = 0;
     } else {
-        std::string_view dropped = std::string_view(digits).substr(static_cast<size_t>(keep));
+        std::string_view dropped(digits + keep, static_cast<size_t>(15 - keep));
         switch (direction) {
         case Direction::Nearest: up = dropped[0] >= '5'; break;
         case Direction::Up: up = dropped.find_first_not_of('0') != std::string_view::npos; break;
         case Direction::Down: up = false; break;
         }
     }
-    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    // kept digits, after room for a carry into a new leading digit
+    char text[40];
+    char* kept = text + 1;
+    std::memcpy(kept, digits, static_cast<size_t>(keep));
+    int length = keep;
     if (up) {
         // Add one unit in the last kept place, carrying leftwards.
-        int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
-        if (i >= 0) ++kept[static_cast<size_t>(i)];
-        else kept.insert(kept.begin(), '1');
+        int i = length - 1;
+        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+        if (i >= 0) {
+            ++kept[i];
+        } else {
+            --kept;
+            kept[0] = '1';
+            ++length;
+        }
     }
-    if (kept.empty() || kept.find_first_not_of('0') == std::string::npos) return 0.0;
-    std::string text = kept + "e" + std::to_string(-d);
-    double magnitude = std::strtod(text.c_str(), nullptr);
+    if (length == 0 || std::string_view(kept, static_cast<size_t>(length)).find_first_not_of('0') == std::string_view::npos)
+        return 0.0;
+    char* end = kept + length;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, -d).ptr;
+    double magnitude = 0;
+    std::from_chars(kept, end, magnitude);
     return x < 0 ? -magnitude : magnitude;
 }
 
