@@ -129,7 +129,7 @@ int runAnalysis(const CommandSyntax& syntax, const std::vector<std::string>& wor
         std::shared_ptr<Worksheet> added = build(a, study, session);
         if (!added) throw Refusal("Nothing was built.");
         const std::string name = added->name();
-        session.book()->saveAs(a.output);
+        session.save(a.output);
         std::cout << name << "\n";
         return kDone;
     });

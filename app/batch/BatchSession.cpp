@@ -4,9 +4,11 @@
 #include "app/batch/TextImportArguments.h"
 #include "core/Message.h"
 #include "core/Sheet.h"
+#include "spreadsheet/files/WorkbookFiles.h"
 #include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 
@@ -26,6 +28,14 @@ Session::Session(const std::string& input) {
 Session::~Session() { m_book.reset(); }
 
 Application& Session::app() const { return *ExcelApp; }
+
+void Session::save(const std::string& output) const {
+    std::string ending = output.size() >= 5 ? output.substr(output.size() - 5) : output;
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".xlsm" && !files::holdsMacros(*m_book))
+        throw Refusal("The workbook holds no macros; save it as .xlsx rather than " + output + ".");
+    m_book->saveAs(output);
+}
 
 std::shared_ptr<Worksheet> Session::worksheet(const std::optional<std::string>& name) const {
     if (name) {

@@ -25,6 +25,9 @@ public:
 
     Application& app() const;
     const std::shared_ptr<Workbook>& book() const { return m_book; }
+    // Saves the workbook as `output`; an .xlsm name for a workbook without macros is refused (Refusal),
+    // since the file would claim macros it does not hold.
+    void save(const std::string& output) const;
     // The worksheet named `name`, or the only worksheet when no name is given; UsageError otherwise.
     std::shared_ptr<Worksheet> worksheet(const std::optional<std::string>& name) const;
 

@@ -95,9 +95,9 @@ std::optional<std::string> outputNameProblem(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     std::string ending = name.size() >= 5 ? name.substr(name.size() - 5) : name;
     for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ending == ".xlsx" && name.size() > 5) return std::nullopt;
-    return "The output file " + path + " does not end in .xlsx; vello-batch saves xlsx workbooks only, and not "
-           "under the name of another kind of file.";
+    if ((ending == ".xlsx" || ending == ".xlsm") && name.size() > 5) return std::nullopt;
+    return "The output file " + path + " does not end in .xlsx or .xlsm; vello-batch saves xlsx workbooks only "
+           "(.xlsm for a workbook with macros), and not under the name of another kind of file.";
 }
 
 } // namespace vello::batch

@@ -90,7 +90,7 @@ int runRecalcCommand(const std::vector<std::string>& words) {
     return runCommand(kRecalc, words, [](const Arguments& a) {
         Session session(a.input);
         session.app().calculate();
-        session.book()->saveAs(a.output);
+        session.save(a.output);
         return kDone;
     });
 }

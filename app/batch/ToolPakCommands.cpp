@@ -53,7 +53,7 @@ int runRegressCommand(const std::vector<std::string>& words) {
                       std::monostate{}, target->cells(1, 1), CellValue::boolean(true), CellValue::boolean(false),
                       CellValue::boolean(false), CellValue::boolean(false), std::monostate{},
                       CellValue::boolean(false)});
-        session.book()->saveAs(a.output);
+        session.save(a.output);
         std::cout << target->name() << "\n";
         return kDone;
     });
@@ -68,7 +68,7 @@ int runDescrCommand(const std::vector<std::string>& words) {
                      {input, CellValue::text(""), CellValue::text("C"), CellValue::boolean(false),
                       CellValue::boolean(true)});
         const std::string added = session.book()->activeSheet()->name();
-        session.book()->saveAs(a.output);
+        session.save(a.output);
         std::cout << added << "\n";
         return kDone;
     });

@@ -10,6 +10,7 @@
 #include "core/SheetLayout.h"
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,9 @@ public:
         std::erase_if(sheets, [](const SheetRecord& r) { return r.sheet.expired(); });
     }
     bool macros = false; // a vbaProject part is kept
+    // Shared strings with runs of their own fonts, as the file wrote them ("<si>...</si>"), by their
+    // plain text: a cell that still holds that text is written with its runs.
+    std::unordered_map<std::string, std::string> richTexts;
 };
 
 } // namespace vello::files

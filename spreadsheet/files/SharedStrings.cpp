@@ -12,11 +12,18 @@ namespace vello::files {
 namespace {
 class SharedStringsHandler : public XmlHandler {
 public:
-    SharedStringsHandler(std::vector<std::string>& out, const std::string& path) : m_out(out), m_path(path) {}
+    SharedStringsHandler(std::vector<std::string>& out, std::unordered_map<std::string, std::string>& rich,
+                         const std::string& path)
+        : m_out(out), m_rich(rich), m_path(path) {}
     void startElement(std::string_view name, const XmlAttributes&) override {
         if (name == "si") {
             m_current.clear();
             m_inItem = true;
+            m_hasRuns = false;
+            m_markup.clear();
+            capture = &m_markup;
+        } else if (name == "r" && m_inItem) {
+            m_hasRuns = true;
         } else if (name == "rPh") {
             m_inPhonetic = true;
         } else if (name == "t" && m_inItem && !m_inPhonetic) {
@@ -29,6 +36,9 @@ public:
                 throw openError(m_path, "its shared string table has more entries than any workbook needs");
             m_out.push_back(decodeXlsxEscapes(m_current));
             m_inItem = false;
+            capture = nullptr;
+            // Markup with a namespace prefix would need the file's declarations; such runs are flattened.
+            if (m_hasRuns && m_markup.rfind("<si", 0) == 0) m_rich.try_emplace(m_out.back(), std::move(m_markup));
         } else if (name == "rPh") {
             m_inPhonetic = false;
         } else if (name == "t") {
@@ -44,16 +54,17 @@ public:
 
 private:
     std::vector<std::string>& m_out;
+    std::unordered_map<std::string, std::string>& m_rich;
     const std::string& m_path;
-    std::string m_current;
-    bool m_inItem = false, m_inPhonetic = false, m_collect = false;
+    std::string m_current, m_markup;
+    bool m_inItem = false, m_inPhonetic = false, m_collect = false, m_hasRuns = false;
 };
 } // namespace
 
 SharedStrings SharedStrings::read(ZipArchive& zip, const std::string& partName) {
     SharedStrings table;
     if (partName.empty()) return table;
-    SharedStringsHandler handler(table.m_texts, zip.path());
+    SharedStringsHandler handler(table.m_texts, table.m_rich, zip.path());
     zip.readXml(partName, handler);
     return table;
 }
@@ -70,6 +81,11 @@ std::string SharedStrings::toXml() const {
                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
                       std::to_string(m_references) + "\" uniqueCount=\"" + std::to_string(m_texts.size()) + "\">";
     for (const auto& t : m_texts) {
+        if (!m_rich.empty())
+            if (auto rich = m_rich.find(t); rich != m_rich.end()) {
+                xml += rich->second;
+                continue;
+            }
         bool preserve = !t.empty() && (t.front() == ' ' || t.back() == ' ' || t.find('\n') != std::string::npos ||
                                        t.front() == '\t' || t.back() == '\t');
         xml += preserve ? "<si><t xml:space=\"preserve\">" : "<si><t>";

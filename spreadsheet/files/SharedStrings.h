@@ -1,5 +1,6 @@
 // The shared string table of an xlsx file. Reading flattens rich text (the runs of one string are
-// joined) and leaves out phonetic guides; writing hands out each distinct text's index once.
+// joined, and the markup of the runs is kept beside the table) and leaves out phonetic guides; writing
+// hands out each distinct text's index once, and writes a kept text's runs back.
 #pragma once
 
 #include <string>
@@ -25,10 +26,15 @@ public:
     std::size_t indexOf(std::string_view text);
     std::size_t size() const { return m_texts.size(); }
     std::size_t references() const { return m_references; }
+    // The markup of the entries with runs ("<si>...</si>"), by their joined text, as read.
+    const std::unordered_map<std::string, std::string>& richTexts() const { return m_rich; }
+    // Entries with these texts are written with the markup given.
+    void setRichTexts(const std::unordered_map<std::string, std::string>& rich) { m_rich = rich; }
     // The sharedStrings part.
     std::string toXml() const;
 
 private:
+    std::unordered_map<std::string, std::string> m_rich;
     std::vector<std::string> m_texts;
     std::unordered_map<std::string, std::size_t> m_index;
     std::size_t m_references = 0;

@@ -125,6 +125,11 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
 
 void writeXlsx(Workbook& book, const std::string& path) { XlsxWriter(book).save(path); }
 
+bool holdsMacros(const Workbook& book) {
+    auto kept = std::dynamic_pointer_cast<const KeptPackage>(book.keptContent());
+    return kept && kept->macros;
+}
+
 std::vector<std::string> xlsxSaveLosses(Workbook& book, const std::string& path) {
     try {
         return XlsxPackageWriter(book, path).losses();

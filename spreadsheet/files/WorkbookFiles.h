@@ -55,6 +55,9 @@ LoadReport readWorkbook(const std::string& path, vello::Workbook& book);
 // as it was read. The extension of `path` decides the kind: .xlsm keeps macros, .xlsx cannot.
 void writeXlsx(vello::Workbook& book, const std::string& path);
 
+// Whether the workbook carries macros from the file it was read from (an .xlsm keeps them).
+bool holdsMacros(const vello::Workbook& book);
+
 // What saving the workbook as `path` would leave out, each as "what (where)"; empty when nothing.
 std::vector<std::string> xlsxSaveLosses(vello::Workbook& book, const std::string& path);
 

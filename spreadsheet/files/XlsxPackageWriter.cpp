@@ -78,6 +78,7 @@ XlsxPackageWriter::XlsxPackageWriter(Workbook& book, const std::string& targetNa
         for (const auto& [name, part] : m_kept->parts) m_used.insert(name);
     m_workbookRelationships = RelationshipList(m_workbookPart);
     m_styles = std::make_unique<StyleTable>(m_kept ? &m_kept->styles : nullptr);
+    if (m_kept) m_strings.setRichTexts(m_kept->richTexts);
 
     if (m_kept) {
         for (const auto& [ext, t] : m_kept->defaults) m_types.addDefault(ext, t);

@@ -95,6 +95,7 @@ LoadReport XlsxReader::read() {
     if (!stylesPart.empty() && !m_zip.findMember(stylesPart)) stylesPart.clear();
     if (!stringsPart.empty() && !m_zip.findMember(stringsPart)) stringsPart.clear();
     SharedStrings strings = SharedStrings::read(m_zip, stringsPart);
+    package->richTexts = strings.richTexts();
     XlsxStyles styles = XlsxStyles::read(m_zip, stylesPart, readThemeColors(m_zip, themePart));
     const auto people = personsPart.empty() ? std::map<std::string, std::string>{} : readPersonsPart(m_zip, personsPart);
 

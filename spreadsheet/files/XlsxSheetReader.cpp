@@ -47,6 +47,9 @@ bool parseCellRef(std::string_view ref, int& row, int& column) {
 
 bool isTrue(std::string_view v) { return v == "1" || v == "true"; }
 
+// The width of a column without a width of its own, in characters of the standard font.
+constexpr double kStandardColumnWidth = 8.43;
+
 // A cell's number as the file writes it: a decimal read exactly (from_chars rounds as strtod does);
 // anything else strtod takes whole (a sign, blanks before it, hexadecimal) read as strtod reads it.
 bool readNumber(std::string_view text, double& out) {
@@ -70,7 +73,7 @@ void XlsxSheetReader::reachColumn(int column) {
     if (static_cast<size_t>(column) >= m_valueRuns.size()) {
         m_valueRuns.resize(static_cast<size_t>(column) + 1);
         m_styleRuns.resize(static_cast<size_t>(column) + 1);
-        m_styledColumns.resize(static_cast<size_t>(column) + 1, false);
+        m_columnStyles.resize(static_cast<size_t>(column) + 1, 0);
     }
 }
 
@@ -236,8 +239,11 @@ void XlsxSheetReader::readColumn(const XmlAttributes& a) {
     double width = std::strtod(std::string(a.value("width")).c_str(), nullptr);
     // The file counts the cell padding of the standard font (5 of 7 pixels) in its widths.
     // Wider than a column may be (some programs write such widths) is read as the widest column.
-    if (isTrue(a.value("customWidth")) && width > 0)
-        f.size = std::clamp(std::round((width * 7 - 5) / 7 * 100) / 100, 0.0, 255.0);
+    // Some programs give widths without the custom flag: a width other than the standard one counts.
+    if (width > 0) {
+        const double characters = std::clamp(std::round((width * 7 - 5) / 7 * 100) / 100, 0.0, 255.0);
+        if (isTrue(a.value("customWidth")) || characters != kStandardColumnWidth) f.size = characters;
+    }
     f.hidden = isTrue(a.value("hidden"));
     long long level = 0;
     if (toInt(a.value("outlineLevel"), level)) f.outlineLevel = static_cast<int>(std::clamp(level, 0LL, 7LL));
@@ -248,7 +254,7 @@ void XlsxSheetReader::readColumn(const XmlAttributes& a) {
         m_sheet.setFormat(CellArea::wholeColumns(static_cast<int>(first), static_cast<int>(last)),
                           m_styles.format(static_cast<int>(style)));
         reachColumn(static_cast<int>(last));
-        for (long long c = first; c <= last; ++c) m_styledColumns[static_cast<size_t>(c)] = true;
+        for (long long c = first; c <= last; ++c) m_columnStyles[static_cast<size_t>(c)] = static_cast<int>(style);
     }
 }
 
@@ -435,8 +441,11 @@ void XlsxSheetReader::noteStyle(int row, int column, int style) {
         return;
     }
     flushStyle(column);
-    // A cell of the plain style in a formatted row or column is plain all the same.
-    if (m_styles.isPlain(style) && !m_rowStyled && !m_styledColumns[static_cast<size_t>(column)]) return;
+    const int columnStyle = m_columnStyles[static_cast<size_t>(column)];
+    // A cell with its column's style says nothing new; outside a formatted row it leaves the column's
+    // format whole, so that it is written back as one column format. A cell of the plain style in a
+    // formatted row or column is plain all the same.
+    if (!m_rowStyled && (columnStyle ? style == columnStyle : m_styles.isPlain(style))) return;
     run = {style, row, row};
 }
 

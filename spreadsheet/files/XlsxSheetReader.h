@@ -108,7 +108,7 @@ private:
         std::vector<CellValue> values;
     };
     std::vector<ValueRun> m_valueRuns;
-    std::vector<bool> m_styledColumns;
+    std::vector<int> m_columnStyles; // a column's own style, 0 for none
     std::vector<int> m_columnsWithValues;
     std::size_t m_queuedValues = 0;
     // The shared formula group of the previous shared cell, which the next one mostly belongs to.

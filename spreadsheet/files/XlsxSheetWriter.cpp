@@ -37,7 +37,6 @@ constexpr const char* kMainNamespace = "http://schemas.openxmlformats.org/spread
 constexpr const char* kRelationshipNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 bool isWholeRows(const CellArea& a) { return a.firstColumn == 1 && a.lastColumn == kMaxColumns; }
-bool isWholeColumns(const CellArea& a) { return a.firstRow == 1 && a.lastRow == kMaxRows; }
 
 bool inIntervals(const std::vector<std::pair<int, int>>& intervals, int row) {
     for (const auto& [first, last] : intervals)
@@ -73,43 +72,86 @@ bool XlsxSheetWriter::next(std::string& chunk) {
     return false;
 }
 
+XlsxSheetWriter::ColumnPlan& XlsxSheetWriter::plan(int column) {
+    auto [it, added] = m_plans.try_emplace(column);
+    if (added) it->second.column = column;
+    return it->second;
+}
+
+void XlsxSheetWriter::planColumnFormats(int column, std::vector<std::pair<int, int>> intervals) {
+    const bool reachesLastRow = std::any_of(intervals.begin(), intervals.end(),
+                                            [](const auto& i) { return i.second == kMaxRows; });
+    if (!reachesLastRow) {
+        plan(column).formatted = std::move(intervals);
+        return;
+    }
+    // A format that runs to the last row is the column's style, written once in its column element,
+    // rather than a million cells. Between these cuts the column's format is one.
+    std::vector<int> cuts{1, kMaxRows + 1};
+    for (const auto& [first, last] : intervals) cuts.push_back(first), cuts.push_back(last + 1);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    struct Segment {
+        int first, last;
+        CellFormat format;
+    };
+    std::vector<Segment> segments;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        CellFormat f = m_sheet.format(cuts[i], column);
+        if (!segments.empty() && segments.back().format == f) segments.back().last = cuts[i + 1] - 1;
+        else segments.push_back({cuts[i], cuts[i + 1] - 1, std::move(f)});
+    }
+    const CellFormat plain;
+    const CellFormat& bottom = segments.back().format;
+    // With the column style, the cells whose format differs from it are written; without, those
+    // with a format at all. The cheaper wins (a format of the last ten rows stays cell by cell).
+    long long withStyle = 0, without = 0;
+    for (const Segment& s : segments) {
+        const long long length = s.last - s.first + 1;
+        if (!(s.format == bottom)) withStyle += length;
+        if (!(s.format == plain)) without += length;
+    }
+    const bool useStyle = !(bottom == plain) && withStyle < without;
+    std::vector<std::pair<int, int>> formatted;
+    for (const Segment& s : segments)
+        if (useStyle ? !(s.format == bottom) : !(s.format == plain)) formatted.emplace_back(s.first, s.last);
+    if (useStyle) m_columnStyles[column] = m_styles.indexOf(bottom);
+    if (useStyle || !formatted.empty()) {
+        ColumnPlan& p = plan(column);
+        p.columnStyle = useStyle ? m_columnStyles[column] : 0;
+        p.formatted = std::move(formatted);
+    }
+}
+
 void XlsxSheetWriter::writeHead(std::string& out) {
     // Which columns hold anything: content from its first to its last cell, and formats set on parts
-    // of them. Formats of whole rows and columns go to the row and column elements instead.
-    std::map<int, ColumnPlan> columns;
-    auto plan = [&](int c) -> ColumnPlan& {
-        auto [it, added] = columns.try_emplace(c);
-        if (added) it->second.column = c;
-        return it->second;
+    // of them. Formats of whole rows go to the row elements, formats down to the last row to the
+    // column elements.
+    auto extendRegion = [&](const CellArea& a) {
+        m_region = m_region ? CellArea{std::min(m_region->firstRow, a.firstRow), std::min(m_region->firstColumn, a.firstColumn),
+                                       std::max(m_region->lastRow, a.lastRow), std::max(m_region->lastColumn, a.lastColumn)}
+                            : a;
     };
     for (const auto& a : m_sheet.usedColumnAreas()) {
         ColumnPlan& p = plan(a.firstColumn);
         p.firstRow = a.firstRow, p.lastRow = a.lastRow;
-        m_region = m_region ? CellArea{std::min(m_region->firstRow, a.firstRow), std::min(m_region->firstColumn, a.firstColumn),
-                                       std::max(m_region->lastRow, a.lastRow), std::max(m_region->lastColumn, a.lastColumn)}
-                            : a;
+        extendRegion(a);
     }
-    std::vector<CellArea> wholeColumns;
+    std::map<int, std::vector<std::pair<int, int>>> formatsByColumn;
     for (const auto& a : m_sheet.formatAreas()) {
         if (!a.isValid()) continue;
-        if (isWholeColumns(a)) {
-            wholeColumns.push_back(a);
-            continue;
-        }
         if (isWholeRows(a)) {
             m_wholeRowFormats.emplace_back(a.firstRow, a.lastRow);
             continue;
         }
-        for (int c = a.firstColumn; c <= a.lastColumn; ++c) plan(c).formatted.emplace_back(a.firstRow, a.lastRow);
-        m_region = m_region ? CellArea{std::min(m_region->firstRow, a.firstRow), std::min(m_region->firstColumn, a.firstColumn),
-                                       std::max(m_region->lastRow, a.lastRow), std::max(m_region->lastColumn, a.lastColumn)}
-                            : a;
+        for (int c = a.firstColumn; c <= a.lastColumn; ++c) formatsByColumn[c].emplace_back(a.firstRow, a.lastRow);
     }
-    for (auto& [c, p] : columns) {
-        p.wholeColumn = std::any_of(wholeColumns.begin(), wholeColumns.end(),
-                                    [c = c](const CellArea& a) { return c >= a.firstColumn && c <= a.lastColumn; });
+    for (auto& [c, intervals] : formatsByColumn) planColumnFormats(c, std::move(intervals));
+    for (auto& [c, p] : m_plans) {
+        for (const auto& [first, last] : p.formatted) extendRegion({first, c, last, c});
         m_columns.push_back(std::move(p));
     }
+    m_plans.clear();
     // Per-column caches, as wide as the widest column written.
     const size_t width = m_columns.empty() ? 1 : static_cast<size_t>(m_columns.back().column) + 1;
     m_columnNames.resize(width);
@@ -225,14 +267,11 @@ void XlsxSheetWriter::writeSheetFormat(std::string& out) {
 
 void XlsxSheetWriter::writeColumns(std::string& out) {
     // Boundaries where a column's format or style may change: the runs of column formats and the
-    // areas of whole-column formats. Only these are visited, not all 16,384 columns.
+    // styled columns. Only these are visited, not all 16,384 columns.
     auto runs = m_sheet.columnRuns();
-    std::vector<CellArea> wholeColumns;
-    for (const auto& a : m_sheet.formatAreas())
-        if (a.isValid() && isWholeColumns(a)) wholeColumns.push_back(a);
     std::vector<int> cuts{1, kMaxColumns + 1};
     for (const auto& r : runs) cuts.push_back(r.first), cuts.push_back(r.last + 1);
-    for (const auto& a : wholeColumns) cuts.push_back(a.firstColumn), cuts.push_back(a.lastColumn + 1);
+    for (const auto& [c, style] : m_columnStyles) cuts.push_back(c), cuts.push_back(c + 1);
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     auto formatOf = [&](int c) {
@@ -240,19 +279,21 @@ void XlsxSheetWriter::writeColumns(std::string& out) {
             if (c >= r.first && c <= r.last) return r.format;
         return LineFormat{};
     };
-    auto styled = [&](int c) {
-        return std::any_of(wholeColumns.begin(), wholeColumns.end(),
-                           [&](const CellArea& a) { return c >= a.firstColumn && c <= a.lastColumn; });
-    };
     std::string cols;
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const int first = cuts[i], last = cuts[i + 1] - 1;
+        const int first = cuts[i];
         if (first > kMaxColumns) break;
         const LineFormat f = formatOf(first);
-        // A whole-column format reads as the column's style; within a stretch it is the same for every
-        // column unless a later format of part of the stretch differs, which the cuts separate.
-        const int style = styled(first) ? m_styles.indexOf(m_sheet.format(kMaxRows, first)) : 0;
+        const auto styled = m_columnStyles.find(first);
+        const int style = styled != m_columnStyles.end() ? styled->second : 0;
         if (f.isDefault() && !style) continue;
+        // Neighbours with one format and style make one element.
+        int last = cuts[i + 1] - 1;
+        while (i + 2 < cuts.size() && cuts[i + 1] <= kMaxColumns) {
+            const auto next = m_columnStyles.find(cuts[i + 1]);
+            if (!(formatOf(cuts[i + 1]) == f) || (next != m_columnStyles.end() ? next->second : 0) != style) break;
+            last = cuts[++i + 1] - 1;
+        }
         cols += "<col min=\"" + std::to_string(first) + "\" max=\"" + std::to_string(last) + "\"";
         if (f.size > 0) {
             cols += " width=\"";
@@ -307,7 +348,11 @@ void XlsxSheetWriter::writeRows(std::string& out, int firstRow, int lastRow) {
         for (const auto& [f, l] : p.formatted)
             if (f <= lastRow && l >= firstRow) formatted.emplace_back(std::max(f, firstRow), std::min(l, lastRow));
         auto isFormatted = [&](int r) {
-            return p.wholeColumn || inIntervals(formatted, r) || (!m_wholeRowFormats.empty() && inWholeRowFormat(r));
+            return p.columnStyle || inIntervals(formatted, r) || (!m_wholeRowFormats.empty() && inWholeRowFormat(r));
+        };
+        // The style a cell has without being written: its column's, unless its row has one of its own.
+        auto unwritten = [&](int r) {
+            return p.columnStyle && !(!m_wholeRowFormats.empty() && inWholeRowFormat(r)) ? p.columnStyle : 0;
         };
         if (from <= to) {
             std::vector<CellValue> values = m_sheet.values({from, c, to, c});
@@ -319,7 +364,7 @@ void XlsxSheetWriter::writeRows(std::string& out, int firstRow, int lastRow) {
                 if (!formula && (formula = m_sheet.hasFormula(r, c))) group = m_sheet.formulaGroup(r, c);
                 bool inFormat = isFormatted(r);
                 int style = inFormat || v.isDate() ? styleOf(r, c, v, inFormat) : 0;
-                if (v.isEmpty() && !formula && style == 0) continue;
+                if (v.isEmpty() && !formula && style == unwritten(r)) continue;
                 m_cells.push_back({r, c, std::move(v), formula, style});
             }
         }
@@ -328,7 +373,7 @@ void XlsxSheetWriter::writeRows(std::string& out, int firstRow, int lastRow) {
             for (int r = f; r <= l; ++r) {
                 if (r >= from && r <= to) continue;
                 int style = styleOf(r, c, CellValue(), true);
-                if (style) m_cells.push_back({r, c, CellValue(), false, style});
+                if (style != unwritten(r)) m_cells.push_back({r, c, CellValue(), false, style});
             }
     }
     // Into row order by counting: columns were read left to right, so each row's cells stay in

@@ -40,8 +40,8 @@ private:
     struct ColumnPlan {
         int column;
         int firstRow = 0, lastRow = -1;       // the rows with content, if any
-        std::vector<std::pair<int, int>> formatted; // row intervals of formats set on part of the column
-        bool wholeColumn = false;             // a format covers the whole column
+        std::vector<std::pair<int, int>> formatted; // row intervals whose cells are written with their format
+        int columnStyle = 0; // the style the column element gives every cell not written otherwise
     };
     struct Cell {
         int row, column;
@@ -51,6 +51,8 @@ private:
     };
 
     void writeHead(std::string& out);
+    void planColumnFormats(int column, std::vector<std::pair<int, int>> intervals);
+    ColumnPlan& plan(int column);
     void writeTail(std::string& out);
     void writeElement(std::string& out, int order);
     void writeSheetProperties(std::string& out);
@@ -72,7 +74,9 @@ private:
     enum class Stage { Head, Rows, Tail, Done } m_stage = Stage::Head;
     std::optional<CellArea> m_region; // cells written, for the dimension
     int m_firstRow = 1, m_lastRow = 0, m_nextRow = 1;
+    std::map<int, ColumnPlan> m_plans; // while the head is written, then moved into m_columns
     std::vector<ColumnPlan> m_columns;
+    std::map<int, int> m_columnStyles; // by column, where the column element carries a style
     std::vector<std::pair<int, int>> m_wholeRowFormats; // row intervals formatted across every column
     std::vector<LineRun> m_rowRuns;
     size_t m_nextRowRun = 0;

@@ -182,7 +182,14 @@ void FormatLayers::placeRun(Runs& runs, int first, int last, int format, std::ui
             before->second.last = last;
             before->second.sequence = sequence;
             runs.erase(placed);
+            placed = before;
         }
+    }
+    // And the run below, which a cell of the same format placed inside a longer run leaves behind.
+    if (auto after = std::next(placed); after != runs.end() && placed->second.last + 1 == after->first &&
+                                        after->second.format == format && after->second.sequence > lastLayer) {
+        placed->second.last = after->second.last;
+        runs.erase(after);
     }
 }
 

@@ -140,6 +140,75 @@ TEST(FidelityCases, MacrosStayInMacroWorkbooksAndAreNamedWhenLeftOut) {
     EXPECT_EQ(part(dir.file("again.xlsm"), "xl/vbaProject.bin"), project);
 }
 
+TEST(FidelityCases, VelloBatchWritesMacroWorkbooksUnderAnXlsmName) {
+    TempDir dir;
+    testing::internal::CaptureStderr();
+    const int kept = batch::runRecalcCommand({corpus("xlsxwriter_macros.xlsm"), "-o", dir.file("out.xlsm")});
+    const int refused = batch::runRecalcCommand({corpus("openpyxl_features.xlsx"), "-o", dir.file("plain.xlsm")});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kept, 0) << err;
+    EXPECT_EQ(part(dir.file("out.xlsm"), "xl/vbaProject.bin"), part(corpus("xlsxwriter_macros.xlsm"), "xl/vbaProject.bin"));
+    EXPECT_TRUE(contains(part(dir.file("out.xlsm"), "[Content_Types].xml"), "macroEnabled.main+xml"));
+    // A workbook without macros under an .xlsm name would claim what it does not hold.
+    EXPECT_EQ(refused, 2);
+    EXPECT_TRUE(contains(err, "The workbook holds no macros; save it as .xlsx")) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("plain.xlsm")));
+}
+
+// What some producers write and VELLO once dropped: a width without the custom flag (LibreOffice
+// before 7), a custom row height equal to the default one, and a shared string of runs in their own fonts.
+TEST(FidelityCases, WidthsWithoutTheFlagDefaultHeightsAndRichTextStay) {
+    TempDir dir;
+    const std::string source = dir.file("source.xlsx");
+    {
+        ZipWriter zip(source);
+        zip.addText("[Content_Types].xml",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+                    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+                    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+                    R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>)");
+        zip.addText("_rels/.rels",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+        zip.addText("xl/workbook.xml",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+        zip.addText("xl/_rels/workbook.xml.rels",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+                    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
+        zip.addText("xl/worksheets/sheet1.xml",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                    R"(<cols><col min="2" max="3" width="20.7109375"/><col min="4" max="4" width="9.140625"/></cols><sheetData>)"
+                    R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2" ht="15" customHeight="1"><c r="A2"><v>2</v></c></row>)"
+                    R"(</sheetData></worksheet>)");
+        zip.addText("xl/sharedStrings.xml",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="1" uniqueCount="1">)"
+                    R"(<si><r><t xml:space="preserve">plain </t></r><r><rPr><b/><sz val="11"/><rFont val="Calibri"/></rPr><t>bold</t></r></si></sst>)");
+        zip.close();
+    }
+    EngineSession session;
+    auto book = session.app().openWorkbook(source);
+    auto sheet = book->worksheet("Data");
+    EXPECT_DOUBLE_EQ(sheet->columnWidth(2), 20);
+    EXPECT_DOUBLE_EQ(sheet->columnWidth(3), 20);
+    EXPECT_EQ(sheet->columnFormat(4), LineFormat{}); // the standard width, written without the flag
+    EXPECT_EQ(sheet->rowFormat(2).size, 15);
+    EXPECT_EQ(sheet->value(1, 1), CellValue::text("plain bold"));
+    book->saveAs(dir.file("saved.xlsx"));
+    const std::string saved = part(dir.file("saved.xlsx"), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(contains(saved, R"(<col min="2" max="3" width="20.7109375" customWidth="1"/>)")) << saved;
+    EXPECT_TRUE(contains(saved, R"(<row r="2" ht="15" customHeight="1">)")) << saved;
+    EXPECT_TRUE(contains(part(dir.file("saved.xlsx"), "xl/sharedStrings.xml"),
+                         R"(<si><r><t xml:space="preserve">plain </t></r><r><rPr><b/><sz val="11"/><rFont val="Calibri"/></rPr><t>bold</t></r></si>)"));
+    // A text changed in the cell no longer has the runs.
+    sheet->setValue(1, 1, CellValue::text("plain"));
+    book->saveAs(dir.file("changed.xlsx"));
+    EXPECT_FALSE(contains(part(dir.file("changed.xlsx"), "xl/sharedStrings.xml"), "<r>"));
+}
+
 TEST(FidelityCases, ASaveThatLosesContentAsksFirstAndTellsOnce) {
     TempDir dir;
     EngineSession session;
