@@ -5,6 +5,8 @@
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsReader.h"
 #include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/StatisticsFileKind.h"
+#include "spreadsheet/files/StatisticsReader.h"
 #include "spreadsheet/files/TextDecoder.h"
 #include "spreadsheet/files/TextImport.h"
 #include "spreadsheet/files/WorkProgress.h"
@@ -37,6 +39,10 @@ std::string sheetNameFromPath(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
     return validSheetName(name);
+}
+
+bool isStatisticsExtension(const std::string& ext) {
+    return ext == "sav" || ext == "zsav" || ext == "por" || ext == "dta" || ext == "sas7bdat" || ext == "xpt";
 }
 
 bool isBinary(const std::string& sample) {
@@ -80,7 +86,8 @@ OpenCancelled OpenCancelled::of(const std::string& path) {
 
 LoadReport readWorkbook(const std::string& path, Workbook& book) { return readWorkbook(path, book, {}); }
 
-LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImportChoices& textChoices) {
+LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImportChoices& textChoices,
+                        const StatisticsChoices& statisticsChoices) {
     const std::string ext = lowerExtension(path);
     const bool zipExtension = ext == "xlsx" || ext == "xlsm" || ext == "ods";
     try {
@@ -107,12 +114,18 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
             throw openError(path, "it is a zip archive but not a workbook (neither xlsx nor ods)");
         }
         std::string sample = readFileBytes(path, kMaxTextFileBytes, kTextSniffBytes);
+        // Data files of statistics programs are told by their signatures, whatever their names say; a
+        // portable file is text, so this comes before the text import could take it.
+        if (auto kind = statisticsFileKind(sample)) return StatisticsReader(path, *kind, book, statisticsChoices).read();
+        if (isStatisticsExtension(ext))
+            throw openError(path, "its content is not a data file of SPSS, Stata or SAS (it may be damaged or have "
+                                  "the wrong extension)");
         if (zipExtension) {
             throw openError(path, "its content is not an " + std::string(ext == "ods" ? "ods" : "xlsx") +
                                       " workbook (it may be damaged or have the wrong extension)");
         }
         if (ext == "xls" || isBinary(sample))
-            throw openError(path, "it is not a workbook VELLO can read (xlsx, ods, csv or text)");
+            throw openError(path, "it is not a workbook VELLO can read (xlsx, ods, csv or text, or a data file of SPSS, Stata or SAS)");
         return readText(path, book, textChoices);
     } catch (const FileError&) {
         throw;

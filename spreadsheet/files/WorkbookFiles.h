@@ -37,15 +37,21 @@ struct LoadReport {
     int activeSheet = 0;
 };
 
-// Reads an xlsx, ods or csv/tsv/txt file (its kind told by its content, the extension only a hint)
-// into `book`, a new workbook with one empty worksheet and manual calculation on. The first
+// Reads an xlsx, ods or csv/tsv/txt file, or a data file of SPSS (.sav, .zsav, .por), Stata (.dta) or
+// SAS (.sas7bdat, .xpt) (its kind told by its content, the extension only a hint) into `book`, a new workbook with one empty worksheet and manual calculation on. The first
 // worksheet of the file goes into that worksheet; the other sheets are appended in order. Throws
 // FileError; the caller then discards `book`, so nothing that is open changes. Reading a workbook
 // package reports its progress through the application's user interface, and throws OpenCancelled
 // when the user stops it.
 struct TextImportChoices;
+// How a statistics program's data file is shown.
+struct StatisticsChoices {
+    // The labels of coded values as text in their cells, for reading (analyses need the codes).
+    bool valueLabelsAsText = false;
+};
 // A text file is read with the options detected for it, except those `textChoices` fixes.
-LoadReport readWorkbook(const std::string& path, vello::Workbook& book, const TextImportChoices& textChoices);
+LoadReport readWorkbook(const std::string& path, vello::Workbook& book, const TextImportChoices& textChoices,
+                        const StatisticsChoices& statisticsChoices = {});
 LoadReport readWorkbook(const std::string& path, vello::Workbook& book);
 
 // Writes the workbook as xlsx with formulas and their cached results. The file is written beside
