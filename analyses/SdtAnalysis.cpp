@@ -4,6 +4,7 @@
 #include "analyses/BuildFrame.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
+#include "analyses/SdtParticipants.h"
 #include "core/NumericText.h"
 #include "core/Range.h"
 #include "core/Workbook.h"
@@ -79,10 +80,12 @@ std::optional<Message> SdtAnalysis::Validate() const {
                                       "where a number is needed to compare with the judgment threshold " + shown))
             return errorMessage(*m);
     }
+    if (participant || condition) return participantsProblem(*this);
     return std::nullopt;
 }
 
 std::shared_ptr<Worksheet> SdtAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    if (participant) return buildSdtParticipants(*this, dataBook);
     BuildFrame frame(*ExcelApp, dataBook);
     NewWorksheet();
     std::shared_ptr<Worksheet> out = activeWorksheetOf(*dataBook);

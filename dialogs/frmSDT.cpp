@@ -3,6 +3,7 @@
 
 #include "analyses/SdtAnalysis.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/OptionalVariable.h"
 #include "dialogs/WindowUnits.h"
 
 #include <QComboBox>
@@ -32,8 +33,23 @@ frmSDT::frmSDT(QWidget* parent) : CriterionDialog(HelpTopic::Sdt, QStringLiteral
     layout->addWidget(cmbJudgment, 4, 1);
     layout->addWidget(cmbOperator, 4, 2);
     layout->addWidget(txtValue, 4, 3);
-    layout->setRowMinimumHeight(5, FormPixels(8, this));
-    addOkRow(layout, 6, 4);
+    layout->setRowMinimumHeight(5, FormPixels(6, this));
+
+    // The grouping of the trials, below the two sentences; "(none)" keeps the one-observer sheet.
+    cmbParticipant = new QComboBox(this);
+    cmbParticipant->setObjectName(QStringLiteral("cmbParticipant"));
+    cmbCondition = new QComboBox(this);
+    cmbCondition->setObjectName(QStringLiteral("cmbCondition"));
+    QLabel* lblParticipant = namedLabel(this, "lblParticipant", tr("&Participant (optional)"));
+    lblParticipant->setBuddy(cmbParticipant);
+    QLabel* lblCondition = namedLabel(this, "lblCondition", tr("Con&dition (optional)"));
+    lblCondition->setBuddy(cmbCondition);
+    layout->addWidget(lblParticipant, 6, 0);
+    layout->addWidget(cmbParticipant, 6, 1);
+    layout->addWidget(lblCondition, 7, 0);
+    layout->addWidget(cmbCondition, 7, 1);
+    layout->setRowMinimumHeight(8, FormPixels(8, this));
+    addOkRow(layout, 9, 4);
     connect(cmdOk, &QPushButton::clicked, this, &frmSDT::cmdOk_Click);
 
     // Reading order: the criterion sentence, then the judgment sentence, then Ok.
@@ -41,7 +57,9 @@ frmSDT::frmSDT(QWidget* parent) : CriterionDialog(HelpTopic::Sdt, QStringLiteral
     setTabOrder(txtCriterionLevel, cmbJudgment);
     setTabOrder(cmbJudgment, cmbOperator);
     setTabOrder(cmbOperator, txtValue);
-    setTabOrder(txtValue, cmdOk);
+    setTabOrder(txtValue, cmbParticipant);
+    setTabOrder(cmbParticipant, cmbCondition);
+    setTabOrder(cmbCondition, cmdOk);
 }
 
 void frmSDT::prepareControls() {
@@ -52,11 +70,17 @@ void frmSDT::prepareControls() {
 
 void frmSDT::fillVariableLists(const QStringList& names) {
     fillDropDowns(names, {cmbCriterion, cmbJudgment});
+    fillOptionalDropDown(cmbParticipant, names);
+    fillOptionalDropDown(cmbCondition, names);
 }
 
 QStringList frmSDT::memoryLines() const {
-    return {cmbCriterion->currentText(), txtCriterionLevel->text(), cmbJudgment->currentText(),
-            cmbOperator->currentText(), txtValue->text()};
+    QStringList lines{cmbCriterion->currentText(), txtCriterionLevel->text(), cmbJudgment->currentText(),
+                      cmbOperator->currentText(), txtValue->text()};
+    // The grouping follows in lines of its own only when chosen, so the file stays as it always was without.
+    if (cmbParticipant->currentIndex() > 0 || cmbCondition->currentIndex() > 0)
+        lines << optionalMemoryText(cmbParticipant) << optionalMemoryText(cmbCondition);
+    return lines;
 }
 
 void frmSDT::restoreFromMemory(const QStringList& lines) {
@@ -67,8 +91,12 @@ void frmSDT::restoreFromMemory(const QStringList& lines) {
         [this](const QString& line) { MemoryFile::SelectComboItem(line, cmbJudgment); },
         [this](const QString& line) { MemoryFile::SelectComboItem(line, cmbOperator); },
         [this](const QString& line) { txtValue->setText(line); },
+        // Lines kept after the first five, which older files do not have.
+        [this](const QString& line) { restoreOptional(cmbParticipant, line); },
+        [this](const QString& line) { restoreOptional(cmbCondition, line); },
     };
     for (qsizetype i = 0; i < lines.size() && i < qsizetype(std::size(fields)); ++i) fields[i](lines[i]);
+
 }
 
 void frmSDT::cmdOk_Click() {
@@ -79,6 +107,8 @@ void frmSDT::cmdOk_Click() {
     // Empty after a recall of an unknown relation; the analysis refuses that rather than guess one.
     analysis.relation = cmbOperator->currentText().toStdString();
     analysis.judgmentThreshold = txtValue->text().toStdString();
+    analysis.participant = variableAt(optionalVariableRow(cmbParticipant));
+    analysis.condition = variableAt(optionalVariableRow(cmbCondition));
     if (std::optional<Message> refusal = analysis.Validate()) {
         showMessage(*refusal);
         return;

@@ -1,5 +1,6 @@
 // The signal detection theory dialog: a criterion variable and its threshold, a judgment variable, the
-// relation that makes a judgment a YES and its threshold. Ok validates and adds one SDT sheet per run.
+// relation that makes a judgment a YES and its threshold; optionally the participant (and condition) of
+// each trial. Ok validates and adds one SDT sheet per run.
 #pragma once
 
 #include "dialogs/CriterionDialog.h"
@@ -26,6 +27,9 @@ private:
     QComboBox* cmbJudgment;
     QComboBox* cmbOperator;
     QLineEdit* txtValue;
+    // Optional: one row per participant (and condition) instead of one observer.
+    QComboBox* cmbParticipant;
+    QComboBox* cmbCondition;
 };
 
 } // namespace vello

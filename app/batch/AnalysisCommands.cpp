@@ -31,7 +31,9 @@ const CommandSyntax kSdt{"sdt",
                         {"criterion-threshold", "TEXT", Use::Expected},
                         {"judgment", "VAR", Use::Expected},
                         {"relation", "REL", Use::Expected},
-                        {"judgment-threshold", "TEXT", Use::Expected}}};
+                        {"judgment-threshold", "TEXT", Use::Expected},
+                        {"participant", "VAR", Use::Optional},
+                        {"condition", "VAR", Use::Optional}}};
 const CommandSyntax kRoc{"roc",
                        {kSheet,
                         {"criterion", "VAR", Use::Expected},
@@ -154,6 +156,8 @@ int runSdtCommand(const std::vector<std::string>& words) {
         sdt.criterionThreshold = a.text("criterion-threshold");
         sdt.judgmentThreshold = a.text("judgment-threshold");
         sdt.relation = a.text("relation");
+        sdt.participant = s.chosen("participant");
+        sdt.condition = s.chosen("condition");
         refuseIf(sdt.Validate());
         return sdt.Build(session.book());
     });

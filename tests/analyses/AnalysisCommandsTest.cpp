@@ -57,6 +57,9 @@ TEST_F(AnalysisCommandsTest, EachCommandSavesItsSheet) {
         {"sdt", runSdtCommand,
          {"--criterion", "Crit", "--criterion-threshold", "0", "--judgment", "Judg", "--relation", "=",
           "--judgment-threshold", "1"}},
+        {"sdt participants", runSdtCommand,
+         {"--criterion", "Crit", "--criterion-threshold", "0", "--judgment", "Judg", "--relation", "=",
+          "--judgment-threshold", "1", "--participant", "Judg"}},
         {"fuzzy", runFuzzySdtCommand, {"--s", "Crit", "--r", "Judg"}},
         {"roc", runRocCommand, {"--criterion", "Crit", "--criterion-threshold", "0", "--rating", "Cue1"}},
         {"roc lower", runRocCommand,
@@ -90,6 +93,9 @@ TEST_F(AnalysisCommandsTest, RefusalsAndFileProblems) {
     EXPECT_EQ(runSkillScoreCommand({input, "--judgment", "Judg", "-o", out}), 2);
     EXPECT_EQ(runSdtCommand({input, "--criterion", "Crit", "--criterion-threshold", "abc", "-o", out}), 2);
     EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Nothing", "--r", "Judg", "-o", out}), 2);
+    EXPECT_EQ(runSdtCommand({input, "--criterion", "Crit", "--criterion-threshold", "0", "--judgment", "Judg",
+                             "--relation", "=", "--judgment-threshold", "1", "--condition", "Cue1", "-o", out}),
+              2);
     EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Crit", "--r", "Judg"}), 2);
     EXPECT_EQ(runLensJudgesCommand({input, "--criterion", "Crit", "--judgment", "Judg", "--judgment", "Cue2",
                                     "--judge-id", "Cue1", "--cue", "Cue1", "-o", out}),

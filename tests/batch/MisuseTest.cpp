@@ -54,7 +54,7 @@ const std::vector<CommandCase> kCommands = {
     {"descr", "descr IN [--sheet NAME] --input RANGE -o OUT.xlsx", {"--input", "A1:B5"}},
     {"sdt",
      "sdt IN [--sheet NAME] --criterion VAR --criterion-threshold TEXT --judgment VAR --relation REL "
-     "--judgment-threshold TEXT -o OUT.xlsx",
+     "--judgment-threshold TEXT [--participant VAR] [--condition VAR] -o OUT.xlsx",
      {}},
     {"roc",
      "roc IN [--sheet NAME] --criterion VAR --criterion-threshold TEXT --rating VAR [--lower-means-signal] "

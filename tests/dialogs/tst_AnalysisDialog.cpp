@@ -60,6 +60,7 @@ private slots:
     void toolbarAndHelp_data();
     void toolbarAndHelp();
     void enterRunsOkAndEscapeCloses();
+    void sdtParticipantByKeyboard();
     void memorizeFailureIsReported();
     void failingBuildRestoresEverything_data();
     void failingBuildRestoresEverything();
@@ -227,6 +228,35 @@ void tst_AnalysisDialog::enterRunsOkAndEscapeCloses()
     // Closing releases the workbook.
     bench.book()->setSaved(true);
     QVERIFY(bench.book()->close());
+}
+
+void tst_AnalysisDialog::sdtParticipantByKeyboard()
+{
+    DialogTestBench bench;
+    auto dialog = bench.open(2);
+    DialogTestBench::set(dialog.get(), "cmbCriterion=Crit;cmbJudgment=Judg;txtCriterionLevel=0.5");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // The label's mnemonic reaches the list, the arrow keys pick a variable below "(none)".
+    QTest::keyClick(dialog.get(), Qt::Key_P, Qt::AltModifier);
+    auto* participant = dialog->findChild<QComboBox*>("cmbParticipant");
+    QCOMPARE(QApplication::focusWidget(), participant);
+    QCOMPARE(participant->currentText(), QString("(none)"));
+    QTest::keyClick(participant, Qt::Key_Down);
+    QTest::keyClick(participant, Qt::Key_Down);
+    QCOMPARE(participant->currentText(), QString("Judg"));
+    // Tab goes on to the condition, then to Ok; Return runs it.
+    QTest::keyClick(participant, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->findChild<QComboBox*>("cmbCondition"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton*>("cmdOk"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY2(bench.messages.empty(), bench.messages.empty() ? "" : bench.messages[0].text.c_str());
+    QCOMPARE(QString::fromStdString(bench.book()->activeSheet()->name()), QString("SDT Participants  1"));
+    // Back to "(none)" by keyboard: the one-observer sheet again.
+    participant->setFocus();
+    QTest::keyClick(participant, Qt::Key_Home);
+    QCOMPARE(participant->currentText(), QString("(none)"));
 }
 
 void tst_AnalysisDialog::memorizeFailureIsReported()

@@ -139,6 +139,8 @@ void tst_AnalysisRuns::twoRunsGiveTwoSheets_data()
                            << "DescriptiveStatistics 2";
     QTest::newRow("sdt") << 2 << "cmbCriterion=Crit;cmbJudgment=Judg;cmbOperator=<>" << "cmdOk" << "SDT  1"
                          << "SDT  2";
+    QTest::newRow("sdt participants") << 2 << "cmbCriterion=Crit;cmbJudgment=Judg;txtCriterionLevel=0.5;cmbParticipant=Judg"
+                                      << "cmdOk" << "SDT Participants  1" << "SDT Participants  2";
     QTest::newRow("fuzzy sdt") << 3 << "cmbS=Member;cmbR=Member" << "cmdOk" << "Fuzzy SDT  1" << "Fuzzy SDT  2";
     QTest::newRow("roc") << 7 << "cmbCriterion=Crit;cmbRating=Member;optLower=1" << "cmdOk" << "ROC  1" << "ROC  2";
     QTest::newRow("skill score") << 6 << "cmbJudgment=Judg;cmbCriterion=Crit" << "cmdOk" << "Skill Score  1"

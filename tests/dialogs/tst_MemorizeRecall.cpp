@@ -65,6 +65,12 @@ void tst_MemorizeRecall::roundTrip_data()
     QTest::newRow("sdt nothing selected")
         << 2 << "sdt.cfg" << "cmbCriterion=;txtCriterionLevel=0;cmbJudgment=;cmbOperator=>=;txtValue="
         << QByteArray("\r\n0\r\n\r\n>=\r\n\r\n");
+    // The participant and condition follow in lines of their own, only when one is chosen.
+    QTest::newRow("sdt with a participant")
+        << 2 << "sdt.cfg"
+        << "cmbCriterion=Crit;txtCriterionLevel=0;cmbJudgment=Judg;cmbOperator=>=;txtValue=1;cmbParticipant=Words;"
+           "cmbCondition=(none)"
+        << QByteArray("Crit\r\n0\r\nJudg\r\n>=\r\n1\r\nWords\r\n\r\n");
     QTest::newRow("fuzzy") << 3 << "fuzzy.cfg" << "cmbS=Member;cmbR=Judg" << QByteArray("Member\r\nJudg\r\n");
     QTest::newRow("roc lower ratings mean signal")
         << 7 << "roc.cfg" << "cmbCriterion=Crit;txtCriterionLevel=0.5;cmbRating=Member;optLower=1;optHigher=0"
