@@ -3,19 +3,109 @@
 
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/WorkerThreads.h"
 #include "spreadsheet/files/XmlStream.h"
 
 #include <zip.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace vello::files {
 
 namespace {
+
+constexpr std::uint64_t kPipelinedFromBytes = 4 << 20;
+
+// Inflates one part on a thread of its own, a few pieces ahead of the reader. Only that thread
+// touches the part's file until the pipeline is gone; it stops when the reader stops early.
+class InflatePipeline {
+public:
+    struct Piece {
+        std::vector<char> bytes;
+        std::size_t size = 0;
+    };
+
+    explicit InflatePipeline(zip_file_t* file) : m_file(file), m_thread([this] { run(); }) {}
+    ~InflatePipeline() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    InflatePipeline(const InflatePipeline&) = delete;
+    InflatePipeline& operator=(const InflatePipeline&) = delete;
+
+    // The next piece, valid until the next call; null at the end of the part or after a failure.
+    const Piece* next() {
+        std::unique_lock lock(m_mutex);
+        if (m_current) {
+            m_free.push_back(std::move(*m_current));
+            m_current.reset();
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+        if (m_ready.empty()) return nullptr;
+        m_current = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_changed.notify_all();
+        return &*m_current;
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr std::size_t kPieces = 4;
+    static constexpr std::size_t kPieceBytes = 256 * 1024;
+
+    void run() {
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stop || m_ready.size() + (m_current ? 1 : 0) < kPieces; });
+                if (m_stop) break;
+                if (!m_free.empty()) {
+                    piece = std::move(m_free.back());
+                    m_free.pop_back();
+                }
+            }
+            piece.bytes.resize(kPieceBytes);
+            const zip_int64_t n = zip_fread(m_file, piece.bytes.data(), piece.bytes.size());
+            std::lock_guard lock(m_mutex);
+            if (n <= 0) {
+                m_failed = n < 0;
+                break;
+            }
+            piece.size = static_cast<std::size_t>(n);
+            m_ready.push_back(std::move(piece));
+            m_changed.notify_all();
+        }
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    zip_file_t* m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Piece> m_ready;
+    std::vector<Piece> m_free;
+    std::optional<Piece> m_current;
+    bool m_stop = false;
+    bool m_ended = false;
+    bool m_failed = false;
+    std::thread m_thread;
+};
 
 std::string zipOpenProblem(int code) {
     switch (code) {
@@ -123,24 +213,35 @@ void ZipArchive::read(const std::string& member, const std::function<void(const 
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0));
     if (!file)
         throw openError(m_path, "its part \"" + member + "\" cannot be read (" + zip_strerror(m_zip) + ")");
-    std::vector<char> buffer(256 * 1024);
     std::uint64_t produced = 0;
-    while (true) {
-        zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            throw openError(m_path, "its part \"" + member + "\" is damaged (" +
-                                        zip_error_strerror(zip_file_get_error(file.get())) + ")");
-        }
-        if (n == 0) break;
-        produced += static_cast<std::uint64_t>(n);
-        m_inflatedTotal += static_cast<std::uint64_t>(n);
+    auto take = [&](const char* data, std::size_t n) {
+        produced += n;
+        m_inflatedTotal += n;
         // The header may lie; what counts is what actually comes out.
         if (produced > kMaxMemberInflatedBytes || m_inflatedTotal > kMaxPackageInflatedBytes) throw tooLarge();
         if (produced > declared) throw openError(m_path, "its part \"" + member + "\" is damaged (longer than declared)");
         if (produced > kRatioCheckFromBytes && produced / (compressed ? compressed : 1) > kMaxCompressionRatio)
             throw tooLarge();
-        sink(buffer.data(), static_cast<std::size_t>(n));
-        if (onInflated) onInflated(static_cast<std::size_t>(n));
+        sink(data, n);
+        if (onInflated) onInflated(n);
+    };
+    auto damaged = [&](zip_file_t* f) {
+        return openError(m_path, "its part \"" + member + "\" is damaged (" +
+                                     zip_error_strerror(zip_file_get_error(f)) + ")");
+    };
+    // A large part is inflated on a thread of its own while this one scans what came out before.
+    if (declared >= kPipelinedFromBytes && workerThreadCount() > 1) {
+        InflatePipeline pipeline(file.get());
+        while (const InflatePipeline::Piece* piece = pipeline.next()) take(piece->bytes.data(), piece->size);
+        if (pipeline.failed()) throw damaged(file.get());
+        return;
+    }
+    std::vector<char> buffer(256 * 1024);
+    while (true) {
+        zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0) throw damaged(file.get());
+        if (n == 0) break;
+        take(buffer.data(), static_cast<std::size_t>(n));
     }
 }
 

@@ -172,6 +172,24 @@ TEST(ZipWriter, PackagesReadBackAndTheirBytesDoNotDependOnTheThreads) {
     EXPECT_EQ(archive.readText("[Content_Types].xml"), "<Types/>");
 }
 
+// A large part is inflated on a thread of its own while the reader takes the pieces; one that stops
+// early (here at the first piece) must stop that thread too.
+TEST(ZipArchive, LargePartsReadTheSameWithAnInflatingThread) {
+    Folder folder;
+    const std::string sheet = sample(9 << 20, false);
+    writePackage(folder.file("big.zip"), sheet, "x");
+    for (const char* threads : {"1", "4"}) {
+        ScopedThreads scoped(threads);
+        ZipArchive archive(folder.file("big.zip"));
+        std::string back;
+        archive.read("xl/worksheets/sheet1.xml", [&](const char* data, size_t n) { back.append(data, n); });
+        EXPECT_TRUE(back == sheet) << threads << " threads";
+        EXPECT_THROW(archive.read("xl/worksheets/sheet1.xml",
+                                  [](const char*, size_t) { throw std::runtime_error("enough"); }),
+                     std::runtime_error);
+    }
+}
+
 TEST(ZipWriter, LeavesNoFileWhenASourceFailsOrCloseIsNeverCalled) {
     Folder folder;
     {
