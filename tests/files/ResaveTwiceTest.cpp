@@ -50,6 +50,9 @@ void resave(EngineSession& session, const std::string& from, const std::string& 
 
 void expectStableResaves(EngineSession& session, const TempDir& dir, const std::string& file, const std::string& stem) {
     SCOPED_TRACE(file);
+    // Every save writes its time into the core properties, and two times can deflate to sizes a byte
+    // apart: the saves here share one time.
+    ::setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
     const std::string once = dir.file(stem + "-1.xlsx"), twice = dir.file(stem + "-2.xlsx"),
                       thrice = dir.file(stem + "-3.xlsx");
     resave(session, file, once);
