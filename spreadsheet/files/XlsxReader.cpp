@@ -6,6 +6,7 @@
 #include "spreadsheet/files/ContentTypes.h"
 #include "spreadsheet/files/CorePropertiesPart.h"
 #include "spreadsheet/files/DefinedNamesXml.h"
+#include "spreadsheet/files/ChartPartReader.h"
 #include "spreadsheet/files/DrawingReader.h"
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/NotesReader.h"
@@ -212,12 +213,29 @@ void XlsxReader::readWorksheet(Worksheet& sheet, KeptSheet& kept, PackageKeeper&
         if (r.typeEndsWith("/table") && !r.external) readTable(sheet, r.part, builder);
     }
 
-    // A drawing that VELLO's shapes describe completely is read into them; any other is kept.
+    // A drawing that VELLO's shapes and charts describe completely is read into them; any other is kept.
     if (drawing) {
-        std::optional<std::vector<Shape>> shapes;
-        if (auto member = m_zip.findMember(drawing->part)) shapes = readShapesDrawing(m_zip.readText(*member));
-        if (shapes) {
-            for (const Shape& s : *shapes) sheet.addShape(s);
+        std::optional<ModelledDrawing> modelled;
+        if (auto member = m_zip.findMember(drawing->part)) {
+            const std::string text = m_zip.readText(*member);
+            if (auto shapes = readShapesDrawing(text)) {
+                modelled = ModelledDrawing{std::move(*shapes), {}};
+            } else if (text.find("/drawingml/2006/chart") != std::string::npos) {
+                const auto chartRelationships = keeper.relationshipsOf(drawing->part);
+                auto chartPart = [&](const std::string& id) -> std::optional<std::string> {
+                    for (const auto& r : chartRelationships)
+                        if (r.id == id && !r.external && r.typeEndsWith("/chart"))
+                            if (auto part = m_zip.findMember(r.part)) return m_zip.readText(*part);
+                    return std::nullopt;
+                };
+                modelled = readModelledDrawing(text, chartPart, m_book);
+                // Every relationship of the drawing must be one of its charts; anything else is kept.
+                if (modelled && chartRelationships.size() != modelled->charts.size()) modelled.reset();
+            }
+        }
+        if (modelled) {
+            for (const Shape& s : modelled->shapes) sheet.addShape(s);
+            for (const Chart& c : modelled->charts) sheet.addChartObject(c);
             links.modelledIds.insert(drawing->id);
         } else {
             keepRelationship(*drawing);

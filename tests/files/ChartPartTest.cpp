@@ -4,6 +4,7 @@
 #include "FilesTestSupport.h"
 
 #include "core/Chart.h"
+#include "core/Shape.h"
 #include "spreadsheet/files/XmlStream.h"
 #include "spreadsheet/files/ZipArchive.h"
 
@@ -163,6 +164,89 @@ TEST_F(ChartPartTest, ReferencesFollowARenamedSheet) {
     sheet->setName("Again");
     EXPECT_EQ(sheet->chartObjects()[0].series[0].y, "Other!$A$1:$A$3");
     EXPECT_EQ(sheet->chartObjects()[0].series[0].x, "'Again'!$B$2:$B$4");
+}
+
+// VELLO's charts open again as charts, every property as it was, and a save after that writes the same
+// parts; a chart whose part says more than the model holds is kept as the file has it instead.
+TEST_F(ChartPartTest, ChartsReadBackAsTheyWereWritten) {
+    std::vector<Chart> charts;
+    charts.push_back(scatter());
+    Chart combo = scatter();
+    combo.type = ChartType::Column;
+    combo.title = "Combination";
+    combo.topLeft = {20, 1};
+    combo.width = 333.5;
+    combo.series[0].x = "'Study <1>'!$A$2:$A$4";
+    combo.xAxis.majorUnit.reset(); // categories have no unit
+    combo.series[0].errorBars = ChartErrorBars{"'Study <1>'!$B$2:$B$4", ""};
+    ChartSeries line = combo.series[0];
+    line.name = "Line";
+    line.kind = ChartType::Line;
+    line.errorBars.reset();
+    line.secondaryAxis = true;
+    line.dash = LineDash::Dash;
+    line.showMarkers = false;
+    line.color = 0x123456;
+    ChartSeries area = line;
+    area.name = "Area";
+    area.kind = ChartType::Area;
+    area.secondaryAxis = false;
+    area.color.reset();
+    area.dash = LineDash::Solid; // lines and markers are a line's, not an area's
+    area.showMarkers = true;
+    combo.series.push_back(line);
+    combo.series.push_back(area);
+    combo.stacked = true;
+    combo.showLegend = false;
+    combo.secondaryAxis.title = "Right";
+    combo.secondaryAxis.numberFormat = "0.0%";
+    combo.secondaryAxis.gridlines = false; // never drawn on the right
+    combo.yAxis.numberFormat = "#,##0";
+    combo.yAxis.minimum = -1;
+    charts.push_back(combo);
+    Chart bars = scatter();
+    bars.type = ChartType::Bar;
+    bars.topLeft = {40, 2};
+    bars.series[0].x.clear();
+    bars.xAxis = ChartAxis{};
+    charts.push_back(bars);
+    for (const Chart& c : charts) sheet->addChartObject(c);
+    sheet->addShape(Shape{});
+
+    const std::string first = dir.file("first.xlsx"), second = dir.file("second.xlsx");
+    writeXlsx(*book, first);
+    EngineSession again;
+    auto back = again.load(first);
+    const std::vector<Chart> read = back->worksheet(1)->chartObjects();
+    ASSERT_EQ(read.size(), charts.size());
+    for (size_t i = 0; i < charts.size(); ++i) EXPECT_TRUE(read[i] == charts[i]) << "chart " << i;
+    EXPECT_EQ(back->worksheet(1)->shapes().size(), 1u);
+    writeXlsx(*back, second);
+    ZipArchive a(first), b(second);
+    for (const char* part : {"xl/charts/vello-chart1.xml", "xl/charts/vello-chart2.xml", "xl/charts/vello-chart3.xml",
+                             "xl/drawings/drawing1.xml"})
+        EXPECT_EQ(a.readText(part), b.readText(part)) << part;
+
+    // One attribute the model does not hold (a smoothed line), and the chart stays the file's.
+    const std::string edited = dir.file("edited.xlsx");
+    {
+        ZipWriter out(edited);
+        for (const char* part : {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                                 "xl/styles.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels",
+                                 "xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels",
+                                 "xl/charts/vello-chart2.xml", "xl/charts/vello-chart3.xml", "xl/sharedStrings.xml",
+                                 "docProps/app.xml", "docProps/core.xml"})
+            if (a.contains(part)) out.addText(part, a.readText(part));
+        std::string chart = a.readText("xl/charts/vello-chart1.xml");
+        const std::string flat = "<c:smooth val=\"0\"/>";
+        chart.replace(chart.find(flat), flat.size(), "<c:smooth val=\"1\"/>");
+        out.addText("xl/charts/vello-chart1.xml", chart);
+        out.close();
+    }
+    EngineSession third;
+    auto kept = third.load(edited);
+    EXPECT_TRUE(kept->worksheet(1)->chartObjects().empty());
+    EXPECT_TRUE(kept->worksheet(1)->shapes().empty());
 }
 
 } // namespace
