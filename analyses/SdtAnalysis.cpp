@@ -2,6 +2,7 @@
 #include "analyses/SdtAnalysis.h"
 
 #include "analyses/BuildFrame.h"
+#include "analyses/SdtPicture.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
 #include "analyses/SdtParticipants.h"
@@ -135,6 +136,7 @@ std::shared_ptr<Worksheet> SdtAnalysis::Build(const std::shared_ptr<Workbook>& d
     writeFormula(*out, 10, 12, "=NORMDIST(NORMSINV(" + l2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + l3 + "),0,1,FALSE)");
 
     writeCorrections(*out, sigRange, hitRange, falseAlarm.GetRange());
+    addSdtPicture(*out);
     frame.progress(0.9);
     autoFitUsedColumns(*out);
     out->activate();

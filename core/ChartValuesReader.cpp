@@ -1,6 +1,8 @@
 // Resolving and reading chart series references.
 #include "core/ChartValuesReader.h"
 
+#include "core/NumberFormat.h"
+#include "core/Sheet.h"
 #include "core/Workbook.h"
 
 namespace vello {
@@ -58,8 +60,25 @@ std::vector<std::optional<double>> readChartValues(const Workbook& book, const s
 
 std::vector<std::string> readChartLabels(const Workbook& book, const std::string& reference) {
     std::vector<std::string> out;
-    if (std::optional<std::vector<CellValue>> cells = cellsOf(book, reference))
-        for (const CellValue& c : *cells) out.push_back(c.toDisplayText());
+    std::optional<SheetReference> ref = parseSheetReference(reference);
+    if (!ref) return out;
+    std::shared_ptr<Worksheet> sheet = book.worksheet(ref->sheetName);
+    if (!sheet) return out;
+    const std::vector<CellValue> cells = sheet->values(ref->area);
+    out.reserve(cells.size());
+    // A number shows as its cell's format shows it ("-1.61" for -1.6086864 in a 0.00 cell).
+    const bool column = ref->area.columnCount() == 1;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const CellValue& c = cells[i];
+        std::optional<std::string> shown;
+        if (c.isNumber() || c.isDate()) {
+            const int row = ref->area.firstRow + (column ? static_cast<int>(i) : 0);
+            const int col = ref->area.firstColumn + (column ? 0 : static_cast<int>(i));
+            const std::string code = sheet->format(row, col).numberFormat;
+            if (!code.empty() && code != "General") shown = formatNumber(c.asNumber(), code);
+        }
+        out.push_back(shown ? *shown : c.toDisplayText());
+    }
     return out;
 }
 

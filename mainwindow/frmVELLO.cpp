@@ -2,6 +2,7 @@
 #include "mainwindow/frmVELLO.h"
 
 #include "analyses/RocChart.h"
+#include "analyses/SdtPicture.h"
 #include "core/Formats.h"
 #include "core/ScopeExit.h"
 #include "core/UserInterface.h"
@@ -149,6 +150,7 @@ void frmVELLO::createMenus() {
     m_menGraphs = bar->addMenu(tr("&Graphs"));
     setHelpContext(m_menGraphs, HelpTopic::Roc);
     connect(addItem(m_menGraphs, tr("&ROC Curve"), HelpTopic::Roc), &QAction::triggered, this, &frmVELLO::ShowRocCurve);
+    connect(addItem(m_menGraphs, tr("&SDT Model"), HelpTopic::Sdt), &QAction::triggered, this, &frmVELLO::ShowSdtModel);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -515,16 +517,30 @@ void frmVELLO::OpenAnalysis(AnalysisKind analysisKind) {
 }
 
 void frmVELLO::ShowRocCurve() {
-    runCommand([this] {
+    ShowAnalysisChart(addOrFindRocChart,
+                      tr("The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet it "
+                         "made, then choose Graphs, ROC Curve again."),
+                      tr("ROC Curve"));
+}
+
+void frmVELLO::ShowSdtModel() {
+    ShowAnalysisChart(addOrFindSdtPicture,
+                      tr("The active sheet is not an SDT sheet. Run Analysis, Signal Detection Theory, or activate a "
+                         "sheet it made, then choose Graphs, SDT Model again."),
+                      tr("SDT Model"));
+}
+
+// A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the
+// refusal when the active sheet is not of the chart's kind.
+void frmVELLO::ShowAnalysisChart(std::optional<CellRef> (*addOrFind)(Worksheet&), const QString& refusal,
+                                 const QString& title) {
+    runCommand([this, addOrFind, refusal, title] {
         Application* app = spreadsheet();
         std::shared_ptr<Worksheet> sheet =
             app && app->activeSheet() ? std::dynamic_pointer_cast<Worksheet>(app->activeSheet()) : nullptr;
-        const std::optional<CellRef> corner = sheet ? addOrFindRocChart(*sheet) : std::nullopt;
+        const std::optional<CellRef> corner = sheet ? addOrFind(*sheet) : std::nullopt;
         if (!corner) {
-            ShowMessage(this, Message{tr("The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or "
-                                         "activate a sheet it made, then choose Graphs, ROC Curve again.")
-                                          .toStdString(),
-                                      tr("ROC Curve").toStdString(), MessageIcon::Information});
+            ShowMessage(this, Message{refusal.toStdString(), title.toStdString(), MessageIcon::Information});
             return;
         }
         app->setVisible(true);

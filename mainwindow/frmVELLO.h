@@ -3,6 +3,7 @@
 // Environments menu; closing it, by any means, quits the spreadsheet application and ends the program.
 #pragma once
 
+#include "core/CellArea.h"
 #include "core/Message.h"
 #include "dialogs/ProgramTopics.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -20,6 +22,7 @@ class QStatusBar;
 namespace vello {
 
 class ToolbarButton;
+class Worksheet;
 
 class frmVELLO : public QMainWindow {
     Q_OBJECT
@@ -71,6 +74,8 @@ public:
     void OpenAnalysis(AnalysisKind analysisKind);
     // Graphs, ROC Curve: adds the ROC chart to the active ROC sheet if it has none, and shows it.
     void ShowRocCurve();
+    // Graphs, SDT Model: the signal detection model and single-point ROC of the active SDT sheet.
+    void ShowSdtModel();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();
@@ -98,6 +103,8 @@ private:
     void buildTaskEnvironments();
     void updateStatusLine(const QPoint& toolbarPosition);
     void popUpMenu(QMenu* menu, QWidget* button);
+    void ShowAnalysisChart(std::optional<CellRef> (*addOrFind)(Worksheet&), const QString& refusal,
+                           const QString& title);
     // Runs a command; a failing spreadsheet call is reported in a message box and the window stays usable.
     void runCommand(const std::function<void()>& command);
     // New Workbook and New Worksheet: the command, then the spreadsheet window in front for typing.

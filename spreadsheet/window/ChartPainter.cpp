@@ -331,11 +331,12 @@ void paintCategoryAxis(QPainter& painter, const Geometry& g, const ChartData& da
     double widest = 0;
     for (const QString& l : data.categoryLabels) widest = std::max(widest, metrics.horizontalAdvance(l));
     const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil((widest + 6) / band)));
+    // Where the labels are spread out, so are the ticks: one at each label.
     for (std::size_t i = 0; i < g.categories; ++i) {
+        if (i % every != 0) continue;
         const double x = plot.left() + band * i;
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
-        if (i % every == 0)
-            painter.drawText(QRectF(x, plot.bottom() + 5, band * every, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+        painter.drawText(QRectF(x, plot.bottom() + 5, band * every, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
                              data.categoryLabels[i]);
     }
     painter.drawLine(QPointF(plot.right(), plot.bottom()), QPointF(plot.right(), plot.bottom() + 4));

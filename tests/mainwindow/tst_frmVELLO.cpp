@@ -2,6 +2,7 @@
 // dispatch and pop-up positions, the status line, the file and analysis commands' messages, and the
 // protections around an analysis dialog.
 #include "analyses/RocAnalysis.h"
+#include "analyses/SdtAnalysis.h"
 #include "analyses/RocChart.h"
 #include "core/HostError.h"
 #include "core/Workbook.h"
@@ -556,7 +557,7 @@ private slots:
     {
         frmVELLO* window = startNormally();
         QCOMPARE(window->menGraphs()->isEnabled(), true);
-        QCOMPARE(window->menGraphs()->actions().size(), 1);
+        QCOMPARE(window->menGraphs()->actions().size(), 2);
         QAction* rocCurve = window->menGraphs()->actions().first();
         QCOMPARE(rocCurve->text().remove('&'), QString("ROC Curve"));
         const Message refusal{"The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet "
@@ -606,6 +607,46 @@ private slots:
         QCOMPARE(sheet->chartObjects().size(), charts);
         QCOMPARE(int(m_messages.size()), 2);
         reopened->setSaved(true);
+    }
+
+    // Graphs, SDT Model: refused on any sheet but an SDT sheet; on an SDT sheet it shows the picture the
+    // analysis drew, and adds it to an SDT sheet that has none.
+    void sdtModelFromTheGraphsMenu()
+    {
+        frmVELLO* window = startNormally();
+        QAction* sdtModel = window->menGraphs()->actions().at(1);
+        QCOMPARE(sdtModel->text().remove('&'), QString("SDT Model"));
+        sdtModel->trigger();
+        QCOMPARE(int(m_messages.size()), 1);
+        QCOMPARE(m_messages[0], (Message{"The active sheet is not an SDT sheet. Run Analysis, Signal Detection "
+                                         "Theory, or activate a sheet it made, then choose Graphs, SDT Model again.",
+                                         "SDT Model", MessageIcon::Information}));
+        std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+        std::shared_ptr<Worksheet> data = book->worksheet(1);
+        data->setName("Data");
+        data->setValue(1, 1, CellValue::text("Truth"));
+        data->setValue(1, 2, CellValue::text("Said"));
+        const double truth[] = {1, 1, 1, 0, 0, 0}, said[] = {1, 1, 0, 1, 0, 0};
+        for (int i = 0; i < 6; ++i) {
+            data->setValue(i + 2, 1, CellValue::number(truth[i]));
+            data->setValue(i + 2, 2, CellValue::number(said[i]));
+        }
+        SdtAnalysis sdt;
+        const std::vector<Variable> variables = GetVariables(data);
+        sdt.criterion = variables[0];
+        sdt.criterionThreshold = "0.5";
+        sdt.judgment = variables[1];
+        sdt.relation = "=";
+        sdt.judgmentThreshold = "1";
+        QVERIFY(!sdt.Validate());
+        std::shared_ptr<Worksheet> sheet = sdt.Build(book);
+        sheet->activate();
+        QCOMPARE(sheet->chartObjects().size(), 2u);
+        sdtModel->trigger();
+        QCOMPARE(int(m_messages.size()), 1);
+        QCOMPARE(sheet->chartObjects().size(), 2u);
+        QVERIFY(ExcelApp->visible());
+        book->setSaved(true);
     }
 
     void shutDown_data()
