@@ -5,6 +5,7 @@
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsReader.h"
 #include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/StreamInput.h"
 #include "spreadsheet/files/TextDecoder.h"
 #include "spreadsheet/files/TextImport.h"
 #include "spreadsheet/files/WorkProgress.h"
@@ -81,6 +82,15 @@ OpenCancelled OpenCancelled::of(const std::string& path) {
 LoadReport readWorkbook(const std::string& path, Workbook& book) { return readWorkbook(path, book, {}); }
 
 LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImportChoices& textChoices) {
+    if (auto copy = StreamInputCopy::of(path)) {
+        try {
+            return readWorkbook(copy->path(), book, textChoices);
+        } catch (const OpenCancelled&) {
+            throw OpenCancelled::of(path);
+        } catch (const FileError& e) {
+            throw FileError(copy->original(e.what()));
+        }
+    }
     const std::string ext = lowerExtension(path);
     const bool zipExtension = ext == "xlsx" || ext == "xlsm" || ext == "ods";
     try {
