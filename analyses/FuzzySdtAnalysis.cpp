@@ -23,6 +23,13 @@ std::optional<Message> FuzzySdtAnalysis::Validate() const {
     // membership formulas (MIN, MAX, SUM over the copies) would leave them out.
     if (auto m = observationsProblem(*s, "The S membership variable")) return errorMessage(*m);
     if (auto m = observationsProblem(*r, "The R membership variable")) return errorMessage(*m);
+    if (auto m = gapProblem(*s, "The S membership variable")) return errorMessage(*m);
+    if (auto m = gapProblem(*r, "The R membership variable")) return errorMessage(*m);
+    // Each case has its S and its R membership: two columns of different lengths pair nothing up.
+    if (s->GetDataSize() != r->GetDataSize())
+        return errorMessage("The R membership variable " + r->GetName() + " has " + std::to_string(r->GetDataSize()) +
+                            " observations and the S membership variable " + s->GetName() + " has " +
+                            std::to_string(s->GetDataSize()) + "; every case needs both.");
     return std::nullopt;
 }
 

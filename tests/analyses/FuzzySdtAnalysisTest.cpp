@@ -72,6 +72,9 @@ TEST_F(FuzzySdtAnalysisTest, RefusalsComeInOrder) {
     writeColumn(*data, 4, "Big", std::vector<double>{0.5, 1.5});
     writeColumn(*data, 5, "Word", std::vector<CellValue>{CellValue::text("half")});
     writeColumn(*data, 6, "Edges", std::vector<double>{0, 1});
+    writeColumn(*data, 7, "Gappy", std::vector<double>{0.5, 0.25, 0, 0, 1});
+    data->clearContents(CellArea::cell(4, 7));
+    data->clearContents(CellArea::cell(5, 7));
     const std::string noS = "There is no variable selected for S (signal) membership.";
     const std::string badS =
         "The varaible you have selected for S membership containes non-numeric data or outside the range [0,1].";
@@ -85,7 +88,11 @@ TEST_F(FuzzySdtAnalysisTest, RefusalsComeInOrder) {
     const Case cases[] = {
         {std::nullopt, std::nullopt, noS}, {"Big", std::nullopt, badS}, {"Word", "Big", badS},
         {"S", std::nullopt, noR},          {"S", "Big", badR},          {"S", "Word", badR},
-        {"Edges", "Edges", std::nullopt},  {"S", "Edges", std::nullopt},
+        {"Edges", "Edges", std::nullopt},
+        {"S", "Edges", "The R membership variable Edges has 2 observations and the S membership variable S has 20; "
+                       "every case needs both."},
+        {"Gappy", "Gappy", "The S membership variable Gappy has a blank cell in G4 and more data below it, from cell "
+                           "G6: its observations end at the first blank cell, so fill that cell or remove the gap."},
     };
     for (const Case& c : cases) {
         FuzzySdtAnalysis f;
