@@ -28,8 +28,10 @@ void removeQuietly(Application& app, Worksheet& sheet) {
 } // namespace
 
 std::optional<Message> DescriptiveStatisticsAnalysis::Validate() const {
-    for (const Variable& v : variables)
+    for (const Variable& v : variables) {
         if (auto m = observationsProblem(v, "The variable", AlsoAccepted::Dates)) return errorMessage(*m);
+        if (auto m = gapProblem(v, "The variable")) return errorMessage(*m);
+    }
     return std::nullopt;
 }
 

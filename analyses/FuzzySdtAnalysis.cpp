@@ -23,6 +23,13 @@ std::optional<Message> FuzzySdtAnalysis::Validate() const {
     // membership formulas (MIN, MAX, SUM over the copies) would leave them out.
     if (auto m = observationsProblem(*s, "The S membership variable")) return errorMessage(*m);
     if (auto m = observationsProblem(*r, "The R membership variable")) return errorMessage(*m);
+    if (auto m = gapProblem(*s, "The S membership variable")) return errorMessage(*m);
+    if (auto m = gapProblem(*r, "The R membership variable")) return errorMessage(*m);
+    // Each case has its S and its R membership: two columns of different lengths pair nothing up.
+    if (s->GetDataSize() != r->GetDataSize())
+        return errorMessage("The R membership variable " + r->GetName() + " has " + std::to_string(r->GetDataSize()) +
+                            " observations and the S membership variable " + s->GetName() + " has " +
+                            std::to_string(s->GetDataSize()) + "; every case needs both.");
     return std::nullopt;
 }
 
@@ -56,10 +63,11 @@ std::shared_ptr<Worksheet> FuzzySdtAnalysis::Build(const std::shared_ptr<Workboo
                       cr = rejection.GetRange();
     const std::string h2 = out->cells(2, 8).address(), h3 = out->cells(3, 8).address();
     const std::string noise = "COUNT(" + sr + ")-SUM(" + sr + ")";
-    writeFormula(*out, 2, 8, "=IF(SUM(" + sr + ")>0, SUM(" + hr + ")/SUM(" + sr + "),0)");
+    // A rate whose membership sum is 0 (sum(s) = 0, or no noise) is 0/0: #DIV/0!, not a rate of 0.
+    writeFormula(*out, 2, 8, "=SUM(" + hr + ")/SUM(" + sr + ")");
     writeFormula(*out, 5, 8, "=1-" + h2);
-    writeFormula(*out, 3, 8, "=IF(" + noise + ">0, SUM(" + fr + ")/(" + noise + "), 0)");
-    writeFormula(*out, 4, 8, "=IF(" + noise + ">0, SUM(" + cr + ")/(" + noise + "), 0)");
+    writeFormula(*out, 3, 8, "=SUM(" + fr + ")/(" + noise + ")");
+    writeFormula(*out, 4, 8, "=SUM(" + cr + ")/(" + noise + ")");
     writeFormula(*out, 6, 8, "=NORMSINV(" + h2 + ")-NORMSINV(" + h3 + ")");
     writeFormula(*out, 7, 8, "=0.5*(" + h2 + "+1-" + h3 + ")");
     writeFormula(*out, 8, 8, "=-NORMSINV(" + h3 + ")");

@@ -126,8 +126,12 @@ std::optional<Message> LensAnalysis::InterceptWarning(const std::string& version
 std::optional<Message> LensAnalysis::ValidateCues() const {
     if (cues.empty()) return noticeMessage("No cues have been selected.");
     // CORREL and COUNT leave Booleans, texts and numbers stored as text out of their ranges, so such a
-    // cue's correlations would come from fewer pairs than the user sees.
-    return cueObservationChecks(*this);
+    // cue's correlations would come from fewer pairs than the user sees; a cue that goes on past a
+    // blank cell would lose the rows below it.
+    if (auto m = cueObservationChecks(*this)) return m;
+    for (const Variable& cue : cues)
+        if (auto m = gapProblem(cue, "Cue")) return noticeMessage(*m);
+    return std::nullopt;
 }
 
 std::shared_ptr<Worksheet> LensAnalysis::BuildCueCorrelations(const std::shared_ptr<Workbook>& dataBook) const {

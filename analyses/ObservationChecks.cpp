@@ -65,6 +65,20 @@ std::optional<std::string> nonNumberProblem(const Variable& variable, const std:
     return std::nullopt;
 }
 
+std::optional<std::string> gapProblem(const Variable& variable, const std::string& subject) {
+    const std::int64_t blank = static_cast<std::int64_t>(variable.GetDataSize()) + 2;
+    if (blank >= kMaxRows) return std::nullopt;
+    const int column = variable.GetColumn();
+    const Worksheet& sheet = *variable.GetSheet();
+    if (!sheet.value(static_cast<int>(blank), column).isEmpty()) return std::nullopt;
+    // Ctrl+Down from a blank cell stops at the next filled one, or at the sheet's last row.
+    const CellRef next = sheet.end({static_cast<int>(blank), column}, xl::Down);
+    if (next.row == kMaxRows && sheet.value(next.row, column).isEmpty()) return std::nullopt;
+    return subject + " " + variable.GetName() + " has a blank cell in " + cellAddress(static_cast<int>(blank), column, false) +
+           " and more data below it, from cell " + cellAddress(next.row, column, false) +
+           ": its observations end at the first blank cell, so fill that cell or remove the gap.";
+}
+
 std::optional<std::string> observationsProblem(const Variable& variable, const std::string& subject,
                                                AlsoAccepted also) {
     if (auto m = noObservationsProblem(variable, subject)) return m;

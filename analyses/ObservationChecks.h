@@ -27,6 +27,11 @@ std::optional<std::string> nonNumberProblem(const Variable& variable, const std:
                                             AlsoAccepted also = AlsoAccepted::Nothing,
                                             const std::string& need = "where a number is needed");
 
+// The refusal for a variable whose column goes on below its first blank cell: its observations end
+// there (a variable is the block of cells under its name), so the ones below would be left out
+// unseen. Names the variable and the blank cell. Nothing when the column holds nothing below.
+std::optional<std::string> gapProblem(const Variable& variable, const std::string& subject);
+
 // Both checks in that order.
 std::optional<std::string> observationsProblem(const Variable& variable, const std::string& subject,
                                                AlsoAccepted also = AlsoAccepted::Nothing);

@@ -124,10 +124,11 @@ std::shared_ptr<Worksheet> SdtAnalysis::Build(const std::shared_ptr<Workbook>& d
     const std::string sigRange = signal.GetRange(), hitRange = hit.GetRange(), crRange = rejection.GetRange();
     const std::string l2 = out->cells(2, 12).address(), l3 = out->cells(3, 12).address(),
                       l4 = out->cells(4, 12).address();
-    // Rows 3 and 5 refer to rows 4 and 2, which are written before them.
-    writeFormula(*out, 2, 12, "=IF(SUM(" + sigRange + ")>0, SUM(" + hitRange + ")/SUM(" + sigRange + "),0)");
+    // Rows 3 and 5 refer to rows 4 and 2, which are written before them. A rate without trials of its
+    // kind (no signal, no noise) is 0/0: #DIV/0!, and the figures from it with it, not a rate of 0 or 1.
+    writeFormula(*out, 2, 12, "=SUM(" + hitRange + ")/SUM(" + sigRange + ")");
     writeFormula(*out, 5, 12, "=1-" + l2);
-    writeFormula(*out, 4, 12, "=IF(COUNTIF(" + sigRange + ", 0)>0,SUM(" + crRange + ")/COUNTIF(" + sigRange + ", 0),0)");
+    writeFormula(*out, 4, 12, "=SUM(" + crRange + ")/COUNTIF(" + sigRange + ", 0)");
     writeFormula(*out, 3, 12, "=1-" + l4);
     writeFormula(*out, 6, 12, "=NORMSINV(" + l2 + ")-NORMSINV(" + l3 + ")");
     writeFormula(*out, 7, 12, "=0.5*(" + l2 + "+1-" + l3 + ")");

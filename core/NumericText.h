@@ -8,9 +8,20 @@
 
 namespace vello {
 
+// The separators of the user's locale (LC_NUMERIC): the decimal separator and the group (thousands)
+// separator, "," where the locale has none and "." is the decimal one, "." where "," is.
+struct NumberSeparators {
+    char decimal = '.';
+    char group = ',';
+};
+NumberSeparators localeNumberSeparators();
+
 // The number a text reads as: optional surrounding blanks, an optional sign, digits with optional
-// thousands separators (",") before an optional decimal point, an optional exponent. Empty text, words,
-// and anything else give nothing.
+// group separators (each followed by exactly three digits) before an optional decimal separator, an
+// optional exponent. "3,5" where "," groups thousands is no number, not 35. Empty text, words, and
+// anything else give nothing.
+std::optional<double> parseNumericText(std::string_view text, NumberSeparators separators);
+// With the separators of the user's locale.
 std::optional<double> parseNumericText(std::string_view text);
 
 // Numbers, Booleans, empty cells and text that reads as a number are numeric; dates, error values and

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 namespace vello {
 
@@ -19,7 +20,6 @@ std::string AnalysisAddInFile;
 
 namespace {
 
-constexpr int kScannedColumns = 256; // A to IV
 constexpr int kAddInMissingError = 666;
 
 Application& app() {
@@ -165,7 +165,10 @@ std::int32_t GetMaxDataSize(const std::vector<Variable>& variables) {
 
 std::vector<Variable> GetVariables(const std::shared_ptr<Worksheet>& sheet) {
     std::vector<Variable> variables;
-    for (int c = 1; c <= kScannedColumns; ++c) {
+    // Every column a sheet has (A to XFD) may hold a variable; those past the used area hold none.
+    const std::optional<CellArea> used = sheet->usedArea();
+    const int lastColumn = used ? used->lastColumn : 0;
+    for (int c = 1; c <= lastColumn; ++c) {
         try {
             CellValue header = sheet->value(1, c);
             // An error value has no text form: the column is not a variable.

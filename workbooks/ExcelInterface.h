@@ -71,7 +71,8 @@ void CopyVariablesToSheet(const std::vector<Variable>& variables, Worksheet& tar
 // The largest data size of the collection; 0 for an empty one.
 std::int32_t GetMaxDataSize(const std::vector<Variable>& variables);
 
-// One Variable per non-empty header cell of columns A to IV, in column order. The data size runs to
+// One Variable per non-empty header cell of the sheet's columns (A to XFD; the old 256 columns A to
+// IV were a limit of older spreadsheets, not of the data), in column order. The data size runs to
 // where Ctrl+Down from the header stops; a header with nothing below it has data size 0. A header cell
 // holding an error value, or any column whose reading fails, is skipped.
 std::vector<Variable> GetVariables(const std::shared_ptr<Worksheet>& sheet);

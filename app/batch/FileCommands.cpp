@@ -6,9 +6,12 @@
 #include "core/Sheet.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 namespace vello::batch {
 
@@ -21,21 +24,56 @@ const CommandSyntax kRecalc{"recalc", {}};
 const CommandSyntax kValues{"values", {{"sheet", "NAME", Use::Optional}, {"range", "A1:L10", Use::Optional}}, false};
 const CommandSyntax kFormulas{"formulas", kValues.options, false};
 
+// A field as CSV writes it: quoted when it holds a comma, a quote or a line break. Control characters
+// other than tab and line breaks (an escape sequence would reach a terminal) become U+FFFD.
 std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string clean;
+    clean.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c0 = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c0 || c1) {
+            clean += "\xEF\xBF\xBD";
+            i += c1;
+        } else {
+            clean += text[i];
+        }
+    }
+    if (clean.find_first_of(",\"\r\n\t") == std::string::npos) return clean;
     std::string quoted = "\"";
-    for (char c : text) {
+    for (char c : clean) {
         if (c == '"') quoted += '"';
         quoted += c;
     }
     return quoted + "\"";
 }
 
-std::string valueText(const CellValue& v) {
+// A cell's text that a spreadsheet opening the CSV would take for a formula (= + - @, or a tab or
+// carriage return before one) gets a leading apostrophe, the usual guard, and is quoted.
+std::string guardedText(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) return csvField(text);
+    std::string field = csvField("'" + text);
+    return field.front() == '"' ? field : "\"" + field + "\"";
+}
+
+// A number with the fewest digits that read back as the same double, in plain decimals between 1e-7
+// and 1e21 (1000000, not 1e+06) and with an exponent outside.
+std::string numberText(double v) {
+    const double a = std::fabs(v);
+    if (a != 0 && (a < 1e-7 || a >= 1e21)) return shortestNumberText(v);
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    return std::string(buffer, end);
+}
+
+std::string valueField(const CellValue& v) {
     switch (v.kind()) {
-    case CellValue::Kind::Number: return shortestNumberText(v.asNumber());
+    case CellValue::Kind::Number: return numberText(v.asNumber());
     case CellValue::Kind::Empty: return {};
-    default: return v.toDisplayText();
+    case CellValue::Kind::Text: return guardedText(v.asText());
+    default: return csvField(v.toDisplayText());
     }
 }
 
@@ -66,7 +104,7 @@ int printSheet(const CommandSyntax& syntax, const std::vector<std::string>& word
             for (int c = area->firstColumn; c <= area->lastColumn; ++c) {
                 if (c > area->firstColumn) line += ',';
                 const CellValue& v = values[static_cast<size_t>(c - area->firstColumn)];
-                line += csvField(formulas && sheet->hasFormula(r, c) ? sheet->formula(r, c) : valueText(v));
+                line += formulas && sheet->hasFormula(r, c) ? csvField(sheet->formula(r, c)) : valueField(v);
             }
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -357,10 +358,16 @@ private:
             if (text.empty() || *end != '\0') fail("has an unreadable number \"" + text + "\"");
             return v;
         };
-        if (c.type == "float" || c.type == "currency") return CellValue::number(number(c.value));
+        // NaN and infinity (office:value="nan", "inf") are no number a cell can hold: the error value
+        // a calculation that overflows gives, so no function ever counts them.
+        auto numberCell = [&](const std::string& text) {
+            const double v = number(text);
+            return std::isfinite(v) ? CellValue::number(v) : CellValue::error(ErrorCode::Num);
+        };
+        if (c.type == "float" || c.type == "currency") return numberCell(c.value);
         if (c.type == "percentage") {
             numberFormat = "0%";
-            return CellValue::number(number(c.value));
+            return numberCell(c.value);
         }
         if (c.type == "date") {
             auto serial = isoDateToDayCount(c.dateValue);

@@ -26,6 +26,8 @@ constexpr std::size_t kMaxSharedStrings = 20'000'000;
 // ods: cells written once with a repeat count are expanded only while they hold something, and only
 // up to this many cells per sheet.
 constexpr std::int64_t kMaxRepeatedContentCells = 50'000'000;
+// Cells under array formulas in one workbook (xlsx and ods): each holds a result computed again.
+constexpr std::int64_t kMaxArrayFormulaCells = 10'000'000;
 
 // Formula text, in cells and in files: at most 8192 characters, parentheses and function calls
 // nested at most 64 deep.

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace vello::files {
 
@@ -359,6 +361,10 @@ long long SheetPartStream::parseAttributes(std::size_t& q, std::uint32_t& first,
     const std::size_t size = text.size();
     first = static_cast<std::uint32_t>(m_attributes.size());
     count = 0;
+    // The names seen, once a tag has more than a handful (a cell has three): a tag of 300,000 attributes
+    // is checked in one pass, not each against all. The names lie in m_pending, which stays put here.
+    constexpr std::uint32_t kFewAttributes = 8;
+    std::unordered_set<std::string_view> names;
     while (true) {
         std::size_t blank = q;
         while (q < size && isSpace(text[q])) ++q;
@@ -380,10 +386,18 @@ long long SheetPartStream::parseAttributes(std::size_t& q, std::uint32_t& first,
         if (!close) return kNeedMore;
         const std::size_t valueEnd = static_cast<std::size_t>(close - text.data());
         // A name given twice makes the document malformed.
-        for (std::uint32_t k = first; k < m_attributes.size(); ++k)
-            if (std::string_view(m_arena.data() + m_attributes[k].name, m_attributes[k].nameSize) == attribute)
-                return kRefuse;
+        if (count < kFewAttributes) {
+            for (std::uint32_t k = first; k < m_attributes.size(); ++k)
+                if (std::string_view(m_arena.data() + m_attributes[k].name, m_attributes[k].nameSize) == attribute)
+                    return kRefuse;
+        } else {
+            if (names.empty())
+                for (std::uint32_t k = first; k < m_attributes.size(); ++k)
+                    names.insert(text.substr(m_attributes[k].source, m_attributes[k].nameSize));
+            if (!names.insert(attribute).second) return kRefuse;
+        }
         Attribute a;
+        a.source = nameStart;
         a.name = static_cast<std::uint32_t>(m_arena.size());
         a.nameSize = static_cast<std::uint32_t>(attribute.size());
         m_arena.append(attribute);

@@ -93,6 +93,7 @@ private:
     // An attribute's name and decoded value, where they lie in m_arena (each followed by a NUL).
     struct Attribute {
         std::uint32_t name, nameSize, value, valueSize;
+        std::size_t source; // where the name stands in m_pending
     };
     std::vector<Attribute> m_attributes;
     std::vector<const char*> m_attributePairs;

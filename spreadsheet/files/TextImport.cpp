@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace vello::files {
 
 namespace {
@@ -102,13 +104,20 @@ bool splitRecords(std::string_view text, const TextImportOptions& o,
 } // namespace
 
 std::string readFileBytes(const std::string& path, std::uint64_t limit, std::size_t maxBytes) {
+    // A pipe or a terminal would give its bytes to the first look only (File > Open copies one first).
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        throw openError(path, "it is a pipe or a device, not a file; File > Open reads such input");
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) throw openError(path, errno == ENOENT ? "the file does not exist" : "it cannot be read");
     std::string bytes;
     // One allocation for the whole file where its size is known; the bound is checked as it is read.
     if (std::fseek(f.get(), 0, SEEK_END) == 0) {
         long size = std::ftell(f.get());
-        if (size > 0 && static_cast<std::uint64_t>(size) <= limit)
+        // A file over the bound is refused before any of it is read.
+        if (size > 0 && static_cast<std::uint64_t>(size) > limit)
+            throw openError(path, "it is larger than any text file VELLO imports (1 GiB)");
+        if (size > 0)
             bytes.reserve(maxBytes ? std::min<std::size_t>(maxBytes, static_cast<std::size_t>(size))
                                    : static_cast<std::size_t>(size));
         std::rewind(f.get());

@@ -108,6 +108,10 @@ void WorkbookBuilder::addName(NameDefinition name) {
 }
 
 void WorkbookBuilder::enterArrayFormula(Worksheet& sheet, const CellArea& area, const std::string& text) {
+    m_arrayCells += area.cellCount();
+    if (m_arrayCells > kMaxArrayFormulaCells)
+        throw openError(m_path, "its array formulas cover more cells than any workbook does (the sheet \"" + sheet.name() +
+                                    "\" has one over " + areaAddress(area, false) + ")");
     try {
         sheet.setArrayFormula(area, "=" + text);
     } catch (const HostError& e) {

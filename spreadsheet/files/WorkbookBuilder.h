@@ -9,6 +9,7 @@
 #include "spreadsheet/files/SheetRenames.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ public:
     // refuses is left out with a notice.
     void addName(NameDefinition name);
     // Enters an array formula (text without "=") over an area; one the engine refuses is entered as
-    // an ordinary formula at the area's top-left cell, or kept as text there, with a notice.
+    // an ordinary formula at the area's top-left cell, or kept as text there, with a notice. Array
+    // areas over more cells together than kMaxArrayFormulaCells refuse the whole file.
     void enterArrayFormula(Worksheet& sheet, const CellArea& area, const std::string& text);
     // Fills a formula over an area; a refusal becomes a notice.
     void autoFill(Worksheet& sheet, const CellArea& source, const CellArea& destination);
@@ -55,6 +57,7 @@ private:
     Workbook& m_book;
     LoadReport& m_report;
     std::size_t m_suppressedNotices = 0;
+    std::int64_t m_arrayCells = 0; // cells under array formulas so far
     SheetRenames m_renames; // name in the file -> name given
     std::string m_entry;    // the formula text being entered
 };

@@ -7,6 +7,7 @@
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/StatisticsFileKind.h"
 #include "spreadsheet/files/StatisticsReader.h"
+#include "spreadsheet/files/StreamInput.h"
 #include "spreadsheet/files/TextDecoder.h"
 #include "spreadsheet/files/TextImport.h"
 #include "spreadsheet/files/WorkProgress.h"
@@ -88,6 +89,15 @@ LoadReport readWorkbook(const std::string& path, Workbook& book) { return readWo
 
 LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImportChoices& textChoices,
                         const StatisticsChoices& statisticsChoices) {
+    if (auto copy = StreamInputCopy::of(path)) {
+        try {
+            return readWorkbook(copy->path(), book, textChoices, statisticsChoices);
+        } catch (const OpenCancelled&) {
+            throw OpenCancelled::of(path);
+        } catch (const FileError& e) {
+            throw FileError(copy->original(e.what()));
+        }
+    }
     const std::string ext = lowerExtension(path);
     const bool zipExtension = ext == "xlsx" || ext == "xlsm" || ext == "ods";
     try {

@@ -52,13 +52,14 @@ constexpr double kStandardColumnWidth = 8.43;
 
 // A cell's number as the file writes it: a decimal read exactly (from_chars rounds as strtod does);
 // anything else strtod takes whole (a sign, blanks before it, hexadecimal) read as strtod reads it.
+// NaN and infinity are read too; the caller makes them #NUM!.
 bool readNumber(std::string_view text, double& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    if (ec == std::errc() && end == text.data() + text.size()) return std::isfinite(out);
+    if (ec == std::errc() && end == text.data() + text.size()) return true;
     const std::string copy(text);
     char* stop = nullptr;
     out = std::strtod(copy.c_str(), &stop);
-    return stop != copy.c_str() && *stop == '\0' && std::isfinite(out);
+    return stop != copy.c_str() && *stop == '\0';
 }
 } // namespace
 
@@ -428,7 +429,8 @@ void XlsxSheetReader::enterValue(std::string_view type, std::string_view text) {
         double v = 0;
         if (!readNumber(text, v))
             fail("has an unreadable number \"" + std::string(text) + "\" at " + cellAddress(row, column, false));
-        value = m_styles.isDate(m_cellStyle) ? CellValue::date(v, m_date1904) : CellValue::number(v);
+        if (!std::isfinite(v)) value = CellValue::error(ErrorCode::Num);
+        else value = m_styles.isDate(m_cellStyle) ? CellValue::date(v, m_date1904) : CellValue::number(v);
     }
     queueValue(row, column, std::move(value));
 }

@@ -35,14 +35,11 @@ TEST_F(FuzzySdtAnalysisTest, WorkedExampleFormulasAndValues) {
     EXPECT_EQ(recorded.at(s, 2, 4), "=max('Fuzzy SDT  1'!A2-'Fuzzy SDT  1'!B2,0)");
     EXPECT_EQ(recorded.at(s, 2, 5), "=max('Fuzzy SDT  1'!B2-'Fuzzy SDT  1'!A2,0)");
     EXPECT_EQ(recorded.at(s, 2, 6), "=min(1-'Fuzzy SDT  1'!A2,1-'Fuzzy SDT  1'!B2)");
-    EXPECT_EQ(recorded.at(s, 2, 8), "=IF(SUM('Fuzzy SDT  1'!$A$2:$A$21)>0, SUM('Fuzzy SDT  1'!$C$2:$C$21)/SUM('Fuzzy "
-                                    "SDT  1'!$A$2:$A$21),0)");
+    EXPECT_EQ(recorded.at(s, 2, 8), "=SUM('Fuzzy SDT  1'!$C$2:$C$21)/SUM('Fuzzy SDT  1'!$A$2:$A$21)");
     EXPECT_EQ(recorded.at(s, 3, 8),
-              "=IF(COUNT('Fuzzy SDT  1'!$A$2:$A$21)-SUM('Fuzzy SDT  1'!$A$2:$A$21)>0, SUM('Fuzzy SDT  1'!$E$2:$E$21)/"
-              "(COUNT('Fuzzy SDT  1'!$A$2:$A$21)-SUM('Fuzzy SDT  1'!$A$2:$A$21)), 0)");
+              "=SUM('Fuzzy SDT  1'!$E$2:$E$21)/(COUNT('Fuzzy SDT  1'!$A$2:$A$21)-SUM('Fuzzy SDT  1'!$A$2:$A$21))");
     EXPECT_EQ(recorded.at(s, 4, 8),
-              "=IF(COUNT('Fuzzy SDT  1'!$A$2:$A$21)-SUM('Fuzzy SDT  1'!$A$2:$A$21)>0, SUM('Fuzzy SDT  1'!$F$2:$F$21)/"
-              "(COUNT('Fuzzy SDT  1'!$A$2:$A$21)-SUM('Fuzzy SDT  1'!$A$2:$A$21)), 0)");
+              "=SUM('Fuzzy SDT  1'!$F$2:$F$21)/(COUNT('Fuzzy SDT  1'!$A$2:$A$21)-SUM('Fuzzy SDT  1'!$A$2:$A$21))");
     EXPECT_EQ(recorded.at(s, 5, 8), "=1-$H$2");
     EXPECT_EQ(recorded.at(s, 6, 8), "=NORMSINV($H$2)-NORMSINV($H$3)");
     EXPECT_EQ(recorded.at(s, 7, 8), "=0.5*($H$2+1-$H$3)");
@@ -72,6 +69,9 @@ TEST_F(FuzzySdtAnalysisTest, RefusalsComeInOrder) {
     writeColumn(*data, 4, "Big", std::vector<double>{0.5, 1.5});
     writeColumn(*data, 5, "Word", std::vector<CellValue>{CellValue::text("half")});
     writeColumn(*data, 6, "Edges", std::vector<double>{0, 1});
+    writeColumn(*data, 7, "Gappy", std::vector<double>{0.5, 0.25, 0, 0, 1});
+    data->clearContents(CellArea::cell(4, 7));
+    data->clearContents(CellArea::cell(5, 7));
     const std::string noS = "There is no variable selected for S (signal) membership.";
     const std::string badS =
         "The varaible you have selected for S membership containes non-numeric data or outside the range [0,1].";
@@ -85,7 +85,11 @@ TEST_F(FuzzySdtAnalysisTest, RefusalsComeInOrder) {
     const Case cases[] = {
         {std::nullopt, std::nullopt, noS}, {"Big", std::nullopt, badS}, {"Word", "Big", badS},
         {"S", std::nullopt, noR},          {"S", "Big", badR},          {"S", "Word", badR},
-        {"Edges", "Edges", std::nullopt},  {"S", "Edges", std::nullopt},
+        {"Edges", "Edges", std::nullopt},
+        {"S", "Edges", "The R membership variable Edges has 2 observations and the S membership variable S has 20; "
+                       "every case needs both."},
+        {"Gappy", "Gappy", "The S membership variable Gappy has a blank cell in G4 and more data below it, from cell "
+                           "G6: its observations end at the first blank cell, so fill that cell or remove the gap."},
     };
     for (const Case& c : cases) {
         FuzzySdtAnalysis f;
@@ -99,19 +103,21 @@ TEST_F(FuzzySdtAnalysisTest, RefusalsComeInOrder) {
     }
 }
 
-TEST_F(FuzzySdtAnalysisTest, ZeroTotalsGiveRatesOfZero) {
+// A rate of no membership at all is 0/0: #DIV/0!, and so is every figure made from it, never a rate of
+// 0 or 1 that looks like a result.
+TEST_F(FuzzySdtAnalysisTest, ZeroTotalsGiveDivisionErrors) {
     writeColumn(*data, 4, "None", std::vector<double>{0, 0, 0});
     writeColumn(*data, 5, "All", std::vector<double>{1, 1, 1});
     writeColumn(*data, 6, "Some", std::vector<double>{0.2, 0.7, 0.4});
+    auto isDiv0 = [](const CellValue& v) { return v.isError() && v.asError() == ErrorCode::Div0; };
     FuzzySdtAnalysis noSignal{variable("None"), variable("Some")};
     std::shared_ptr<Worksheet> out = noSignal.Build(book);
-    EXPECT_EQ(number(*out, 2, 8), 0);
-    EXPECT_EQ(number(*out, 5, 8), 1);
+    for (int r : {2, 5, 6, 7, 9, 10}) EXPECT_TRUE(isDiv0(out->value(r, 8))) << r << " " << out->value(r, 8).toDisplayText();
+    EXPECT_TRUE(out->value(3, 8).isNumber());
     FuzzySdtAnalysis allSignal{variable("All"), variable("Some")};
     out = allSignal.Build(book);
-    EXPECT_EQ(number(*out, 3, 8), 0);
-    EXPECT_EQ(number(*out, 4, 8), 0);
-    for (int r : {6, 8, 9, 10}) EXPECT_TRUE(out->value(r, 8).isError()) << r;
+    for (int r : {3, 4, 6, 7, 8, 9, 10}) EXPECT_TRUE(isDiv0(out->value(r, 8))) << r << " " << out->value(r, 8).toDisplayText();
+    EXPECT_TRUE(out->value(2, 8).isNumber());
 }
 
 } // namespace

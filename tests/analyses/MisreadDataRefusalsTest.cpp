@@ -32,6 +32,10 @@ protected:
         writeColumn(*data, 6, "Word", std::vector<CellValue>{n(4), t("high"), n(5), n(3)});
         writeColumn(*data, 7, "Empty", std::vector<double>{});
         writeColumn(*data, 8, "Late", std::vector<CellValue>{n(1), CellValue::error(ErrorCode::NA), n(2), n(3)});
+        // K: a column of 18 values with a blank cell in K5: the variable is K2:K4, the rest would be lost.
+        std::vector<double> gappy(18, 10.0);
+        writeColumn(*data, 11, "Gap", gappy);
+        data->clearContents(CellArea::cell(5, 11));
     }
 };
 
@@ -139,6 +143,9 @@ TEST_F(MisreadDataRefusalsTest, SkillScoreAndDescriptiveStatistics) {
              "The variable Empty has no observations: nothing stands below its name in cell G1."},
             {"descriptive: a word", [&] { return descriptive({"Crit", "Word"}); },
              "The variable Word holds the text \"high\" in cell F3, where a number is needed."},
+            {"descriptive: a blank cell inside", [&] { return descriptive({"Crit", "Gap"}); },
+             "The variable Gap has a blank cell in K5 and more data below it, from cell K6: its observations end at "
+             "the first blank cell, so fill that cell or remove the gap."},
         },
         "Error", MessageIcon::Critical);
     // Dates are numbers to the statistics procedure.
@@ -167,6 +174,9 @@ TEST_F(MisreadDataRefusalsTest, LensModelCommands) {
              "Cue Word containes non-numeric data."},
             {"correlations: cue without observations", [&] { return lens("Crit", {"Cue", "Empty"}).ValidateCues(); },
              "Cue Empty has no observations: nothing stands below its name in cell G1."},
+            {"correlations: a blank cell inside a cue", [&] { return lens("Crit", {"Cue", "Gap"}).ValidateCues(); },
+             "Cue Gap has a blank cell in K5 and more data below it, from cell K6: its observations end at the first "
+             "blank cell, so fill that cell or remove the gap."},
         },
         "", MessageIcon::Information);
     EXPECT_FALSE(lens("Crit", {"Cue"}).ValidateModel());

@@ -196,6 +196,16 @@ private:
         }
         return v.asNumber();
     }
+    // A rate: part / whole, or #DIV/0! where there is no whole (no trials of its kind).
+    void rate(Worksheet& sheet, int row, int column, Real part, Real whole, Real tolerance, const std::string& what) {
+        if (whole != 0) {
+            agree(number(sheet, row, column, what), part / whole, tolerance, what);
+            return;
+        }
+        const CellValue v = sheet.value(row, column);
+        if (!v.isError() || v.asError() != ErrorCode::Div0)
+            problem(m_what + ": " + what + " of no trials is " + v.toDisplayText() + ", not #DIV/0!");
+    }
     void agree(double got, Real want, Real tolerance, const std::string& what) {
         if (std::isnan(got)) return; // reported already
         if (std::fabs(static_cast<Real>(got) - want) <= tolerance) return;
@@ -251,8 +261,8 @@ private:
             noise += !signal;
             rejections += !signal && !yes;
         }
-        agree(number(*out, 2, 12, "P(H|S)"), signals > 0 ? hits / signals : 0, 1e-15L, "P(H|S)");
-        agree(number(*out, 4, 12, "P(CR|N)"), noise > 0 ? rejections / noise : 0, 1e-15L, "P(CR|N)");
+        rate(*out, 2, 12, hits, signals, 1e-15L, "P(H|S)");
+        rate(*out, 4, 12, rejections, noise, 1e-15L, "P(CR|N)");
     }
 
     void roc() {
@@ -311,8 +321,8 @@ private:
             falseAlarm += std::max(r[i] - s[i], Real(0));
         }
         const Real noise = s.size() - sum;
-        agree(number(*out, 2, 8, "P(H|S)"), sum > 0 ? hit / sum : 0, 1e-12L, "P(H|S)");
-        agree(number(*out, 3, 8, "P(FA|N)"), noise > 0 ? falseAlarm / noise : 0, 1e-12L, "P(FA|N)");
+        rate(*out, 2, 8, hit, sum, 1e-12L, "P(H|S)");
+        rate(*out, 3, 8, falseAlarm, noise, 1e-12L, "P(FA|N)");
     }
 
     void skillScore() {

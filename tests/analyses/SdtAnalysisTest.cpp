@@ -87,10 +87,10 @@ TEST_F(SdtAnalysisTest, ComposesTheFormulasLetterForLetter) {
     EXPECT_EQ(recorded.at(s, 2, 9), "=int(AND(NOT('SDT  1'!E2),NOT('SDT  1'!F2)))");
     EXPECT_EQ(recorded.at(s, 2, 10), "=int(AND(NOT('SDT  1'!E2),'SDT  1'!F2))");
     EXPECT_EQ(recorded.at(s, 2, 12),
-              "=IF(SUM('SDT  1'!$E$2:$E$13)>0, SUM('SDT  1'!$G$2:$G$13)/SUM('SDT  1'!$E$2:$E$13),0)");
+              "=SUM('SDT  1'!$G$2:$G$13)/SUM('SDT  1'!$E$2:$E$13)");
     EXPECT_EQ(recorded.at(s, 3, 12), "=1-$L$4");
     EXPECT_EQ(recorded.at(s, 4, 12),
-              "=IF(COUNTIF('SDT  1'!$E$2:$E$13, 0)>0,SUM('SDT  1'!$I$2:$I$13)/COUNTIF('SDT  1'!$E$2:$E$13, 0),0)");
+              "=SUM('SDT  1'!$I$2:$I$13)/COUNTIF('SDT  1'!$E$2:$E$13, 0)");
     EXPECT_EQ(recorded.at(s, 5, 12), "=1-$L$2");
     EXPECT_EQ(recorded.at(s, 6, 12), "=NORMSINV($L$2)-NORMSINV($L$3)");
     EXPECT_EQ(recorded.at(s, 7, 12), "=0.5*($L$2+1-$L$3)");

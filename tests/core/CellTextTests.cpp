@@ -70,7 +70,7 @@ TEST(NumericText, TheVariableTests) {
         {CellValue::text("-2e3"), true, -2000},
         {CellValue::text("abc"), false, 0},
         {CellValue::text(""), false, 0},
-        {CellValue::text("1,0"), true, 10},
+        {CellValue::text("1,0"), false, 0}, // "," groups thousands here: three digits to a group
         {CellValue::date(45000), false, 0},
         {CellValue::error(ErrorCode::NA), false, 0},
     };
@@ -80,6 +80,26 @@ TEST(NumericText, TheVariableTests) {
             EXPECT_EQ(*numericValue(c.value), c.number) << c.value.toDisplayText();
         }
     }
+}
+
+// Typed thresholds and text cells with the locale's separators: a point locale and a comma one.
+TEST(NumericText, GroupsOfThreeAndTheLocalesDecimalSeparator) {
+    const NumberSeparators point{'.', ','}, comma{',', '.'};
+    struct Case {
+        const char* text;
+        NumberSeparators separators;
+        std::optional<double> number;
+    } cases[] = {
+        {"3,5", point, std::nullopt},         {"3,5", comma, 3.5},
+        {"3.5", point, 3.5},                  {"3.5", comma, std::nullopt},
+        {"1,234", point, 1234},               {"1.234", comma, 1234},
+        {"1,234,567.25", point, 1234567.25},  {"1.234.567,25", comma, 1234567.25},
+        {"12,34,567", point, std::nullopt},   {"1,2345", point, std::nullopt},
+        {"1234,567", point, std::nullopt},    {"-1,000e3", point, -1e6},
+        {"1,000,", point, std::nullopt},      {",5", point, std::nullopt},
+        {" +0,5 ", comma, 0.5},               {"1,23.5", point, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseNumericText(c.text, c.separators), c.number) << c.text << " " << c.separators.decimal;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace vello::files::test {
 namespace {
@@ -42,7 +45,7 @@ TEST(FileCommands, PrintSaveAndRefuse) {
         {"values with csv quoting and errors", runValuesCommand, {handmade, "--range", "B5:D5"}, 0,
          "#DIV/0!,TRUE,\"plain\rstr\"\n"},
         {"values of a named sheet", runValuesCommand, {openpyxl, "--sheet", "Data", "--range", "C2:E3"}, 0,
-         "0.25,2024-01-15,TRUE\n-3.5e-05,1999-12-31 12:00:00,FALSE\n"},
+         "0.25,2024-01-15,TRUE\n-0.000035,1999-12-31 12:00:00,FALSE\n"},
         {"formulas", runFormulasCommand, {handmade, "--range", "A2:C2"}, 0, "2,=A2*10+$A$1,=B2*10+$A$1\n"},
         {"two worksheets need --sheet", runValuesCommand, {openpyxl}, 2, ""},
         {"unknown sheet", runValuesCommand, {openpyxl, "--sheet", "Nope"}, 2, ""},
@@ -64,6 +67,34 @@ TEST(FileCommands, PrintSaveAndRefuse) {
     }
     EXPECT_EQ(run(runValuesCommand, {out, "--range", "C2:C3"}).out, "211\n311\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("data.csv")));
+}
+
+TEST(FileCommands, ValuesAreSafeCsvWithPlainNumbers) {
+    TempDir dir;
+    const std::string csv = dir.file("cells.csv");
+    writeBytes(csv, "n,t\n1000000,=cmd|' /C calc'!A0\n-5,+x\n0.1,@SUM(A1)\n1e-9,-x\n1e300,\"\x1b[31mred\"\n"
+                    "123456789012,\"a\x7f\xc2\x9b\"\n");
+    EXPECT_EQ(run(batch::runValuesCommand, {csv, "--range", "A2:B7"}).out,
+              "1000000,\"'=cmd|' /C calc'!A0\"\n"
+              "-5,\"'+x\"\n"
+              "0.1,\"'@SUM(A1)\"\n"
+              "1e-09,\"'-x\"\n"
+              "1e+300,\xEF\xBF\xBD[31mred\n"
+              "123456789012,a\xEF\xBF\xBD\xEF\xBF\xBD\n");
+}
+
+// A pipe gives its bytes once: the kind of file, the text's options and its cells are all read from
+// one pass, whether it is a named FIFO or standard input.
+TEST(FileCommands, StreamsAreReadOnce) {
+    TempDir dir;
+    const std::string fifo = dir.file("piped.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { writeBytes(fifo, "x,y\n5,6\n7,8\n"); });
+    const CommandResult r = run(batch::runValuesCommand, {fifo});
+    writer.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "x,y\n5,6\n7,8\n");
+    EXPECT_EQ(run(batch::runValuesCommand, {"/dev/zero"}).status, 1); // a device is no file
 }
 
 } // namespace

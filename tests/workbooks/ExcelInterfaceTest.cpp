@@ -201,12 +201,15 @@ TEST_F(ExcelInterfaceTest, GetVariablesReadsTheHeaderRow) {
     data->setValue(1, 4, CellValue::text(" "));
     data->setValue(1, 256, CellValue::text("IV"));
     data->setValue(1, 257, CellValue::text("IW"));
+    data->setValue(1, kMaxColumns, CellValue::text("XFD"));
     found = GetVariables(data);
-    ASSERT_EQ(found.size(), 4u);
+    ASSERT_EQ(found.size(), 6u);
     EXPECT_EQ(found[0].GetName(), "5");
     EXPECT_EQ(found[1].GetName(), "Rating");
     EXPECT_EQ(found[2].GetName(), " ");
     EXPECT_EQ(found[3].GetColumn(), 256);
+    EXPECT_EQ(found[4].GetColumn(), 257); // every column of the sheet, not only the old 256
+    EXPECT_EQ(found[5].GetName(), "XFD");
 }
 
 TEST_F(ExcelInterfaceTest, DataSizeFollowsTheEndOfTheBlock) {

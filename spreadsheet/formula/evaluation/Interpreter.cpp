@@ -98,20 +98,20 @@ EvalValue Interpreter::toMatrix(const EvalValue& v, long long limit) const {
         return EvalValue::makeArray(std::move(m));
     }
     if (!v.sheet) return EvalValue::makeError(ErrorCode::Ref);
-    CellArea a = v.area;
-    // Whole columns and rows stop at the used part of the sheet: of the whole sheet rather than of the
-    // reference's own columns, so that A:A and B:B of one sheet read as arrays of one size.
-    int usedRows = 0, usedCols = v.sheet->columnCount();
-    if (a.lastRow == kMaxRows)
-        for (int c = 1; c <= usedCols; ++c)
-            if (const Column* col = v.sheet->findColumn(c)) usedRows = std::max(usedRows, col->storedRows());
-    if (a.lastRow == kMaxRows) a.lastRow = std::max(a.firstRow, std::min(a.lastRow, usedRows));
-    if (a.lastColumn == kMaxColumns) a.lastColumn = std::max(a.firstColumn, std::min(a.lastColumn, usedCols));
+    // The array has every cell of the reference, a whole column too: its blank cells past the used
+    // rows are as much a part of it (A:A="" is TRUE there) as the filled ones. Only the reading stops
+    // at the used part; the rest of the matrix is left blank as made.
+    const CellArea a = v.area;
     if (a.cellCount() > limit) return EvalValue::makeError(ErrorCode::Value);
-    ensureComputed(EvalValue::makeRef(v.sheet, a));
+    int usedRows = 0;
+    for (int c = a.firstColumn; c <= a.lastColumn && c <= v.sheet->columnCount(); ++c)
+        if (const Column* col = v.sheet->findColumn(c)) usedRows = std::max(usedRows, col->storedRows());
+    const CellArea used{a.firstRow, a.firstColumn, std::min(a.lastRow, std::max(usedRows, a.firstRow)),
+                        std::min(a.lastColumn, std::max(v.sheet->columnCount(), a.firstColumn))};
+    ensureComputed(EvalValue::makeRef(v.sheet, used));
     auto m = std::make_shared<Matrix>(a.rowCount(), a.columnCount());
-    for (int r = a.firstRow; r <= a.lastRow; ++r)
-        for (int c = a.firstColumn; c <= a.lastColumn; ++c)
+    for (int r = used.firstRow; r <= used.lastRow; ++r)
+        for (int c = used.firstColumn; c <= used.lastColumn; ++c)
             m->at(r - a.firstRow, c - a.firstColumn) = readCell(v.sheet, r, c);
     return EvalValue::makeArray(std::move(m));
 }

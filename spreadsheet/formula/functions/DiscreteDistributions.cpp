@@ -3,6 +3,7 @@
 // numbers; the probability of exactly k or, when cumulative, of at most k.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/LargeShapeTails.h"
 #include "spreadsheet/formula/functions/QuietPolicy.h"
 
 #include <boost/math/distributions/binomial.hpp>
@@ -19,6 +20,15 @@ using Poisson = boost::math::poisson_distribution<double, QuietPolicy>;
 using HyperGeometric = boost::math::hypergeometric_distribution<double, QuietPolicy>;
 using NegativeBinomial = boost::math::negative_binomial_distribution<double, QuietPolicy>;
 
+// P(X <= k) of the binomial distribution, 1 - I_p(k + 1, n - k) (with p itself, not a rounded 1 - p);
+// far from both ends of a large n from the asymptotic expansion, where Boost's continued fraction no
+// longer converges.
+double binomialCdf(double k, double n, double p) {
+    if (k >= n) return 1;
+    if (std::min(n - k, k + 1) >= kLargeBetaShape) return largeShapeBeta(p, k + 1, n - k, true);
+    return cdf(Binomial(n, p), k);
+}
+
 } // namespace
 
 EvalValue fnBinomDist(FunctionContext& ctx, std::span<const EvalValue> args) {
@@ -28,8 +38,7 @@ EvalValue fnBinomDist(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (cumulative.isError()) return cumulative;
     double k = std::trunc(v[0]), n = std::trunc(v[1]), p = v[2];
     if (k < 0 || n < 0 || k > n || p < 0 || p > 1) return numError();
-    Binomial d(n, p);
-    return numberResult(cumulative.number != 0 ? cdf(d, k) : pdf(d, k));
+    return numberResult(cumulative.number != 0 ? binomialCdf(k, n, p) : pdf(Binomial(n, p), k));
 }
 
 EvalValue fnPoisson(FunctionContext& ctx, std::span<const EvalValue> args) {
@@ -41,22 +50,24 @@ EvalValue fnPoisson(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (k < 0 || mean < 0) return numError();
     if (mean == 0) return EvalValue::makeNumber(cumulative.number != 0 || k == 0 ? 1 : 0);
     Poisson d(mean);
-    return numberResult(cumulative.number != 0 ? cdf(d, k) : pdf(d, k));
+    if (cumulative.number == 0) return numberResult(pdf(d, k));
+    // P(X <= k) is Q(k + 1, mean).
+    return numberResult(k + 1 >= kLargeGammaShape ? largeShapeGamma(k + 1, mean, true) : cdf(d, k));
 }
 
 // BINOM.INV and CRITBINOM: the smallest number of successes whose cumulative binomial probability
-// reaches alpha.
+// reaches alpha. A bisection over 0..n: at most 54 steps for any n a double holds.
 EvalValue fnBinomInv(FunctionContext& ctx, std::span<const EvalValue> args) {
     double v[3];
     if (auto error = readNumbers(ctx, args, v)) return *error;
     double n = std::trunc(v[0]), p = v[1], alpha = v[2];
     if (n < 0 || p < 0 || p > 1 || alpha < 0 || alpha > 1) return numError();
     if (n == 0 || p == 0) return EvalValue::makeNumber(0);
-    Binomial d(n, p);
+    if (n > 0x1p53) return numError(); // above 2^53 not every count is a double, and the halving stalls
     double low = 0, high = n; // cdf(high) is 1 >= alpha
     while (low < high) {
-        double mid = std::floor((low + high) / 2);
-        if (cdf(d, mid) >= alpha) high = mid;
+        double mid = low + std::floor((high - low) / 2); // below high, whatever the rounding
+        if (binomialCdf(mid, n, p) >= alpha) high = mid;
         else low = mid + 1;
     }
     return EvalValue::makeNumber(low);

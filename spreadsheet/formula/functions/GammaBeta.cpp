@@ -3,6 +3,7 @@
 // From Boost.Math; parameters outside a distribution's domain give #NUM!.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/LargeShapeTails.h"
 #include "spreadsheet/formula/functions/QuietPolicy.h"
 
 #include <boost/math/distributions/beta.hpp>
@@ -33,7 +34,8 @@ EvalValue betaDistribution(double x, double alpha, double beta, bool cumulative,
     if (alpha <= 0 || beta <= 0 || a >= b || x < a || x > b) return numError();
     Beta d(alpha, beta);
     double t = (x - a) / (b - a);
-    return numberResult(cumulative ? cdf(d, t) : pdf(d, t) / (b - a));
+    if (!cumulative) return numberResult(pdf(d, t) / (b - a));
+    return numberResult(std::min(alpha, beta) >= kLargeBetaShape ? largeShapeBeta(t, alpha, beta, false) : cdf(d, t));
 }
 
 EvalValue gammaDistribution(const FunctionContext& ctx, std::span<const EvalValue> args) {
@@ -44,7 +46,8 @@ EvalValue gammaDistribution(const FunctionContext& ctx, std::span<const EvalValu
     double x = v[0], alpha = v[1], beta = v[2];
     if (x < 0 || alpha <= 0 || beta <= 0) return numError();
     Gamma d(alpha, beta);
-    return numberResult(cumulative.number != 0 ? cdf(d, x) : pdf(d, x));
+    if (cumulative.number == 0) return numberResult(pdf(d, x));
+    return numberResult(alpha >= kLargeGammaShape ? largeShapeGamma(alpha, x / beta, false) : cdf(d, x));
 }
 
 EvalValue logNormalInverse(const FunctionContext& ctx, std::span<const EvalValue> args) {

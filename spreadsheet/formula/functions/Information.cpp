@@ -54,8 +54,9 @@ EvalValue fnIsLogical(FunctionContext& ctx, std::span<const EvalValue> args) {
 }
 
 EvalValue fnIsBlank(FunctionContext& ctx, std::span<const EvalValue> args) {
-    // Only an empty cell is blank; a typed "" or a left-out argument is not a cell.
-    if (!args[0].isRef()) return EvalValue::makeBoolean(false);
+    // Only an empty cell is blank; a typed "" or a left-out argument is not a cell. Over a range in an
+    // array formula each cell comes as its value, an empty one as empty.
+    if (!args[0].isRef()) return EvalValue::makeBoolean(args[0].isEmpty());
     return EvalValue::makeBoolean(scalarArgument(ctx, args[0]).isEmpty());
 }
 

@@ -1,7 +1,6 @@
 // The parts of a loan's payments and simple rate conversions: IPMT, PPMT, CUMIPMT, CUMPRINC, SLN,
 // EFFECT and NOMINAL, with the spreadsheet's sign convention (money paid out is negative) and `type` 1
 // for payments at the start of each period.
-#include "spreadsheet/formula/functions/CompensatedSum.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 
@@ -31,6 +30,13 @@ double interestPart(double r, double per, double n, double pv, double fv, bool s
     return futureValue(r, per - 1, pmt, pv, false) * r;
 }
 
+// The balance right after the payment of period k (k = 0: the loan itself), with the spreadsheet's sign;
+// with payments at the start that payment is made before the period's interest accrues.
+double balanceAfterPayment(double r, double k, double pmt, double pv, bool start) {
+    if (!start) return futureValue(r, k, pmt, pv, false);
+    return k == 0 ? -pv : futureValue(r, k - 1, pmt, pv, true) - pmt;
+}
+
 // IPMT and PPMT: rate, per, nper, pv, [fv], [type].
 std::optional<EvalValue> periodArguments(const FunctionContext& ctx, std::span<const EvalValue> args, double (&v)[4],
                                          double& fv, bool& start) {
@@ -57,12 +63,10 @@ EvalValue cumulative(const FunctionContext& ctx, std::span<const EvalValue> args
     if (type != 0 && type != 1) return numError();
     bool start = type == 1;
     double pmt = payment(r, n, pv, 0, start);
-    CompensatedSum sum;
-    for (double per = first; per <= last; ++per) {
-        double part = interestPart(r, per, n, pv, 0, start);
-        sum.add(interest ? part : pmt - part);
-    }
-    return numberResult(sum.value());
+    // The principal paid over the periods is what the balance fell by, so any number of periods costs
+    // two balances; the interest is the rest of the payments.
+    const double principal = balanceAfterPayment(r, first - 1, pmt, pv, start) - balanceAfterPayment(r, last, pmt, pv, start);
+    return numberResult(interest ? (last - first + 1) * pmt - principal : principal);
 }
 
 // EFFECT and NOMINAL: a rate and the number of compounding periods a year (truncated, at least 1).

@@ -10,10 +10,6 @@ namespace vello::engine {
 
 namespace {
 
-// ROW and COLUMN of a reference with many rows (columns) give them all as an array; past this many
-// only the first, as a single value would show it.
-constexpr int kMaxNumbering = 100000;
-
 // "R1C1", "R[-1]C[2]", "RC", "R2" (a whole row), "C3" (a whole column), and two such joined by ":",
 // relative parts counted from the formula's cell.
 std::optional<CellArea> parseR1C1(std::string_view text, int originRow, int originColumn) {
@@ -100,7 +96,7 @@ EvalValue numbering(const FunctionContext& ctx, std::span<const EvalValue> args,
     const CellArea& a = ref.area;
     int first = rows ? a.firstRow : a.firstColumn;
     int count = rows ? a.rowCount() : a.columnCount();
-    if (count == 1 || count > kMaxNumbering) return EvalValue::makeNumber(first);
+    if (count == 1) return EvalValue::makeNumber(first);
     auto m = std::make_shared<Matrix>(rows ? count : 1, rows ? 1 : count);
     for (int i = 0; i < count; ++i) m->cells[static_cast<size_t>(i)] = EvalValue::makeNumber(first + i);
     return EvalValue::makeArray(std::move(m));

@@ -158,7 +158,7 @@ EvalValue fnMode(FunctionContext& ctx, std::span<const EvalValue> args) {
     size_t bestCount = 1, bestFirst = 0;
     double best = 0;
     for (size_t i = 0; i < order.size();) {
-        size_t j = i;
+        size_t j = i + 1; // a step even where a value is not equal to itself (NaN)
         while (j < order.size() && order[j].first == order[i].first) ++j;
         size_t count = j - i, first = order[i].second;
         if (count > bestCount || (count == bestCount && count > 1 && first < bestFirst)) {
@@ -274,7 +274,7 @@ EvalValue fnModeMult(FunctionContext& ctx, std::span<const EvalValue> args) {
     size_t bestCount = 2;
     std::vector<std::pair<size_t, double>> modes; // first position, value
     for (size_t i = 0; i < order.size();) {
-        size_t j = i;
+        size_t j = i + 1; // a step even where a value is not equal to itself (NaN)
         while (j < order.size() && order[j].first == order[i].first) ++j;
         size_t count = j - i;
         if (count > bestCount) {

@@ -1,7 +1,9 @@
 // Joining text: CONCATENATE (single values), CONCAT and TEXTJOIN (ranges too, cell by cell along each
-// row). Numbers join in their General form.
+// row). Numbers join in their General form. A join stops growing once it is longer than a cell holds
+// (the result is #VALUE! then), so a whole column of long texts costs no more than one cell's worth.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/Utf8.h"
 
 namespace vello::engine {
 
@@ -32,14 +34,16 @@ EvalValue fnConcatenate(FunctionContext& ctx, std::span<const EvalValue> args) {
     std::string result, part;
     for (const EvalValue& a : args) {
         if (auto error = textArgument(ctx, a, part)) return *error;
-        result += part;
+        if (result.size() <= kMaxTextBytes) result += part;
     }
     return textResult(std::move(result));
 }
 
 EvalValue fnConcat(FunctionContext& ctx, std::span<const EvalValue> args) {
     std::string out;
-    if (auto error = forEachText(ctx, args, [&](const std::string& t) { out += t; })) return *error;
+    if (auto error = forEachText(ctx, args, [&](const std::string& t) {
+            if (out.size() <= kMaxTextBytes) out += t;
+        })) return *error;
     return textResult(std::move(out));
 }
 
@@ -54,8 +58,10 @@ EvalValue fnTextJoin(FunctionContext& ctx, std::span<const EvalValue> args) {
     size_t joined = 0;
     auto error = forEachText(ctx, args.subspan(2), [&](const std::string& t) {
         if (t.empty() && ignoreEmpty.number != 0) return;
-        if (joined > 0) out += delimiters[(joined - 1) % delimiters.size()];
-        out += t;
+        if (out.size() <= kMaxTextBytes) {
+            if (joined > 0) out += delimiters[(joined - 1) % delimiters.size()];
+            out += t;
+        }
         ++joined;
     });
     if (error) return *error;

@@ -61,6 +61,7 @@ EvalValue fnSubstitute(FunctionContext& ctx, std::span<const EvalValue> args) {
         out += instance == 0 || seen == instance ? to : from;
         at = next + from.size();
         if (instance != 0 && seen == instance) break;
+        if (out.size() > kMaxTextBytes) return valueError();
     }
     out.append(text, at);
     return textResult(std::move(out));

@@ -14,5 +14,8 @@ using vello::encodeUtf8;
 
 // The longest text a cell holds, in characters; longer results are #VALUE!.
 constexpr size_t kMaxTextLength = 32767;
+// A UTF-8 text of more bytes than this has more characters than a cell holds: a function that builds
+// a text stops there, before a result of any size is in memory.
+constexpr size_t kMaxTextBytes = 4 * kMaxTextLength;
 
 } // namespace vello::engine
