@@ -454,6 +454,7 @@ void Reading::finishSheet(LoadReport& report) {
 
 LoadReport Reading::run() {
     LoadReport report;
+    report.savesElsewhere = true;
     m_sheet = m_book.worksheet(1);
     std::unique_ptr<readstat_parser_t, void (*)(readstat_parser_t*)> parser(readstat_parser_init(), &readstat_parser_free);
     if (!parser) throw openError(m_path, "there is not enough memory to read it");

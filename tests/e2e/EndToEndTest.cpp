@@ -255,7 +255,7 @@ void EndToEndTest::initTestCase()
     auto& prompts = m_spreadsheet->prompts();
     // The file name is what a person would type into the file dialog.
     prompts.saveFileName = [this](const QString&) { return m_savePath; };
-    prompts.openFileName = [this] { return m_openPath; };
+    prompts.openFile = [this] { return vello::window::OpenChoice{m_openPath}; };
     prompts.error = [this](const QString& text) { m_messages << "spreadsheet: " + text; };
     prompts.saveChanges = [](const QString&) { return vello::SaveChoice::DontSave; };
     QVERIFY(QTest::qWaitForWindowExposed(m_main));

@@ -182,9 +182,13 @@ TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
         EngineSession session;
         auto sheet = session.load(statistics(c.file))->worksheet(1);
         auto ref = parseAreaAddress(c.cell);
-        if (*c.noteHas) EXPECT_NE(noteAt(*sheet, 1, ref->firstColumn).find(c.noteHas), std::string::npos)
-            << noteAt(*sheet, 1, ref->firstColumn);
-        if (*c.format) EXPECT_EQ(sheet->format(ref->firstRow, ref->firstColumn).numberFormat, c.format);
+        if (*c.noteHas) {
+            EXPECT_NE(noteAt(*sheet, 1, ref->firstColumn).find(c.noteHas), std::string::npos)
+                << noteAt(*sheet, 1, ref->firstColumn);
+        }
+        if (*c.format) {
+            EXPECT_EQ(sheet->format(ref->firstRow, ref->firstColumn).numberFormat, c.format);
+        }
     }
 
     // What is not applied is said once the file is open.

@@ -95,6 +95,7 @@ private:
     SaveChoice m_saveAnswer = SaveChoice::Cancel;
     QString m_savePath;
     QString m_openPath;
+    bool m_openLabelsAsText = false;
     QStringList m_replaceQuestions;
     bool m_replaceAnswer = false;
 };
@@ -110,6 +111,7 @@ void SpreadsheetWindowTest::init() {
     m_saveAnswer = SaveChoice::Cancel;
     m_savePath.clear();
     m_openPath.clear();
+    m_openLabelsAsText = false;
     m_replaceAnswer = false;
     auto& p = m_window->prompts();
     p.error = [this](const QString& text) { m_errors << text; };
@@ -119,7 +121,7 @@ void SpreadsheetWindowTest::init() {
         return m_saveAnswer;
     };
     p.saveFileName = [this](const QString&) { return m_savePath; };
-    p.openFileName = [this] { return m_openPath; };
+    p.openFile = [this] { return window::OpenChoice{m_openPath, m_openLabelsAsText}; };
     p.confirmReplace = [this](const QString& path) {
         m_replaceQuestions << path;
         return m_replaceAnswer;
@@ -576,6 +578,20 @@ void SpreadsheetWindowTest::openDialog() {
     QCOMPARE(shown(1, 1), QStringLiteral("Score"));
     QCOMPARE(shown(3, 1), QStringLiteral("30"));
     QCOMPARE(shown(3, 2), QStringLiteral("bob"));
+
+    // A statistics program's data file, with the codes or with their labels as text.
+    const QString sav = QStringLiteral(VELLO_STATISTICS_DATA_DIR "/haven_study.sav");
+    m_openPath = m_dir.filePath(QStringLiteral("study.sav"));
+    QVERIFY(QFile::copy(sav, m_openPath));
+    QVERIFY(m_app->showDialog(xl::DialogOpen));
+    QCOMPARE(shown(1, 3), QStringLiteral("group"));
+    QCOMPARE(shown(2, 3), QStringLiteral("1.00")); // as SPSS shows it: haven writes numbers as F8.2
+    m_app->activeWorkbook()->close(false);
+    m_openLabelsAsText = true;
+    QVERIFY(m_app->showDialog(xl::DialogOpen));
+    QCOMPARE(shown(2, 3), QStringLiteral("Control"));
+    QCOMPARE(m_errors.size(), 2); // the notice that the labels are shown as text
+    QVERIFY2(m_errors.last().contains("Show value labels as text"), qPrintable(m_errors.last()));
 }
 
 void SpreadsheetWindowTest::importSemicolonFileWithDecimalCommas() {
