@@ -17,6 +17,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include "spreadsheet/window/WindowPrompts.h"
+#include "spreadsheet/window/TextImportMemory.h"
+#include <QTimer>
+#include <QFileDialog>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,6 +65,7 @@ private slots:
     void sheetTabsAndSheetCommands();
     void protectedWorkbookRefusesSheetChanges();
     void openDialog();
+    void openDialogOffersValueLabelsAsText();
     void importSemicolonFileWithDecimalCommas();
     void saveAsAsksBeforeReplacing();
     void closeWorkbookAsksAboutUnsavedChanges_data();
@@ -592,6 +598,51 @@ void SpreadsheetWindowTest::openDialog() {
     QCOMPARE(shown(2, 3), QStringLiteral("Control"));
     QCOMPARE(m_errors.size(), 2); // the notice that the labels are shown as text
     QVERIFY2(m_errors.last().contains("Show value labels as text"), qPrintable(m_errors.last()));
+}
+
+void SpreadsheetWindowTest::openDialogOffersValueLabelsAsText() {
+    const QString sav = QStringLiteral(VELLO_STATISTICS_DATA_DIR "/haven_study.sav");
+    const QString first = m_dir.filePath(QStringLiteral("wave_1.sav")), second = m_dir.filePath(QStringLiteral("wave_2.sav"));
+    QVERIFY(QFile::copy(sav, first) && QFile::copy(sav, second));
+    window::rememberValueLabelsAsText(first, false);
+    window::WindowPrompts prompts = window::WindowPrompts::interactive(m_window.get(), window::filesTextImportBackend());
+
+    // Answers the real Open dialog once it is shown: chooses `path`, notes what the option says for it,
+    // sets the option to `tick` and presses Open.
+    auto answer = [](const QString& path, bool tick, bool* offered) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, path, tick, offered] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll->stop();
+            poll->deleteLater();
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("valueLabelsAsText"));
+            if (!box) {
+                dialog->reject();
+                return;
+            }
+            // What a person types into the file name box; the list would report the same file.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
+            emit dialog->currentChanged(path);
+            *offered = box->isChecked();
+            box->setChecked(tick);
+            static_cast<QDialog*>(dialog)->accept();
+            if (dialog->isVisible()) dialog->reject(); // nothing chosen: the test fails, not hangs
+        });
+        poll->start(20);
+    };
+    bool offered = true;
+    answer(first, true, &offered);
+    window::OpenChoice choice = prompts.openFile();
+    QVERIFY(!offered);
+    QCOMPARE(QFileInfo(choice.path).fileName(), QStringLiteral("wave_1.sav"));
+    QVERIFY(choice.valueLabelsAsText);
+    // A file named alike is offered the choice made last.
+    answer(second, false, &offered);
+    choice = prompts.openFile();
+    QVERIFY(offered);
+    QVERIFY(!choice.valueLabelsAsText);
+    QVERIFY(!window::recallValueLabelsAsText(first));
 }
 
 void SpreadsheetWindowTest::importSemicolonFileWithDecimalCommas() {
