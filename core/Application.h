@@ -16,6 +16,13 @@ namespace vello {
 
 class UserInterface;
 
+// What the user chose for opening a file, beyond its name.
+struct OpenOptions {
+    // A statistics program's data file shows the labels of coded values as text in their cells, for
+    // reading (analyses need the codes).
+    bool valueLabelsAsText = false;
+};
+
 // One argument of Run: left out, a value, or a range.
 using RunArgument = std::variant<std::monostate, CellValue, Range>;
 
@@ -37,7 +44,8 @@ public:
 
     // Workbooks collection.
     virtual std::shared_ptr<Workbook> addWorkbook() = 0;     // becomes the active workbook
-    virtual std::shared_ptr<Workbook> openWorkbook(const std::string& path) = 0; // becomes active
+    virtual std::shared_ptr<Workbook> openWorkbook(const std::string& path, const OpenOptions& options) = 0; // becomes active
+    std::shared_ptr<Workbook> openWorkbook(const std::string& path) { return openWorkbook(path, OpenOptions{}); }
     virtual int workbookCount() const = 0;
     virtual std::shared_ptr<Workbook> workbook(int index) const = 0; // 1-based
     virtual std::shared_ptr<Workbook> workbook(const std::string& name) const = 0; // throws when absent

@@ -13,6 +13,7 @@ namespace vello::batch {
 namespace {
 
 files::TextImportChoices g_choices;
+files::StatisticsChoices g_statistics;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,15 +44,18 @@ files::DateOrder datesOf(const std::string& v) {
 
 const char* const kTextImportUsage =
     "[--delimiter tab|comma|semicolon|space|pipe|CHAR] [--decimal .|,] "
-    "[--encoding UTF-8|UTF-16LE|UTF-16BE|Windows-1252|ISO-8859-1|ISO-8859-15] [--dates auto|dmy|mdy|text]";
+    "[--encoding UTF-8|UTF-16LE|UTF-16BE|Windows-1252|ISO-8859-1|ISO-8859-15] [--dates auto|dmy|mdy|text]\n"
+    "An SPSS, Stata or SAS data file IN keeps the codes of labelled values; this shows their labels instead:\n"
+    "  [--value-labels codes|text]";
 
 void takeTextImportArguments(std::vector<std::string>& args) {
     // Each command line starts from the detected options: nothing carries over from an earlier one.
     g_choices = {};
+    g_statistics = {};
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a != "--delimiter" && a != "--decimal" && a != "--encoding" && a != "--dates") {
+        if (a != "--delimiter" && a != "--decimal" && a != "--encoding" && a != "--dates" && a != "--value-labels") {
             rest.push_back(a);
             continue;
         }
@@ -70,6 +74,9 @@ void takeTextImportArguments(std::vector<std::string>& args) {
                 throw UsageError("The encoding \"" + v + "\" is not one VELLO reads (" + known + ").");
             }
             g_choices.encoding = *e;
+        } else if (a == "--value-labels") {
+            if (v != "codes" && v != "text") throw UsageError("The value labels \"" + v + "\" are not one of codes, text.");
+            g_statistics.valueLabelsAsText = v == "text";
         } else {
             g_choices.dates = datesOf(v);
         }
@@ -81,6 +88,7 @@ const files::TextImportChoices& textImportChoices() { return g_choices; }
 
 engine::EngineSettings withTextImportChoices(engine::EngineSettings settings) {
     settings.textImport = g_choices;
+    settings.statistics = g_statistics;
     return settings;
 }
 

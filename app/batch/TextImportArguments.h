@@ -1,5 +1,5 @@
-// vello-batch's choices for reading a text input (--delimiter, --decimal, --encoding, --dates), which
-// every command accepts beside its own options, and the printing of what opening a file noticed.
+// vello-batch's choices for reading a text input (--delimiter, --decimal, --encoding, --dates) and a
+// statistics program's data file (--value-labels), which every command accepts beside its own options, and the printing of what opening a file noticed.
 #pragma once
 
 #include "core/Application.h"

@@ -43,6 +43,10 @@ constexpr std::uint64_t kMaxTextFileBytes = 1ull << 30;
 constexpr std::size_t kMaxTextFields = 16384;                     // fields of one line: column XFD
 constexpr std::size_t kTextSniffBytes = 64 * 1024;               // what detection looks at
 
+// Data files of statistics programs: the sheet's rows, columns and cell text bound them; an SPSS
+// portable file is read whole (to mend its character table), so its size is bounded too.
+constexpr std::uint64_t kMaxPortableFileBytes = 1ull << 30;
+
 // Messages about lost content: at most this many are kept, then one saying how many more.
 constexpr std::size_t kMaxNotices = 50;
 

@@ -124,8 +124,9 @@ SpssDictionaryFacts scanSpssDictionary(std::string_view bytes) {
                 if (length < 0) break;
                 c.skip((static_cast<std::uint64_t>(length) + 3) / 4 * 4);
             }
+            // -3 to 3: a range (and a value), or that many values.
+            if (missing < -3 || missing > 3) break;
             const std::int32_t count = missing < 0 ? -missing : missing;
-            if (count > 3) break;
             c.skip(static_cast<std::uint64_t>(count) * 8);
         } else if (type == 3) { // value labels, then the record of the variables they belong to
             const std::int32_t labels = c.int32();

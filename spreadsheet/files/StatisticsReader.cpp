@@ -166,6 +166,13 @@ private:
     void value(int row, readstat_variable_t* variable, readstat_value_t value);
     void valueLabel(const char* labelSet, readstat_value_t value, const char* label);
 
+    // How far the name of a variable's label set may be read: ReadStat hands a Stata file's names out of
+    // the fixed-width entries they have in the file, which a damaged file leaves unterminated.
+    std::size_t labelSetNameBound() const {
+        if (m_kind != StatisticsFileKind::Stata) return 256;
+        return m_formatVersion < 110 ? 9 : m_formatVersion < 118 ? 33 : 129;
+    }
+
     void flush();
     void finishSheet(LoadReport& report);
     void writeValueLabels();
@@ -183,6 +190,7 @@ private:
 
     std::string m_tableName;
     long long m_declaredRows = -1;
+    int m_formatVersion = 0;
     std::vector<Variable> m_variables;
     std::map<std::string, std::vector<Label>> m_labelSets;
     std::string m_weight;
@@ -250,6 +258,7 @@ void Reading::metadata(readstat_metadata_t* metadata) {
     if (variables > kMaxColumns)
         return refuse("it has " + std::to_string(variables) + " variables, more than a sheet has columns (16,384)");
     m_declaredRows = readstat_get_row_count(metadata);
+    m_formatVersion = readstat_get_file_format_version(metadata);
     if (m_declaredRows >= kMaxRows)
         return refuse("it has " + std::to_string(m_declaredRows) +
                       " cases, more than a sheet has rows below the names (1,048,575)");
@@ -264,7 +273,7 @@ void Reading::variable(int index, readstat_variable_t* variable, const char* lab
     Variable& v = m_variables[static_cast<std::size_t>(index)];
     v.name = utf8Text(readstat_variable_get_name(variable));
     v.label = utf8Text(readstat_variable_get_label(variable));
-    v.labelSet = labelSet ? labelSet : "";
+    v.labelSet = labelSet ? std::string(labelSet, strnlen(labelSet, labelSetNameBound())) : std::string();
     v.isString = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
     if (!v.isString) {
         const char* format = readstat_variable_get_format(variable);
@@ -454,6 +463,7 @@ void Reading::finishSheet(LoadReport& report) {
 
 LoadReport Reading::run() {
     LoadReport report;
+    report.savesElsewhere = true;
     m_sheet = m_book.worksheet(1);
     std::unique_ptr<readstat_parser_t, void (*)(readstat_parser_t*)> parser(readstat_parser_init(), &readstat_parser_free);
     if (!parser) throw openError(m_path, "there is not enough memory to read it");
@@ -468,7 +478,7 @@ LoadReport Reading::run() {
     MemoryFile memory;
     SpssDictionaryFacts facts;
     if (m_kind == StatisticsFileKind::SpssPortable) {
-        memory.bytes = readFileBytes(m_path, kMaxTextFileBytes);
+        memory.bytes = readFileBytes(m_path, kMaxPortableFileBytes);
         mendPortableTable(memory.bytes);
         readstat_set_open_handler(parser.get(), &memoryOpen);
         readstat_set_close_handler(parser.get(), &memoryClose);

@@ -35,6 +35,9 @@ struct LoadReport {
     std::vector<std::string> notices;
     // The sheet the file had active (1-based among the sheets read), or 0.
     int activeSheet = 0;
+    // The file is of a kind VELLO reads but does not write (a statistics program's data file), so Save
+    // asks for the name of an xlsx file whatever the file's name ends in.
+    bool savesElsewhere = false;
 };
 
 // Reads an xlsx, ods or csv/tsv/txt file, or a data file of SPSS (.sav, .zsav, .por), Stata (.dta) or

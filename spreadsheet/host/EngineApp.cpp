@@ -93,7 +93,7 @@ std::shared_ptr<Workbook> EngineApp::openAddIn(const std::string& path) {
     return wb;
 }
 
-std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path) {
+std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path, const OpenOptions& options) {
     fs::path p(path);
     if (toolpak::isAddInWorkbookFile(p.filename().string())) return openAddIn(path);
     std::error_code ec;
@@ -109,7 +109,9 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path) {
     wb->addWorksheetAt(1);
     wb->book().setManualCalculation(true);
     wb->book().beginLoad();
-    files::LoadReport report = files::readWorkbook(full.string(), *wb, m_settings.textImport);
+    files::StatisticsChoices statistics = m_settings.statistics;
+    statistics.valueLabelsAsText = statistics.valueLabelsAsText || options.valueLabelsAsText;
+    files::LoadReport report = files::readWorkbook(full.string(), *wb, m_settings.textImport, statistics);
     wb->book().setManualCalculation(m_manual);
     // Marks every formula and, with automatic calculation, evaluates. The user may still stop the
     // open here: the workbook is not added, so nothing half-calculated remains.
@@ -132,6 +134,7 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path) {
                 break;
             }
     wb->setFile(full.string());
+    wb->setSavesElsewhere(report.savesElsewhere);
     wb->setSaved(true);
     m_books.push_back(wb);
     activate(wb);

@@ -27,7 +27,8 @@ public:
     std::string libraryPath() const override;
     bool addInInstalled(const std::string& title) const override;
     std::shared_ptr<Workbook> addWorkbook() override;
-    std::shared_ptr<Workbook> openWorkbook(const std::string& path) override;
+    using Application::openWorkbook;
+    std::shared_ptr<Workbook> openWorkbook(const std::string& path, const OpenOptions& options) override;
     int workbookCount() const override { return static_cast<int>(m_books.size()); }
     std::shared_ptr<Workbook> workbook(int index) const override;
     std::shared_ptr<Workbook> workbook(const std::string& name) const override;

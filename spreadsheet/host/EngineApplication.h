@@ -19,6 +19,8 @@ struct EngineSettings {
     int sheetsInNewWorkbook = 1;
     // Choices for reading text files that stand in for the detected ones (vello-batch's options).
     files::TextImportChoices textImport;
+    // How statistics programs' data files are shown (vello-batch's options).
+    files::StatisticsChoices statistics;
 };
 
 std::unique_ptr<Application> createApplication(const EngineSettings& settings = {});

@@ -240,7 +240,7 @@ bool EngineWorkbook::save() {
     // Files that are not xlsx (or xlsm) are saved as a new file the user chooses, so the original stays
     // as it was.
     const auto extension = std::filesystem::path(path).extension();
-    if (path.empty() || (extension != ".xlsx" && extension != ".xlsm")) {
+    if (path.empty() || m_savesElsewhere || (extension != ".xlsx" && extension != ".xlsm")) {
         path = m_app.userInterface().askSaveFileName(*this);
         if (path.empty()) return false;
     }
@@ -254,6 +254,7 @@ void EngineWorkbook::saveAs(const std::string& path) {
     if (!losses.empty() && !m_app.userInterface().confirmSaveLosses(*this, path, losses)) return;
     files::writeXlsx(*this, path);
     setFile(std::filesystem::absolute(path).string());
+    m_savesElsewhere = false;
     m_saved = true;
     if (m_app.hasUserInterface()) m_app.userInterface().workbooksChanged();
 }

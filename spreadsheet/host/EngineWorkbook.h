@@ -69,6 +69,8 @@ public:
     bool isAddIn() const { return m_isAddIn; }
     bool autoMacrosRun() const { return m_autoMacrosRun; }
     void setFile(const std::string& fullPath);
+    // Save asks for a new name, as for a file of a kind that is not written (until a Save As).
+    void setSavesElsewhere(bool on) { m_savesElsewhere = on; }
     void touch() { m_saved = false; }
     void checkOpen() const;
     void checkStructureChange() const;
@@ -98,6 +100,7 @@ private:
     bool m_open = true;
     bool m_protected = false;
     bool m_saved = true;
+    bool m_savesElsewhere = false;
     bool m_autoMacrosRun = false;
     bool m_calculationStoppable = false;
     int m_activeSheetId = 0;

@@ -314,12 +314,14 @@ bool SpreadsheetWindow::showBuiltInDialog(Application&, xl::BuiltInDialog dialog
 }
 
 bool SpreadsheetWindow::runOpenDialog() {
-    const QString path = m_prompts.openFileName ? m_prompts.openFileName() : QString();
-    if (path.isEmpty()) return false;
+    const OpenChoice choice = m_prompts.openFile ? m_prompts.openFile() : OpenChoice{};
+    if (choice.path.isEmpty()) return false;
     // A big workbook takes a while; the user may stop the open, which then leaves nothing loaded.
     ProgressReporter::Cancellable cancellable(*m_progress);
     try {
-        m_app.openWorkbook(path.toStdString());
+        OpenOptions options;
+        options.valueLabelsAsText = choice.valueLabelsAsText;
+        m_app.openWorkbook(choice.path.toStdString(), options);
     } catch (const HostError& e) {
         if (!m_progress->cancelled()) reportError(qs(e.what()));
         return false;

@@ -83,4 +83,22 @@ void rememberTextImport(const QString& path, const TextImportSettings& settings)
     s.setValue(kGroup, list);
 }
 
+namespace {
+const QString kValueLabelsGroup = QStringLiteral("Open/valueLabelsAsText");
+}
+
+bool recallValueLabelsAsText(const QString& path) {
+    return store().value(kValueLabelsGroup).toStringList().contains(textImportPattern(path));
+}
+
+void rememberValueLabelsAsText(const QString& path, bool on) {
+    const QString pattern = textImportPattern(path);
+    QSettings s = store();
+    QStringList patterns = s.value(kValueLabelsGroup).toStringList();
+    patterns.removeAll(pattern);
+    if (on) patterns.prepend(pattern);
+    while (patterns.size() > kRememberedPatterns) patterns.removeLast();
+    s.setValue(kValueLabelsGroup, patterns);
+}
+
 } // namespace vello::window

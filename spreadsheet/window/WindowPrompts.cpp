@@ -4,8 +4,10 @@
 #include "spreadsheet/window/TextImportDialog.h"
 #include "spreadsheet/window/TextImportMemory.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +36,32 @@ QString chooseFile(QWidget* parent, const QString& caption, const QString& filte
     return dialog.selectedFiles().first();
 }
 
+// The Open dialog, with the option for statistics programs' data files below the file list. The
+// option follows the file chosen: what was chosen last for a file named alike is offered again.
+OpenChoice chooseFileToOpen(QWidget* parent) {
+    QFileDialog dialog(parent, WindowPrompts::tr("Open"), QString(),
+                       WindowPrompts::tr("All spreadsheet files (*.xlsx *.ods *.csv *.txt *.sav *.zsav *.por *.dta "
+                                         "*.sas7bdat *.xpt);;Excel workbooks (*.xlsx);;OpenDocument spreadsheets "
+                                         "(*.ods);;Text CSV (*.csv);;Text files (*.txt);;Statistics data files "
+                                         "(*.sav *.zsav *.por *.dta *.sas7bdat *.xpt);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    // The option needs the dialog's own widgets; a desktop's file dialog has no room for it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    auto* labels = new QCheckBox(WindowPrompts::tr("Show value labels as text"), &dialog);
+    labels->setObjectName(QStringLiteral("valueLabelsAsText"));
+    labels->setToolTip(WindowPrompts::tr("For SPSS, Stata and SAS files: the labels of coded values in the cells, for "
+                                         "reading. Analyses need the codes."));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(labels, grid->rowCount(), 0, 1, -1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, labels,
+                     [labels](const QString& path) { labels->setChecked(recallValueLabelsAsText(path)); });
+    if (execAbove(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    OpenChoice choice{dialog.selectedFiles().first(), labels->isChecked()};
+    rememberValueLabelsAsText(choice.path, choice.valueLabelsAsText);
+    return choice;
+}
+
 int askQuestion(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, title, text, buttons, parent);
@@ -45,12 +73,7 @@ int askQuestion(QWidget* parent, QMessageBox::Icon icon, const QString& title, c
 
 WindowPrompts WindowPrompts::interactive(QWidget* parent, const TextImportBackend& backend) {
     WindowPrompts p;
-    p.openFileName = [parent] {
-        return chooseFile(parent, tr("Open"),
-                          tr("All spreadsheet files (*.xlsx *.ods *.csv *.txt);;Excel workbooks (*.xlsx);;"
-                             "OpenDocument spreadsheets (*.ods);;Text CSV (*.csv);;Text files (*.txt);;All files (*)"),
-                          QFileDialog::AcceptOpen);
-    };
+    p.openFile = [parent] { return chooseFileToOpen(parent); };
     p.importFileName = [parent] {
         return chooseFile(parent, tr("Import Text File"), tr("Text files (*.txt *.csv *.prn *.tab);;All files (*)"),
                           QFileDialog::AcceptOpen);

@@ -16,12 +16,19 @@ class QWidget;
 
 namespace vello::window {
 
+// The Open dialog's answer: the chosen file (empty when the user cancelled) and its open options.
+struct OpenChoice {
+    QString path;
+    // "Show value labels as text" for a statistics program's data file.
+    bool valueLabelsAsText = false;
+};
+
 struct WindowPrompts {
     Q_DECLARE_TR_FUNCTIONS(WindowPrompts)
 
 public:
+    std::function<OpenChoice()> openFile;
     // File choosers: the chosen path, or an empty text when the user cancelled.
-    std::function<QString()> openFileName;
     std::function<QString()> importFileName;
     std::function<QString(const QString& suggestedName)> saveFileName;
     // Asked before Save As writes over an existing file.

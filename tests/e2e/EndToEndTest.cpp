@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,6 +145,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void typeStudyRunAnalysesSaveAndReopen();
+    void helpSampleLinkOpensTheSpssStudy();
 
 private:
     QString batch(const QStringList& arguments);
@@ -255,7 +257,7 @@ void EndToEndTest::initTestCase()
     auto& prompts = m_spreadsheet->prompts();
     // The file name is what a person would type into the file dialog.
     prompts.saveFileName = [this](const QString&) { return m_savePath; };
-    prompts.openFileName = [this] { return m_openPath; };
+    prompts.openFile = [this] { return vello::window::OpenChoice{m_openPath}; };
     prompts.error = [this](const QString& text) { m_messages << "spreadsheet: " + text; };
     prompts.saveChanges = [](const QString&) { return vello::SaveChoice::DontSave; };
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
@@ -432,4 +434,19 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
 }
 
 QTEST_MAIN(EndToEndTest)
+void EndToEndTest::helpSampleLinkOpensTheSpssStudy()
+{
+    // The link of the help's sample page, as a click on it hands it to the program.
+    QVERIFY(QDesktopServices::openUrl(QUrl(QStringLiteral("vello-sample:sdt-study.sav"))));
+    std::shared_ptr<vello::Workbook> book;
+    QTRY_VERIFY((book = vello::ExcelApp->activeWorkbook()) && book->name() == "sdt-study.sav");
+    auto data = book->worksheet("sdt-study");
+    QVERIFY(data);
+    QCOMPARE(QString::fromStdString(data->value(1, 2).asText()), QStringLiteral("Tumour"));
+    QVERIFY(data->value(2, 2).isNumber());
+    QVERIFY(book->worksheet("Value Labels"));
+    screenshot(m_spreadsheet, "spss-sample");
+    book->close(false);
+}
+
 #include "EndToEndTest.moc"

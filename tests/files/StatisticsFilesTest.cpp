@@ -5,6 +5,8 @@
 #include "FilesTestSupport.h"
 #include "SavWriter.h"
 
+#include "app/batch/Commands.h"
+
 #include "core/Sheet.h"
 #include "core/Workbook.h"
 
@@ -182,9 +184,13 @@ TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
         EngineSession session;
         auto sheet = session.load(statistics(c.file))->worksheet(1);
         auto ref = parseAreaAddress(c.cell);
-        if (*c.noteHas) EXPECT_NE(noteAt(*sheet, 1, ref->firstColumn).find(c.noteHas), std::string::npos)
-            << noteAt(*sheet, 1, ref->firstColumn);
-        if (*c.format) EXPECT_EQ(sheet->format(ref->firstRow, ref->firstColumn).numberFormat, c.format);
+        if (*c.noteHas) {
+            EXPECT_NE(noteAt(*sheet, 1, ref->firstColumn).find(c.noteHas), std::string::npos)
+                << noteAt(*sheet, 1, ref->firstColumn);
+        }
+        if (*c.format) {
+            EXPECT_EQ(sheet->format(ref->firstRow, ref->firstColumn).numberFormat, c.format);
+        }
     }
 
     // What is not applied is said once the file is open.
@@ -297,6 +303,10 @@ TEST(StatisticsFiles, FilesBeyondASheetAreRefusedWithTheLimit) {
     EXPECT_EQ(std::string(openFails(columns).what()),
               "The file \"" + columns + "\" cannot be opened: it has 16385 variables, more than a sheet has columns "
                                         "(16,384).");
+    const std::string strl = statistics("haven_long_strl.dta");
+    EXPECT_EQ(std::string(openFails(strl).what()),
+              "The file \"" + strl + "\" cannot be opened: the value of essay in case 2 has 40000 characters, more "
+                                     "than the 32767 a cell can hold.");
     // The largest file a sheet holds opens.
     const std::string most = dir.file("most.sav");
     ASSERT_TRUE(vello::test::writeSav(most, 16384, 0, 1, [](long, int i) { return i; }));
@@ -330,6 +340,47 @@ TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
     EXPECT_EQ(std::string(openFails(encrypted).what()),
               "The file \"" + encrypted + "\" cannot be opened: it is an SPSS data file encrypted with a password, "
                                           "which VELLO cannot read; save it without encryption in SPSS first.");
+}
+
+// Read, not written: Save asks for a new xlsx name even when the data file's name ends in .xlsx, so
+// the data file is never overwritten.
+TEST(StatisticsFiles, SaveNeverWritesOverTheDataFile) {
+    TempDir dir;
+    const std::string path = dir.file("study.xlsx");
+    const std::string bytes = readBytes(statistics("haven_study.sav"));
+    writeBytes(path, bytes);
+    EngineSession session;
+    auto book = session.app().openWorkbook(path);
+    book->worksheet(1)->setValue(2, 1, CellValue::number(42));
+    // Without windows nobody answers the question for a name, so nothing is saved.
+    EXPECT_FALSE(book->save());
+    EXPECT_EQ(readBytes(path), bytes);
+    // Save As writes the workbook, which from then on saves under its own name.
+    const std::string copy = dir.file("copy.xlsx");
+    book->saveAs(copy);
+    book->worksheet(1)->setValue(2, 1, CellValue::number(43));
+    EXPECT_TRUE(book->save());
+    EXPECT_EQ(session.load(copy)->worksheet(1)->value(2, 1), CellValue::number(43));
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST(StatisticsFiles, VelloBatchReadsThemWithItsValueLabelsOption) {
+    auto values = [](const std::vector<std::string>& words) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = batch::runBatch(words);
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        return std::make_pair(status, out);
+    };
+    const std::string sav = statistics("haven_study.sav");
+    EXPECT_EQ(values({"values", sav, "--sheet", "haven_study", "--range", "C1:C3"}),
+              std::make_pair(0, std::string("group\n1\n2\n")));
+    EXPECT_EQ(values({"values", sav, "--sheet", "haven_study", "--range", "C1:C3", "--value-labels", "text"}),
+              std::make_pair(0, std::string("group\nControl\nTreatment\n")));
+    EXPECT_EQ(values({"sheets", sav}), std::make_pair(0, std::string("haven_study\nValue Labels\n")));
+    EXPECT_EQ(values({"sheets", sav, "--value-labels", "words"}).first, 2);
 }
 
 } // namespace

@@ -17,6 +17,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include "spreadsheet/window/WindowPrompts.h"
+#include "spreadsheet/window/TextImportMemory.h"
+#include <QTimer>
+#include <QFileDialog>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,6 +65,7 @@ private slots:
     void sheetTabsAndSheetCommands();
     void protectedWorkbookRefusesSheetChanges();
     void openDialog();
+    void openDialogOffersValueLabelsAsText();
     void importSemicolonFileWithDecimalCommas();
     void saveAsAsksBeforeReplacing();
     void closeWorkbookAsksAboutUnsavedChanges_data();
@@ -95,6 +101,7 @@ private:
     SaveChoice m_saveAnswer = SaveChoice::Cancel;
     QString m_savePath;
     QString m_openPath;
+    bool m_openLabelsAsText = false;
     QStringList m_replaceQuestions;
     bool m_replaceAnswer = false;
 };
@@ -110,6 +117,7 @@ void SpreadsheetWindowTest::init() {
     m_saveAnswer = SaveChoice::Cancel;
     m_savePath.clear();
     m_openPath.clear();
+    m_openLabelsAsText = false;
     m_replaceAnswer = false;
     auto& p = m_window->prompts();
     p.error = [this](const QString& text) { m_errors << text; };
@@ -119,7 +127,7 @@ void SpreadsheetWindowTest::init() {
         return m_saveAnswer;
     };
     p.saveFileName = [this](const QString&) { return m_savePath; };
-    p.openFileName = [this] { return m_openPath; };
+    p.openFile = [this] { return window::OpenChoice{m_openPath, m_openLabelsAsText}; };
     p.confirmReplace = [this](const QString& path) {
         m_replaceQuestions << path;
         return m_replaceAnswer;
@@ -576,6 +584,65 @@ void SpreadsheetWindowTest::openDialog() {
     QCOMPARE(shown(1, 1), QStringLiteral("Score"));
     QCOMPARE(shown(3, 1), QStringLiteral("30"));
     QCOMPARE(shown(3, 2), QStringLiteral("bob"));
+
+    // A statistics program's data file, with the codes or with their labels as text.
+    const QString sav = QStringLiteral(VELLO_STATISTICS_DATA_DIR "/haven_study.sav");
+    m_openPath = m_dir.filePath(QStringLiteral("study.sav"));
+    QVERIFY(QFile::copy(sav, m_openPath));
+    QVERIFY(m_app->showDialog(xl::DialogOpen));
+    QCOMPARE(shown(1, 3), QStringLiteral("group"));
+    QCOMPARE(shown(2, 3), QStringLiteral("1.00")); // as SPSS shows it: haven writes numbers as F8.2
+    m_app->activeWorkbook()->close(false);
+    m_openLabelsAsText = true;
+    QVERIFY(m_app->showDialog(xl::DialogOpen));
+    QCOMPARE(shown(2, 3), QStringLiteral("Control"));
+    QCOMPARE(m_errors.size(), 2); // the notice that the labels are shown as text
+    QVERIFY2(m_errors.last().contains("Show value labels as text"), qPrintable(m_errors.last()));
+}
+
+void SpreadsheetWindowTest::openDialogOffersValueLabelsAsText() {
+    const QString sav = QStringLiteral(VELLO_STATISTICS_DATA_DIR "/haven_study.sav");
+    const QString first = m_dir.filePath(QStringLiteral("wave_1.sav")), second = m_dir.filePath(QStringLiteral("wave_2.sav"));
+    QVERIFY(QFile::copy(sav, first) && QFile::copy(sav, second));
+    window::rememberValueLabelsAsText(first, false);
+    window::WindowPrompts prompts = window::WindowPrompts::interactive(m_window.get(), window::filesTextImportBackend());
+
+    // Answers the real Open dialog once it is shown: chooses `path`, notes what the option says for it,
+    // sets the option to `tick` and presses Open.
+    auto answer = [](const QString& path, bool tick, bool* offered) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, path, tick, offered] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll->stop();
+            poll->deleteLater();
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("valueLabelsAsText"));
+            if (!box) {
+                dialog->reject();
+                return;
+            }
+            // What a person types into the file name box; the list would report the same file.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
+            emit dialog->currentChanged(path);
+            *offered = box->isChecked();
+            box->setChecked(tick);
+            static_cast<QDialog*>(dialog)->accept();
+            if (dialog->isVisible()) dialog->reject(); // nothing chosen: the test fails, not hangs
+        });
+        poll->start(20);
+    };
+    bool offered = true;
+    answer(first, true, &offered);
+    window::OpenChoice choice = prompts.openFile();
+    QVERIFY(!offered);
+    QCOMPARE(QFileInfo(choice.path).fileName(), QStringLiteral("wave_1.sav"));
+    QVERIFY(choice.valueLabelsAsText);
+    // A file named alike is offered the choice made last.
+    answer(second, false, &offered);
+    choice = prompts.openFile();
+    QVERIFY(offered);
+    QVERIFY(!choice.valueLabelsAsText);
+    QVERIFY(!window::recallValueLabelsAsText(first));
 }
 
 void SpreadsheetWindowTest::importSemicolonFileWithDecimalCommas() {

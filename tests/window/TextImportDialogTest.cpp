@@ -168,6 +168,14 @@ void TextImportDialogTest::choicesRememberedPerFileNamePattern() {
     for (int i = 0; i < kRememberedPatterns; ++i)
         rememberTextImport(QStringLiteral("/a/file%1x.csv").arg(QString(QChar('a' + i % 26)).repeated(1 + i / 26)), {});
     QVERIFY(!recallTextImport(QStringLiteral("/b/session_7.csv")).has_value());
+
+    // The Open dialog's "Show value labels as text" is kept the same way, until it is switched off.
+    QVERIFY(!recallValueLabelsAsText(QStringLiteral("/a/wave_3.sav")));
+    rememberValueLabelsAsText(QStringLiteral("/a/wave_3.sav"), true);
+    QVERIFY(recallValueLabelsAsText(QStringLiteral("/b/wave_4.sav")));
+    QVERIFY(!recallValueLabelsAsText(QStringLiteral("/b/wave_4.dta")));
+    rememberValueLabelsAsText(QStringLiteral("/b/wave_4.sav"), false);
+    QVERIFY(!recallValueLabelsAsText(QStringLiteral("/a/wave_3.sav")));
 }
 
 QTEST_MAIN(TextImportDialogTest)

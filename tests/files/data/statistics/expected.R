@@ -48,7 +48,7 @@ read_any <- function(path) {
 }
 
 for (path in list.files(".", pattern = "\\.(sav|zsav|por|dta|sas7bdat|xpt)$")) {
-  if (startsWith(path, "damaged_") || startsWith(path, "pspp_wide")) next
+  if (startsWith(path, "pspp_wide") || startsWith(path, "haven_long")) next
   data <- read_any(path)
   out <- character()
   for (j in seq_along(data)) {

@@ -53,3 +53,7 @@ sas <- tibble::tibble(
 attr(sas$WEIGHT, "label") <- "Body weight (kg)"
 write_xpt(sas, "haven_study.xpt", version = 8, name = "VISITS")
 suppressWarnings(write_sas(sas, "haven_study.sas7bdat"))
+
+# A Stata text (strL) longer than a cell can hold: 40,000 characters in case 2 of the variable essay.
+essay <- tibble::tibble(id = 1:2, essay = c("short", strrep("a", 40000)))
+write_dta(essay, "haven_long_strl.dta", version = 15)
