@@ -1,6 +1,7 @@
 // The entry points of the file code: which reader a file needs, and the text import functions.
 #include "spreadsheet/files/WorkbookFiles.h"
 
+#include "spreadsheet/files/CompoundFile.h"
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsReader.h"
@@ -9,6 +10,7 @@
 #include "spreadsheet/files/TextImport.h"
 #include "spreadsheet/files/WorkProgress.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
+#include "spreadsheet/files/XlsReader.h"
 #include "spreadsheet/files/XlsxPackageWriter.h"
 #include "spreadsheet/files/XlsxReader.h"
 #include "spreadsheet/files/XlsxWriter.h"
@@ -107,12 +109,19 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
             throw openError(path, "it is a zip archive but not a workbook (neither xlsx nor ods)");
         }
         std::string sample = readFileBytes(path, kMaxTextFileBytes, kTextSniffBytes);
+        if (CompoundFile::hasSignature(sample)) {
+            LoadReport report = XlsReader(path, readFileBytes(path, kMaxTextFileBytes), book).read();
+            auto kept = std::make_shared<KeptPackage>();
+            kept->lostOnOpen = report.droppedKinds;
+            book.setKeptContent(kept);
+            return report;
+        }
         if (zipExtension) {
             throw openError(path, "its content is not an " + std::string(ext == "ods" ? "ods" : "xlsx") +
                                       " workbook (it may be damaged or have the wrong extension)");
         }
-        if (ext == "xls" || isBinary(sample))
-            throw openError(path, "it is not a workbook VELLO can read (xlsx, ods, csv or text)");
+        if (isBinary(sample))
+            throw openError(path, "it is not a workbook VELLO can read (xlsx, xls, ods, Gnumeric, csv or text)");
         return readText(path, book, textChoices);
     } catch (const FileError&) {
         throw;
