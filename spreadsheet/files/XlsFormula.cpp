@@ -361,13 +361,21 @@ private:
                 int book = m_links.sheetRanges[ixti].book;
                 if (book < 0 || static_cast<std::size_t>(book) >= m_links.books.size()) throw Unreadable{"an unknown external name"};
                 const auto& b = m_links.books[static_cast<std::size_t>(book)];
-                if (index == 0 || index > b.names.size()) throw Unreadable{"an unknown external name"};
-                name = b.names[index - 1];
-                if (b.kind == XlsLinks::BookKind::External) {
-                    m_result.external = true;
-                    name = "'[" + b.path + "]'!" + name;
-                } else if (b.kind == XlsLinks::BookKind::Internal && index <= m_links.names.size()) {
+                if (b.kind == XlsLinks::BookKind::Internal) {
+                    // A name of this workbook, written with its sheet when it is a sheet's own.
+                    if (index == 0 || index > m_links.names.size()) throw Unreadable{"an unknown name"};
                     name = m_links.names[index - 1];
+                    int sheet = index <= m_links.nameSheets.size() ? m_links.nameSheets[index - 1] : -1;
+                    if (sheet >= 0 && static_cast<std::size_t>(sheet) < m_links.sheets.size())
+                        name = xlsSheetPrefix(m_links.sheets[static_cast<std::size_t>(sheet)],
+                                              m_links.sheets[static_cast<std::size_t>(sheet)]) + "!" + name;
+                } else {
+                    if (index == 0 || index > b.names.size()) throw Unreadable{"an unknown external name"};
+                    name = b.names[index - 1];
+                    if (b.kind == XlsLinks::BookKind::External) {
+                        m_result.external = true;
+                        name = "'[" + b.path + "]'!" + name;
+                    }
                 }
             } else {
                 std::int16_t ixals = in.i16();

@@ -15,6 +15,7 @@ struct XlsLinks {
     int biff = 8;
     std::vector<std::string> sheets;
     std::vector<std::string> names; // defined names by their record order (tokens count from 1)
+    std::vector<int> nameSheets;    // the sheet (0-based) each name belongs to, or -1
     enum class BookKind { Internal, AddIn, External };
     struct Book {
         BookKind kind = BookKind::Internal;

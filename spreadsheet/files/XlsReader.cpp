@@ -579,6 +579,7 @@ void Reader::decodeNames() {
         std::string shown = n.name;
         if (n.builtin && shown.rfind("_xlnm.", 0) == 0) shown = shown.substr(6);
         m_globals.links.names.push_back(shown);
+        m_globals.links.nameSheets.push_back(n.sheet - 1);
     }
 }
 
@@ -631,7 +632,8 @@ void Reader::read() {
         }
         const int local = n.sheet > 0 ? n.sheet - 1 : -1;
         if (n.name == "_xlnm.Print_Area" || n.name == "_xlnm.Print_Titles") {
-            printNames.push_back({n.name, local, text->text});
+            // Some programs write the name with an error in place of an area: no print setting at all.
+            if (text->text != "#REF!") printNames.push_back({n.name, local, text->text});
             continue;
         }
         if (n.builtin) continue; // filter ranges and the like belong to features VELLO has no model of

@@ -43,8 +43,29 @@ std::string plainFormula(std::string f) {
     return std::regex_replace(f, row, "$1:$2");
 }
 std::string plainNumberFormat(std::string f) {
-    static const std::regex escaped(R"(\\([-/:., ()]))");
-    return std::regex_replace(f, escaped, "$1");
+    // LibreOffice also marks the format's built-in short date with its locale.
+    static const std::regex escaped(R"(\\([-/:., ()]))"), locale(R"(^\[\$-409\])");
+    return std::regex_replace(std::regex_replace(f, escaped, "$1"), locale, "");
+}
+
+// Where VELLO's reading is right and LibreOffice's is not, and why.
+struct Difference {
+    const char* file;
+    const char* what; // "Sheet!A1" for a cell, "name@sheet" for a defined name
+    const char* why;
+};
+const Difference kDifferences[] = {
+    {"xlrd_namesdemo.xls", "Sheet3!A6",
+     "a label reference (\"natural language formula\") has no A1 text: VELLO keeps the value the file "
+     "holds, LibreOffice shows #NAME?"},
+    {"xlrd_namesdemo.xls", "all_local_ranges@",
+     "a list of sheet-level names: LibreOffice drops their sheets, so they mean other names"},
+    {"xlrd_namesdemo.xls", "Localrange@",
+     "LibreOffice adds an empty workbook-level name for a sheet-level one used outside its sheet"},
+};
+bool isKnownDifference(const std::string& file, const std::string& what) {
+    return std::any_of(std::begin(kDifferences), std::end(kDifferences),
+                       [&](const Difference& d) { return file == d.file && what == d.what; });
 }
 
 void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) {
@@ -73,7 +94,7 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
                 std::string gf = plainFormula(formulaOf(*g, r, c)), wf = plainFormula(formulaOf(*w, r, c));
                 // A Boolean constant comes back from LibreOffice as the formula =TRUE() or =FALSE().
                 if (gf.empty() && gv.isBoolean() && wf == (gv.asBoolean() ? "=TRUE" : "=FALSE")) wf.clear();
-                if (!sameValue(gv, wv) || gf != wf) {
+                if ((!sameValue(gv, wv) || gf != wf) && !isKnownDifference(file, w->name() + "!" + at)) {
                     ++mismatches;
                     ADD_FAILURE() << at << ": got " << describe(gv) << " " << gf << ", want " << describe(wv) << " " << wf;
                 }
@@ -138,11 +159,14 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
             EXPECT_NEAR(g->rowFormat(r).size, w->rowFormat(r).size, 0.6) << "row " << r;
         }
     }
-    auto names = [](const Workbook& b) {
+    auto names = [&](const Workbook& b) {
         std::set<std::string> out;
-        for (const auto& n : b.names(true))
+        for (const auto& n : b.names(true)) {
             // LibreOffice names the format's built-in names it has no use for Excel_BuiltIn_...
-            if (n.name.rfind("_xlnm.", 0) != 0 && n.name.rfind("Excel_BuiltIn_", 0) != 0) out.insert(n.name + "@" + n.sheet + "=" + n.refersTo);
+            if (n.name.rfind("_xlnm.", 0) == 0 || n.name.rfind("Excel_BuiltIn_", 0) == 0) continue;
+            if (isKnownDifference(file, n.name + "@" + n.sheet)) continue;
+            out.insert(n.name + "@" + n.sheet + "=" + plainFormula(n.refersTo));
+        }
         return out;
     };
     EXPECT_EQ(names(got), names(want));
@@ -160,7 +184,7 @@ TEST_P(ForeignFiles, OpenAsTheirProgramReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ForeignFiles,
                          ::testing::Values("lo_features.xls", "gn_features.xls", "gn_features_biff5.xls",
-                                           "lo_large.xls", "gn_large.xls", "gn_large_biff5.xls"),
+                                           "lo_large.xls", "gn_large.xls", "gn_large_biff5.xls", "xlrd_namesdemo.xls"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)

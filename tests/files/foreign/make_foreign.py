@@ -7,6 +7,7 @@ Needs python3-openpyxl, LibreOffice (soffice) and Gnumeric (ssconvert).
 1. Writes small source workbooks (src_*.xlsx) with openpyxl.
 2. Converts each with LibreOffice into BIFF8 .xls (lo_*.xls), and with Gnumeric into BIFF8 .xls
    (gn_*.xls), BIFF5 .xls (gn_*_biff5.xls) and .gnumeric (gn_*.gnumeric).
+   Copies python3-xlrd's example workbook.
 3. The expected contents are each program's own reading of what it wrote: LibreOffice opens every
    .xls and saves it as xlsx (*.xls.expected.xlsx); Gnumeric opens its .gnumeric and saves it as xlsx
    (*.gnumeric.expected.xlsx). The tests compare VELLO's reading of a file with its expected xlsx.
@@ -130,6 +131,35 @@ def large_source(path):
     wb.save(path)
 
 
+def objects_source(path):
+    # A chart over a small table: not modelled, so the notice after opening names it.
+    from openpyxl.chart import BarChart, Reference
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Chart data"
+    for row in [["group", "mean"], ["a", 1.5], ["b", 2.5], ["c", 0.5]]:
+        ws.append(row)
+    chart = BarChart()
+    chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=4), titles_from_data=True)
+    ws.add_chart(chart, "D2")
+    wb.save(path)
+
+
+def mac1904_source(path):
+    # The 1904 date system of workbooks from old Macs.
+    from openpyxl.utils.datetime import CALENDAR_MAC_1904
+    wb = openpyxl.Workbook()
+    wb.epoch = CALENDAR_MAC_1904
+    ws = wb.active
+    ws.title = "Dates"
+    ws.append(["when", "days later"])
+    ws.append([datetime.datetime(2024, 3, 1), "=A2+30"])
+    ws.append([datetime.datetime(1904, 1, 2), "=A3+0.5"])
+    ws["A2"].number_format = ws["A3"].number_format = "yyyy-mm-dd"
+    ws["B2"].number_format = ws["B3"].number_format = "yyyy-mm-dd hh:mm"
+    wb.save(path)
+
+
 def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
@@ -140,7 +170,8 @@ def soffice(profile, target, path, outdir):
 
 
 def main():
-    sources = {"features": features_source, "large": large_source}
+    sources = {"features": features_source, "large": large_source, "objects": objects_source,
+               "mac1904": mac1904_source}
     tmp = tempfile.mkdtemp(prefix="vello-foreign-")
     profile = os.path.join(tmp, "profile")
     try:
@@ -155,6 +186,9 @@ def main():
             run(["ssconvert", "--export-type=Gnumeric_Excel:excel_biff7", src,
                  os.path.join(HERE, f"gn_{name}_biff5.xls")])
             run(["ssconvert", "--export-type=Gnumeric_XmlIO:sax", src, os.path.join(HERE, f"gn_{name}.gnumeric")])
+        # A workbook the well-known spreadsheet wrote, shipped with python3-xlrd (BSD licence, see
+        # README.md), with names of every scope.
+        shutil.copy("/usr/share/doc/python3-xlrd/examples/namesdemo.xls", os.path.join(HERE, "xlrd_namesdemo.xls"))
         # The expected readings.
         for f in sorted(os.listdir(HERE)):
             path = os.path.join(HERE, f)
