@@ -3,6 +3,7 @@
 
 #include "spreadsheet/files/CompoundFile.h"
 #include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/GnumericReader.h"
 #include "spreadsheet/files/HtmlTables.h"
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsReader.h"
@@ -170,6 +171,13 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
             throw openError(path, "it is a zip archive but not a workbook (neither xlsx nor ods)");
         }
         std::string sample = readFileBytes(path, kMaxTextFileBytes, kTextSniffBytes);
+        if (looksLikeGnumeric(sample)) {
+            LoadReport report = GnumericReader(path, readFileBytes(path, kMaxTextFileBytes), book).read();
+            auto kept = std::make_shared<KeptPackage>();
+            kept->lostOnOpen = report.droppedKinds;
+            book.setKeptContent(kept);
+            return report;
+        }
         if (CompoundFile::hasSignature(sample)) {
             LoadReport report = XlsReader(path, readFileBytes(path, kMaxTextFileBytes), book).read();
             auto kept = std::make_shared<KeptPackage>();

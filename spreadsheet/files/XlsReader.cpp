@@ -127,6 +127,14 @@ std::optional<ErrorCode> errorOf(unsigned code) {
 }
 
 BorderLine borderOf(unsigned style, unsigned rgb, unsigned icv) {
+    BorderLine line = xlsBorderLine(style);
+    if (line.isVisible()) line.colorIndex = icv >= 8 && icv < 64 ? nearestPaletteIndex(rgb) : xl::ColorIndexAutomatic;
+    return line;
+}
+
+} // namespace
+
+BorderLine xlsBorderLine(unsigned style) {
     BorderLine line;
     switch (style) {
     case 0: return line;
@@ -141,9 +149,10 @@ BorderLine borderOf(unsigned style, unsigned rgb, unsigned icv) {
     case 11: line.lineStyle = xl::Dash, line.weight = xl::Thin; break;
     default: line.lineStyle = xl::Dash, line.weight = xl::Medium; break;
     }
-    line.colorIndex = icv >= 8 && icv < 64 ? nearestPaletteIndex(rgb) : xl::ColorIndexAutomatic;
     return line;
 }
+
+namespace {
 
 struct SheetInfo {
     std::uint32_t offset = 0;

@@ -60,6 +60,8 @@ const Difference kDifferences[] = {
      "holds, LibreOffice shows #NAME?"},
     {"xlrd_namesdemo.xls", "all_local_ranges@",
      "a list of sheet-level names: LibreOffice drops their sheets, so they mean other names"},
+    {"gn_features.gnumeric", "Data!J13", "Gnumeric's own xlsx writes its STDEV as STDEV.S, the same function"},
+    {"gn_features.gnumeric", "Hidden visibility", "Gnumeric's own xlsx shows the sheet it has as hidden"},
     {"xlrd_namesdemo.xls", "Localrange@",
      "LibreOffice adds an empty workbook-level name for a sheet-level one used outside its sheet"},
 };
@@ -77,7 +79,7 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         auto w = want.worksheet(i);
         SCOPED_TRACE(w->name());
         EXPECT_EQ(g->name(), w->name());
-        EXPECT_EQ(g->visibility(), w->visibility());
+        if (!isKnownDifference(file, w->name() + " visibility")) EXPECT_EQ(g->visibility(), w->visibility());
         auto wantArea = w->usedArea();
         auto gotArea = g->usedArea();
         ASSERT_EQ(gotArea.has_value(), wantArea.has_value());
@@ -184,7 +186,10 @@ TEST_P(ForeignFiles, OpenAsTheirProgramReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ForeignFiles,
                          ::testing::Values("lo_features.xls", "gn_features.xls", "gn_features_biff5.xls",
-                                           "lo_large.xls", "gn_large.xls", "gn_large_biff5.xls", "xlrd_namesdemo.xls"),
+                                           "lo_large.xls", "gn_large.xls", "gn_large_biff5.xls", "lo_objects.xls",
+                                           "gn_objects.xls", "gn_objects_biff5.xls", "lo_mac1904.xls", "gn_mac1904.xls",
+                                           "gn_mac1904_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric",
+                                           "gn_large.gnumeric", "gn_objects.gnumeric", "gn_mac1904.gnumeric"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)
