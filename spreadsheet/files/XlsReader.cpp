@@ -447,7 +447,7 @@ public:
         if (x.pattern != 0 && x.foreColor <= 65) {
             // 64 and 65 are the system's window text and window colours.
             unsigned fill = x.foreColor == 64 ? 0x000000 : x.foreColor == 65 ? 0xFFFFFF : rgb(x.foreColor);
-            f.interior = {Color::Kind::Indexed, fill, static_cast<int>(x.foreColor), 0};
+            f.interior = x.foreColor >= 64 ? Color::fromRgb(fill) : Color{Color::Kind::Indexed, fill, static_cast<int>(x.foreColor), 0};
             f.interiorColorIndex = nearestPaletteIndex(f.interior.rgb);
         }
         return f;

@@ -199,3 +199,170 @@ INSTANTIATE_TEST_SUITE_P(Programs, ForeignFiles,
 
 } // namespace
 } // namespace vello::files::test
+
+namespace vello::files::test {
+namespace {
+
+// What the notice after opening says: the kinds of content left out and the single findings.
+struct ReportCase {
+    const char* file;
+    std::vector<std::string> dropped;
+    const char* notice; // a part of one notice, or "" for none at all
+};
+
+TEST(ForeignFileReports, NameWhatIsLeftOut) {
+    const ReportCase cases[] = {
+        {"lo_features.xls", {}, ""},
+        {"gn_features_biff5.xls", {}, ""},
+        {"gn_features.gnumeric", {}, ""},
+        {"lo_objects.xls", {"charts"}, ""},
+        {"xlrd_namesdemo.xls", {}, "The formula at Sheet3!A6 could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EngineSession session;
+        LoadReport report;
+        session.load(foreign(c.file), &report);
+        EXPECT_EQ(report.droppedKinds, c.dropped);
+        if (*c.notice == 0) {
+            EXPECT_TRUE(report.notices.empty()) << report.notices.front();
+        } else {
+            EXPECT_TRUE(std::any_of(report.notices.begin(), report.notices.end(),
+                                    [&](const std::string& n) { return n.find(c.notice) != std::string::npos; }));
+        }
+    }
+}
+
+// The start of the globals of a BIFF8 stream: BOF, version 0x0600, workbook globals.
+std::size_t globalsStart(const std::string& bytes) {
+    return bytes.find(std::string("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+}
+
+TEST(ForeignFileReports, EncryptedWorkbookIsRefusedSayingSo) {
+    TempDir dir;
+    std::string bytes = readBytes(foreign("lo_features.xls"));
+    std::size_t bof = globalsStart(bytes);
+    ASSERT_NE(bof, std::string::npos);
+    // The record after BOF becomes FILEPASS, where an encrypted workbook has it.
+    bytes[bof + 4 + 16] = '\x2F';
+    bytes[bof + 4 + 17] = '\x00';
+    const std::string path = dir.file("locked.xls");
+    writeBytes(path, bytes);
+    EngineSession session;
+    try {
+        readWorkbook(path, *session.freshBook());
+        ADD_FAILURE() << "an encrypted workbook was opened";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("encrypted"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("locked.xls"), std::string::npos) << e.what();
+    }
+}
+
+// Cut and scrambled copies of every kind of file are refused with a message or opened, never more.
+TEST(ForeignFileReports, DamagedFilesAreRefusedCleanly) {
+    TempDir dir;
+    EngineSession session;
+    int refused = 0, opened = 0;
+    for (const char* name : {"lo_features.xls", "gn_features_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric"}) {
+        const std::string original = readBytes(foreign(name));
+        std::vector<std::string> damaged;
+        for (std::size_t cut : {std::size_t(8), std::size_t(600), original.size() / 3, original.size() / 2,
+                                original.size() - 1})
+            damaged.push_back(original.substr(0, cut));
+        std::uint32_t seed = 12345;
+        for (int copy = 0; copy < 12; ++copy) {
+            std::string b = original;
+            for (int flips = 0; flips < 8; ++flips) {
+                seed = seed * 1664525u + 1013904223u;
+                b[(seed >> 8) % b.size()] = static_cast<char>(seed >> 24);
+            }
+            damaged.push_back(std::move(b));
+        }
+        const std::string ext = std::filesystem::path(name).extension().string();
+        for (std::size_t i = 0; i < damaged.size(); ++i) {
+            const std::string path = dir.file("damaged" + std::to_string(i) + ext);
+            writeBytes(path, damaged[i]);
+            try {
+                readWorkbook(path, *session.freshBook());
+                ++opened;
+            } catch (const FileError& e) {
+                EXPECT_NE(std::string(e.what()).find("damaged" + std::to_string(i)), std::string::npos) << e.what();
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// Lab software saves tab-separated text and HTML tables under the name .xls; both open as what they are.
+TEST(ForeignFileReports, TextAndHtmlNamedXlsOpenAsSuch) {
+    TempDir dir;
+    EngineSession session;
+    const std::string text = dir.file("export.xls");
+    writeBytes(text, "subject\trt\n1\t412.5\n2\t398\n");
+    auto book = session.load(text);
+    ASSERT_EQ(book->worksheetCount(), 1);
+    EXPECT_EQ(book->worksheet(1)->name(), "export");
+    EXPECT_EQ(book->worksheet(1)->value(2, 2), CellValue::number(412.5));
+
+    const std::string html = dir.file("report.xls");
+    writeBytes(html, "<html><head><meta charset=\"utf-8\"><style>td{color:red}</style></head><body>\n"
+                     "<table><caption>Results</caption>\n"
+                     "<tr><th>Subject</th><th>RT &amp; ms</th><th>Date</th><th colspan=2>Pair</th></tr>\n"
+                     "<tr><td>s01</td><td>412.5</td><td>2024-03-01</td><td>1,234.5</td><td>12%</td></tr>\n"
+                     "<tr><td rowspan=\"2\">s02</td><td> 398 </td><td>2024-03-02</td><td>a<br>b</td>"
+                     "<td>&#233;t&eacute;</td></tr>\n"
+                     "<tr><td>401</td><td></td><td>x</td></tr>\n"
+                     "</table>\n<p>between</p><table><tr><td>second</td><td>2</td></tr></table></body></html>\n");
+    LoadReport report;
+    book = session.load(html, &report);
+    ASSERT_EQ(book->worksheetCount(), 2);
+    auto s = book->worksheet(1);
+    EXPECT_EQ(s->name(), "Results");
+    EXPECT_EQ(book->worksheet(2)->name(), "Table 2");
+    const struct {
+        const char* cell;
+        CellValue value;
+    } cells[] = {
+        {"B1", CellValue::text("RT & ms")},
+        {"B2", CellValue::number(412.5)},
+        {"C2", CellValue::number(45352)},
+        {"D2", CellValue::number(1234.5)},
+        {"E2", CellValue::number(0.12)},
+        {"A3", CellValue::text("s02")},
+        {"B3", CellValue::number(398)},
+        {"D3", CellValue::text("a\nb")},
+        {"E3", CellValue::text("\xC3\xA9t\xC3\xA9")},
+        {"A4", CellValue()},
+        {"B4", CellValue::number(401)},
+        {"D4", CellValue::text("x")},
+    };
+    for (const auto& c : cells) {
+        auto area = parseAreaAddress(c.cell);
+        CellValue v = s->value(area->firstRow, area->firstColumn);
+        if (v.isDate()) v = CellValue::number(v.asNumber());
+        EXPECT_EQ(v, c.value) << c.cell;
+    }
+    EXPECT_EQ(s->format(2, 3).numberFormat, "yyyy-mm-dd");
+    auto merged = s->mergedAreas();
+    std::sort(merged.begin(), merged.end(), [](const CellArea& a, const CellArea& b) { return a.firstRow < b.firstRow; });
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(areaAddress(merged[0], false), "D1:E1");
+    EXPECT_EQ(areaAddress(merged[1], false), "A3:A4");
+}
+
+// Opened and saved as xlsx, then opened again: the same workbook.
+TEST(ForeignFileReports, SavedAsXlsxKeepsWhatWasRead) {
+    TempDir dir;
+    for (const char* name : {"lo_features.xls", "gn_features_biff5.xls", "gn_features.gnumeric", "xlrd_namesdemo.xls"}) {
+        EngineSession session;
+        auto book = session.load(foreign(name));
+        const std::string saved = dir.file(std::string(name) + ".xlsx");
+        writeXlsx(*book, saved);
+        auto again = session.load(saved);
+        expectSameWorkbook(*again, *book, std::string(name) + " saved as xlsx");
+    }
+}
+
+} // namespace
+} // namespace vello::files::test
