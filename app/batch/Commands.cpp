@@ -15,7 +15,7 @@ namespace {
 
 void printUsage(std::FILE* to) {
     std::fputs("usage: vello-batch COMMAND [ARGS]\n\n"
-               "Runs VELLO's analyses and file operations on a workbook file (xlsx, ods or csv) without windows.\n"
+               "Runs VELLO's analyses and file operations on a workbook file (xlsx, xls, ods, Gnumeric or csv) without windows.\n"
                "Exit status: 0 done, 1 a file problem, 2 a refused choice or a usage mistake.\n"
                "vello-batch COMMAND --help prints the usage of one command.\n\ncommands:\n",
                to);

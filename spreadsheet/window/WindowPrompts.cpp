@@ -47,8 +47,10 @@ WindowPrompts WindowPrompts::interactive(QWidget* parent, const TextImportBacken
     WindowPrompts p;
     p.openFileName = [parent] {
         return chooseFile(parent, tr("Open"),
-                          tr("All spreadsheet files (*.xlsx *.ods *.csv *.txt);;Excel workbooks (*.xlsx);;"
-                             "OpenDocument spreadsheets (*.ods);;Text CSV (*.csv);;Text files (*.txt);;All files (*)"),
+                          tr("All spreadsheet files (*.xlsx *.xlsm *.xls *.ods *.gnumeric *.csv *.txt);;"
+                             "Excel workbooks (*.xlsx *.xlsm);;Excel 97-2003 workbooks (*.xls);;"
+                             "OpenDocument spreadsheets (*.ods);;Gnumeric workbooks (*.gnumeric);;Text CSV (*.csv);;"
+                             "Text files (*.txt);;All files (*)"),
                           QFileDialog::AcceptOpen);
     };
     p.importFileName = [parent] {
