@@ -155,6 +155,9 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         EXPECT_EQ(g->frozenPanes().columns, w->frozenPanes().columns);
         for (int c = 1; c <= area.lastColumn + 1; ++c) {
             EXPECT_EQ(g->columnFormat(c).hidden, w->columnFormat(c).hidden) << "column " << c;
+            // Widths as characters of the standard font: the programs round them to their own units.
+            if (!w->columnFormat(c).hidden)
+                EXPECT_NEAR(g->columnWidth(c), w->columnWidth(c), 0.75) << "width of column " << c;
         }
         for (int r = 1; r <= area.lastRow + 1; ++r) {
             EXPECT_EQ(g->rowFormat(r).hidden, w->rowFormat(r).hidden) << "row " << r;
