@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <map>
@@ -25,6 +26,13 @@ namespace vello::files {
 namespace {
 
 bool isGzip(std::string_view bytes) { return bytes.size() >= 2 && bytes[0] == '\x1F' && bytes[1] == '\x8B'; }
+
+// The namespace of the workbook element, of today's files or of those before Gnumeric 1.0.
+bool isGnumericXml(std::string_view xml) {
+    std::string_view head = xml.substr(0, 4096);
+    return head.find("http://www.gnumeric.org/v") != std::string_view::npos ||
+           head.find("http://www.gnome.org/gnumeric/v") != std::string_view::npos;
+}
 
 int toInt(std::string_view s, int fallback = 0) {
     int v = fallback;
@@ -56,7 +64,19 @@ unsigned colorOf(std::string_view s) {
     return channels[0] << 16 | channels[1] << 8 | channels[2];
 }
 
+// Files of Gnumeric before 1.0 write alignments as numbers.
 HorizontalAlignment horizontalOf(std::string_view v) {
+    if (!v.empty() && std::isdigit(static_cast<unsigned char>(v[0]))) {
+        switch (toInt(v)) {
+        case 2: return HorizontalAlignment::Left;
+        case 4: return HorizontalAlignment::Right;
+        case 8: return HorizontalAlignment::Center;
+        case 16: return HorizontalAlignment::Fill;
+        case 32: return HorizontalAlignment::Justify;
+        case 64: return HorizontalAlignment::CenterAcrossSelection;
+        default: return HorizontalAlignment::General;
+        }
+    }
     if (v == "GNM_HALIGN_LEFT") return HorizontalAlignment::Left;
     if (v == "GNM_HALIGN_RIGHT") return HorizontalAlignment::Right;
     if (v == "GNM_HALIGN_CENTER") return HorizontalAlignment::Center;
@@ -68,6 +88,14 @@ HorizontalAlignment horizontalOf(std::string_view v) {
 }
 
 VerticalAlignment verticalOf(std::string_view v) {
+    if (!v.empty() && std::isdigit(static_cast<unsigned char>(v[0]))) {
+        switch (toInt(v)) {
+        case 1: return VerticalAlignment::Top;
+        case 4: return VerticalAlignment::Center;
+        case 8: return VerticalAlignment::Justify;
+        default: return VerticalAlignment::Bottom;
+        }
+    }
     if (v == "GNM_VALIGN_TOP") return VerticalAlignment::Top;
     if (v == "GNM_VALIGN_CENTER") return VerticalAlignment::Center;
     if (v == "GNM_VALIGN_JUSTIFY") return VerticalAlignment::Justify;
@@ -236,6 +264,9 @@ public:
             m_text.clear();
             m_collect = &m_text;
             m_inCell = true;
+        } else if (name == "Content" && m_inCell) {
+            // Older files hold a cell's text in a child element.
+            m_text.clear();
         } else if (name == "Merge") {
             m_text.clear();
             m_collect = &m_text;
@@ -280,7 +311,7 @@ public:
             return;
         }
         if (!sheet()) return;
-        if (name == "Font") {
+        if (name == "Font" || name == "Content") {
             m_collect = nullptr;
         } else if (name == "StyleRegion") {
             m_inRegion = false;
@@ -414,6 +445,13 @@ private:
             v = e ? CellValue::error(*e) : CellValue::text(m_text);
             break;
         }
+        case 0:
+            // No type: the text as typed into a cell (older files), a number where it reads as one.
+            if (m_text.empty()) return;
+            sheet()->setFormula(row, column, m_text);
+            if (isDate(row, column) && sheet()->value(row, column).isNumber())
+                sheet()->setValue(row, column, CellValue::date(sheet()->value(row, column).asNumber(), m_date1904));
+            return;
         default:
             if (m_text.empty()) return;
             v = CellValue::text(m_text);
@@ -487,7 +525,7 @@ void parse(const std::string& path, const std::string& xml, XmlHandler& handler)
 
 bool looksLikeGnumeric(std::string_view sample) {
     if (isGzip(sample)) return true;
-    return sample.substr(0, 4096).find("http://www.gnumeric.org/v") != std::string_view::npos;
+    return isGnumericXml(sample);
 }
 
 GnumericReader::GnumericReader(const std::string& path, std::string bytes, Workbook& book)
@@ -496,7 +534,7 @@ GnumericReader::GnumericReader(const std::string& path, std::string bytes, Workb
 LoadReport GnumericReader::read() {
     const std::string xml = inflateGzip(m_path, m_bytes);
     m_bytes.clear();
-    if (xml.substr(0, 4096).find("http://www.gnumeric.org/v") == std::string::npos)
+    if (!isGnumericXml(xml))
         throw openError(m_path, "it is compressed, but not a Gnumeric workbook");
     LoadReport report;
     WorkbookBuilder builder(m_path, m_book, report);

@@ -369,3 +369,52 @@ TEST(ForeignFileReports, SavedAsXlsxKeepsWhatWasRead) {
 
 } // namespace
 } // namespace vello::files::test
+
+namespace vello::files::test {
+namespace {
+
+// Files of Gnumeric before 1.0: another namespace, cell contents as typed in a child element,
+// alignments as numbers. Plain XML opens as well as the usual gzip.
+TEST(ForeignFileReports, OldGnumericFilesOpen) {
+    TempDir dir;
+    const std::string path = dir.file("old.gnumeric");
+    writeBytes(path, R"(<?xml version="1.0"?>
+<gmr:Workbook xmlns:gmr="http://www.gnome.org/gnumeric/v2">
+  <gmr:Sheets><gmr:Sheet><gmr:Name>Invoice</gmr:Name>
+    <gmr:Styles>
+      <gmr:StyleRegion startCol="1" startRow="0" endCol="1" endRow="1">
+        <gmr:Style HAlign="8" Format="mm/dd/yyyy"><gmr:Font Unit="10" Bold="1">Helvetica</gmr:Font></gmr:Style>
+      </gmr:StyleRegion>
+    </gmr:Styles>
+    <gmr:Cells>
+      <gmr:Cell Col="0" Row="0" Style="0">
+        <gmr:Content>Unit price</gmr:Content>
+      </gmr:Cell>
+      <gmr:Cell Col="0" Row="1" Style="0">
+        <gmr:Content>12.5</gmr:Content>
+      </gmr:Cell>
+      <gmr:Cell Col="1" Row="1" Style="0">
+        <gmr:Content>36682</gmr:Content>
+      </gmr:Cell>
+      <gmr:Cell Col="2" Row="1" Style="0">
+        <gmr:Content>=if(A2&lt;&gt;"",A2*2,"")</gmr:Content>
+      </gmr:Cell>
+    </gmr:Cells>
+  </gmr:Sheet></gmr:Sheets>
+</gmr:Workbook>
+)");
+    EngineSession session;
+    auto book = session.load(path);
+    auto s = book->worksheet(1);
+    EXPECT_EQ(s->name(), "Invoice");
+    EXPECT_EQ(s->value(1, 1), CellValue::text("Unit price"));
+    EXPECT_EQ(s->value(2, 1), CellValue::number(12.5));
+    EXPECT_EQ(s->value(2, 2), CellValue::date(36682));
+    EXPECT_EQ(s->formula(2, 3), "=IF(A2<>\"\",A2*2,\"\")");
+    EXPECT_EQ(s->value(2, 3), CellValue::number(25));
+    EXPECT_EQ(s->format(2, 2).alignment.horizontal, HorizontalAlignment::Center);
+    EXPECT_TRUE(s->format(2, 2).font.bold);
+}
+
+} // namespace
+} // namespace vello::files::test

@@ -129,3 +129,29 @@ TEST(XlsFormula, DamagedTokensAreRefusedSayingWhy) {
 
 } // namespace
 } // namespace vello::files
+
+#include "spreadsheet/files/GnumericFormula.h"
+
+namespace vello::files {
+namespace {
+
+TEST(GnumericFormula, ExpressionsReadAsA1Text) {
+    const struct {
+        const char* gnumeric;
+        const char* a1;
+    } cases[] = {
+        {"=sum(A2:A6)*Rate", "SUM(A2:A6)*Rate"},
+        {"=if(E2,\"on\",\"off\")&text(D2,\"yyyy\")", "IF(E2,\"on\",\"off\")&TEXT(D2,\"yyyy\")"},
+        {"=\"say \\\"hi\\\" \\\\ there\"", "\"say \"\"hi\"\" \\ there\""},
+        {"=count(A$1:A$1048576)+sum($A2:$XFD2)", "COUNT(A:A)+SUM(2:2)"},
+        {"=sum($B$1:$C$1048576)", "SUM($B:$C)"},
+        {"='Sheet with space'!A1&\"A$1:A$1048576\"", "'Sheet with space'!A1&\"A$1:A$1048576\""},
+        {"=Other!B2*2", "Other!B2*2"},
+        {"=r.qnorm(0.5,0,1)", "R.QNORM(0.5,0,1)"},
+        {"sum(1,2)", "SUM(1,2)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translateGnumericFormula(c.gnumeric), c.a1) << c.gnumeric;
+}
+
+} // namespace
+} // namespace vello::files
