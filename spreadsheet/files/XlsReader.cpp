@@ -444,8 +444,9 @@ public:
         f.right = borderOf(x.right, rgb(x.rightColor), x.rightColor);
         f.top = borderOf(x.top, rgb(x.topColor), x.topColor);
         f.bottom = borderOf(x.bottom, rgb(x.bottomColor), x.bottomColor);
-        if (x.pattern != 0 && x.foreColor <= 65) {
-            // 64 and 65 are the system's window text and window colours.
+        // 64 and 65 are the system's window text and window colours; a fill in the window's colour
+        // is how Gnumeric writes its cells without one.
+        if (x.pattern != 0 && x.foreColor < 65) {
             unsigned fill = x.foreColor == 64 ? 0x000000 : x.foreColor == 65 ? 0xFFFFFF : rgb(x.foreColor);
             f.interior = x.foreColor >= 64 ? Color::fromRgb(fill) : Color{Color::Kind::Indexed, fill, static_cast<int>(x.foreColor), 0};
             f.interiorColorIndex = nearestPaletteIndex(f.interior.rgb);
@@ -477,9 +478,16 @@ public:
             return;
         }
         flushStyle(column);
-        if (xf < 0 || static_cast<std::size_t>(xf) >= m_formats.size() || m_plain[static_cast<std::size_t>(xf)]) return;
+        if (xf < 0 || static_cast<std::size_t>(xf) >= m_formats.size()) return;
+        // A cell of the plain format in a formatted row or column is plain all the same.
+        if (m_plain[static_cast<std::size_t>(xf)] && !styledColumns[static_cast<std::size_t>(std::min(column, 256))] &&
+            !styledRows.count(row))
+            return;
         run = {xf, row, row};
     }
+    // The columns (1-based) and rows whose own format is not the plain one.
+    std::vector<bool> styledColumns = std::vector<bool>(257, false);
+    std::set<int> styledRows;
     void finish() {
         flushAll();
         for (std::size_t c = 1; c < m_styles.size(); ++c) flushStyle(static_cast<int>(c));
@@ -762,6 +770,13 @@ void Reader::readSheet(const SheetInfo& info, Worksheet& sheet) {
         }
         enter(pending.row, pending.column, text, problem, pending.cached);
     };
+    int rowStyleFirst = -1, rowStyleLast = -1, rowStyleXf = 0;
+    auto flushRowStyle = [&]() {
+        if (rowStyleFirst >= 0)
+            sheet.setFormat(CellArea::wholeRows(rowStyleFirst + 1, rowStyleLast + 1),
+                            m_formats[static_cast<std::size_t>(rowStyleXf)]);
+        rowStyleFirst = -1;
+    };
     auto flushRowRun = [&]() {
         if (rowRunFirst >= 0) sheet.setRowFormat(rowRunFirst + 1, rowRunLast + 1, rowRunFormat);
         rowRunFirst = -1;
@@ -924,6 +939,20 @@ void Reader::readSheet(const SheetInfo& info, Worksheet& sheet) {
             unsigned height = b.u16();
             b.skip(4);
             unsigned flags = b.u16();
+            if (flags & 0x80) {
+                // The row's own format, for its cells without one.
+                int xf = b.u16() & 0x0FFF;
+                if (static_cast<std::size_t>(xf) < m_formats.size() && !m_plain[static_cast<std::size_t>(xf)]) {
+                    if (rowStyleFirst >= 0 && rowStyleLast == row - 1 && rowStyleXf == xf) {
+                        rowStyleLast = row;
+                    } else {
+                        flushRowStyle();
+                        rowStyleFirst = rowStyleLast = row;
+                        rowStyleXf = xf;
+                    }
+                    sink.styledRows.insert(row + 1);
+                }
+            }
             LineFormat f;
             if (flags & 0x40) f.size = (height & 0x7FFF) / 20.0;
             f.hidden = flags & 0x20;
@@ -942,9 +971,13 @@ void Reader::readSheet(const SheetInfo& info, Worksheet& sheet) {
         case kColInfo: {
             int first = b.u16(), last = std::min<int>(b.u16(), 255);
             unsigned width = b.u16();
-            b.u16();
+            int xf = b.u16();
             unsigned flags = b.u16();
             if (first > last) break;
+            if (static_cast<std::size_t>(xf) < m_formats.size() && !m_plain[static_cast<std::size_t>(xf)]) {
+                sheet.setFormat(CellArea::wholeColumns(first + 1, last + 1), m_formats[static_cast<std::size_t>(xf)]);
+                for (int c = first + 1; c <= last + 1; ++c) sink.styledColumns[static_cast<std::size_t>(c)] = true;
+            }
             LineFormat f;
             f.size = width / 256.0;
             f.hidden = flags & 0x01;
@@ -1104,6 +1137,7 @@ void Reader::readSheet(const SheetInfo& info, Worksheet& sheet) {
     }
     resolvePending();
     flushRowRun();
+    flushRowStyle();
     sink.finish();
     if (frozen && panes.any() && panes.rows < 65536 && panes.columns < 256) sheet.setFrozenPanes(panes);
 }

@@ -111,7 +111,11 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
                     auto look = [](const CellFormat& f) {
                         return std::to_string(f.font.bold) + std::to_string(f.font.italic) + " " +
                                std::to_string(f.font.color.rgb) + " fill " +
-                               (f.interior.isSet() ? std::to_string(f.interior.rgb) : std::string("-")) + " borders " +
+                               // LibreOffice reads the fill in the window's colour that Gnumeric writes
+                               // for cells without one as white; both look the same.
+                               (f.interior.isSet() && f.interior.rgb != 0xFFFFFF ? std::to_string(f.interior.rgb)
+                                                                                : std::string("-")) +
+                               " borders " +
                                std::to_string(static_cast<int>(f.left.lineStyle)) + "/" + std::to_string(static_cast<int>(f.left.weight)) + " " +
                                std::to_string(static_cast<int>(f.right.lineStyle)) + "/" + std::to_string(static_cast<int>(f.right.weight)) + " " +
                                std::to_string(static_cast<int>(f.top.lineStyle)) + "/" + std::to_string(static_cast<int>(f.top.weight)) + " " +
