@@ -10,7 +10,7 @@
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/WorkProgress.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
-#include "spreadsheet/files/XlsReader.h"
+#include "spreadsheet/files/XlsGlobals.h"
 #include "spreadsheet/files/XmlStream.h"
 
 #include <zlib.h>

@@ -12,9 +12,6 @@
 
 namespace vello::files {
 
-// The border line of a line-style code of the format (0 none, 1 thin, 2 medium, ... 13 slanted
-// dash-dot), which Gnumeric's files use as well.
-BorderLine xlsBorderLine(unsigned code);
 
 class XlsReader {
 public:
