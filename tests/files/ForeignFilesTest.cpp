@@ -5,6 +5,7 @@
 #include "FilesTestSupport.h"
 
 #include "core/Sheet.h"
+#include "core/UserInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,6 +266,30 @@ TEST(ForeignFileReports, EncryptedWorkbookIsRefusedSayingSo) {
     }
 }
 
+// A workbook with macros keeps them in a storage of the container beside the workbook stream.
+TEST(ForeignFileReports, MacrosAreNamedAsLeftOut) {
+    TempDir dir;
+    std::string bytes = readBytes(foreign("lo_features.xls"));
+    auto utf16 = [](const std::string& s) {
+        std::string out;
+        for (char c : s) out += c, out += '\0';
+        return out;
+    };
+    // The directory entry of the summary stream becomes the one of a macro project.
+    const std::size_t at = bytes.find(utf16("\x05SummaryInformation"));
+    ASSERT_NE(at, std::string::npos);
+    const std::string name = utf16("_VBA_PROJECT_CUR") + std::string(2, '\0');
+    bytes.replace(at, 64, name + std::string(64 - name.size(), '\0'));
+    bytes[at + 0x40] = static_cast<char>(name.size());
+    bytes[at + 0x41] = 0;
+    const std::string path = dir.file("macros.xls");
+    writeBytes(path, bytes);
+    EngineSession session;
+    LoadReport report;
+    session.load(path, &report);
+    EXPECT_EQ(report.droppedKinds, std::vector<std::string>{"macros"});
+}
+
 // Cut and scrambled copies of every kind of file are refused with a message or opened, never more.
 TEST(ForeignFileReports, DamagedFilesAreRefusedCleanly) {
     TempDir dir;
@@ -418,6 +443,50 @@ TEST(ForeignFileReports, OldGnumericFilesOpen) {
     EXPECT_EQ(s->value(2, 3), CellValue::number(25));
     EXPECT_EQ(s->format(2, 2).alignment.horizontal, HorizontalAlignment::Center);
     EXPECT_TRUE(s->format(2, 2).font.bold);
+}
+
+} // namespace
+} // namespace vello::files::test
+
+namespace vello::files::test {
+namespace {
+
+class RecordingInterface : public UserInterface {
+public:
+    std::vector<std::string> notices;
+    std::string saveAnswer;
+    int saveQuestions = 0;
+    void showNotice(const std::string&, const std::string& text) override { notices.push_back(text); }
+    std::string askSaveFileName(Workbook&) override {
+        ++saveQuestions;
+        return saveAnswer;
+    }
+};
+
+// The program's Open names what it left out; Save writes xlsx under a name the user gives and never
+// over the .xls.
+TEST(ForeignFileReports, OpenSaysWhatIsLeftOutAndSaveAsksForAnXlsxName) {
+    TempDir dir;
+    const std::string copy = dir.file("chart.xls");
+    writeBytes(copy, readBytes(foreign("lo_objects.xls")));
+    const std::string before = readBytes(copy);
+    EngineSession session;
+    RecordingInterface ui;
+    session.app().setUserInterface(&ui);
+    auto book = session.app().openWorkbook(copy);
+    ASSERT_EQ(ui.notices.size(), 1u);
+    EXPECT_NE(ui.notices[0].find("charts"), std::string::npos) << ui.notices[0];
+    book->worksheet(1)->setValue(6, 1, CellValue::number(7));
+    EXPECT_FALSE(book->save()); // the question was cancelled
+    EXPECT_EQ(ui.saveQuestions, 1);
+    ui.saveAnswer = dir.file("chart.xlsx");
+    EXPECT_TRUE(book->save());
+    EXPECT_EQ(readBytes(copy), before);
+    EXPECT_EQ(book->fullName(), std::filesystem::absolute(ui.saveAnswer).string());
+    auto again = session.load(ui.saveAnswer);
+    EXPECT_EQ(again->worksheet(1)->value(6, 1), CellValue::number(7));
+    EXPECT_EQ(again->worksheet(1)->value(2, 2), CellValue::number(1.5));
+    session.app().setUserInterface(nullptr);
 }
 
 } // namespace
