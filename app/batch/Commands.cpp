@@ -15,8 +15,8 @@ namespace {
 
 void printUsage(std::FILE* to) {
     std::fputs("usage: vello-batch COMMAND [ARGS]\n\n"
-               "Runs VELLO's analyses and file operations on a workbook file (xlsx, ods or csv) or a data file of\n"
-               "SPSS, Stata or SAS (sav, zsav, por, dta, sas7bdat, xpt) without windows.\n"
+               "Runs VELLO's analyses and file operations on a workbook file (xlsx, xls, ods, Gnumeric or csv) or a\n"
+               "data file of SPSS, Stata or SAS (sav, zsav, por, dta, sas7bdat, xpt) without windows.\n"
                "Exit status: 0 done, 1 a file problem, 2 a refused choice or a usage mistake.\n"
                "vello-batch COMMAND --help prints the usage of one command.\n\ncommands:\n",
                to);

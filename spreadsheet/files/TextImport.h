@@ -20,6 +20,8 @@ public:
 
     // Reads and decodes the whole file; throws FileError for a missing file or invalid bytes.
     void load();
+    // Takes text already decoded (UTF-8) in place of the file's, such as the cells of an HTML table.
+    void loadText(std::string text) { m_text = std::move(text); }
     // Calls `record` for each record from options.startRow on until it returns false.
     void forEachRecord(const std::function<bool(std::vector<std::string>&)>& record) const;
     // Writes the cells; returns the notices about what was read otherwise than the file suggests

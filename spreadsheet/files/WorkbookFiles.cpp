@@ -1,7 +1,10 @@
 // The entry points of the file code: which reader a file needs, and the text import functions.
 #include "spreadsheet/files/WorkbookFiles.h"
 
+#include "spreadsheet/files/CompoundFile.h"
 #include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/GnumericReader.h"
+#include "spreadsheet/files/HtmlTables.h"
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsReader.h"
 #include "spreadsheet/files/ResourceLimits.h"
@@ -12,6 +15,7 @@
 #include "spreadsheet/files/TextImport.h"
 #include "spreadsheet/files/WorkProgress.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
+#include "spreadsheet/files/XlsReader.h"
 #include "spreadsheet/files/XlsxPackageWriter.h"
 #include "spreadsheet/files/XlsxReader.h"
 #include "spreadsheet/files/XlsxWriter.h"
@@ -79,6 +83,66 @@ LoadReport readText(const std::string& path, Workbook& book, const TextImportCho
     return report;
 }
 
+// A page of HTML tables, as some programs save "workbooks": a sheet per table, each read by the
+// rules of the text import.
+LoadReport readHtml(const std::string& path, Workbook& book) {
+    std::string bytes = readFileBytes(path, kMaxTextFileBytes);
+    std::string html;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 || TextDecoder::isValidUtf8(bytes, false)) {
+        html = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : std::move(bytes);
+    } else {
+        html = TextDecoder::decode(bytes, "Windows-1252").value_or(std::string());
+    }
+    std::vector<HtmlTable> tables = readHtmlTables(html);
+    tables.erase(std::remove_if(tables.begin(), tables.end(), [](const HtmlTable& t) { return t.rows.empty(); }),
+                 tables.end());
+    if (tables.empty()) throw openError(path, "it is an HTML page without a table of data");
+    LoadReport report;
+    WorkbookBuilder builder(path, book, report);
+    std::vector<SheetEntry> entries;
+    const std::string stem = sheetNameFromPath(path);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        std::string name = tables.size() == 1 ? stem : validSheetName(tables[i].caption);
+        if (name.empty() || std::any_of(entries.begin(), entries.end(), [&](const SheetEntry& e) { return e.name == name; }))
+            name = "Table " + std::to_string(i + 1);
+        entries.push_back({name, false});
+    }
+    auto sheets = builder.createSheets(entries);
+    TextImportOptions options;
+    options.delimiter = '\t';
+    options.thousandsSeparator = ',';
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        // The cells as tab-separated text with quoted fields, so the text import reads them as its own.
+        std::string text;
+        for (const auto& row : tables[i].rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (c) text += '\t';
+                const std::string& f = row[c];
+                if (f.find_first_of("\t\n\r\"") == std::string::npos) {
+                    text += f;
+                    continue;
+                }
+                text += '"';
+                for (char ch : f) text += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                text += '"';
+            }
+            text += '\n';
+        }
+        TextImport import(path, options);
+        import.loadText(std::move(text));
+        for (auto& n : import.importInto(*sheets[i])) builder.notice(n);
+        for (const CellArea& span : tables[i].spans) {
+            if (!span.isValid() || span.lastRow > kMaxRows || span.lastColumn > kMaxColumns) continue;
+            try {
+                sheets[i]->merge(span);
+            } catch (const HostError&) {
+                // Overlapping spans of a malformed table stay separate cells.
+            }
+        }
+    }
+    return report;
+}
+
 } // namespace
 
 OpenCancelled OpenCancelled::of(const std::string& path) {
@@ -130,12 +194,30 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
         if (isStatisticsExtension(ext))
             throw openError(path, "its content is not a data file of SPSS, Stata or SAS (it may be damaged or have "
                                   "the wrong extension)");
+        if (looksLikeGnumeric(sample)) {
+            LoadReport report = GnumericReader(path, readFileBytes(path, kMaxTextFileBytes), book).read();
+            auto kept = std::make_shared<KeptPackage>();
+            kept->lostOnOpen = report.droppedKinds;
+            book.setKeptContent(kept);
+            return report;
+        }
+        if (CompoundFile::hasSignature(sample)) {
+            LoadReport report = XlsReader(path, readFileBytes(path, kMaxTextFileBytes), book).read();
+            auto kept = std::make_shared<KeptPackage>();
+            kept->lostOnOpen = report.droppedKinds;
+            book.setKeptContent(kept);
+            return report;
+        }
         if (zipExtension) {
             throw openError(path, "its content is not an " + std::string(ext == "ods" ? "ods" : "xlsx") +
                                       " workbook (it may be damaged or have the wrong extension)");
         }
-        if (ext == "xls" || isBinary(sample))
-            throw openError(path, "it is not a workbook VELLO can read (xlsx, ods, csv or text, or a data file of SPSS, Stata or SAS)");
+        // A page of tables under a workbook's name (or its own); a text file stays text whatever it holds.
+        const bool textExtension = ext == "csv" || ext == "tsv" || ext == "txt" || ext == "tab" || ext == "prn";
+        if (!textExtension && looksLikeHtml(sample)) return readHtml(path, book);
+        if (isBinary(sample))
+            throw openError(path, "it is not a workbook VELLO can read (xlsx, xls, ods, Gnumeric, csv or text, or a "
+                                  "data file of SPSS, Stata or SAS)");
         return readText(path, book, textChoices);
     } catch (const FileError&) {
         throw;

@@ -40,10 +40,11 @@ QString chooseFile(QWidget* parent, const QString& caption, const QString& filte
 // option follows the file chosen: what was chosen last for a file named alike is offered again.
 OpenChoice chooseFileToOpen(QWidget* parent) {
     QFileDialog dialog(parent, WindowPrompts::tr("Open"), QString(),
-                       WindowPrompts::tr("All spreadsheet files (*.xlsx *.ods *.csv *.txt *.sav *.zsav *.por *.dta "
-                                         "*.sas7bdat *.xpt);;Excel workbooks (*.xlsx);;OpenDocument spreadsheets "
-                                         "(*.ods);;Text CSV (*.csv);;Text files (*.txt);;Statistics data files "
-                                         "(*.sav *.zsav *.por *.dta *.sas7bdat *.xpt);;All files (*)"));
+                       WindowPrompts::tr("All spreadsheet files (*.xlsx *.xlsm *.xls *.ods *.gnumeric *.csv *.txt *.sav "
+                                         "*.zsav *.por *.dta *.sas7bdat *.xpt);;Excel workbooks (*.xlsx *.xlsm);;Excel "
+                                         "97-2003 workbooks (*.xls);;OpenDocument spreadsheets (*.ods);;Gnumeric "
+                                         "workbooks (*.gnumeric);;Text CSV (*.csv);;Text files (*.txt);;Statistics data "
+                                         "files (*.sav *.zsav *.por *.dta *.sas7bdat *.xpt);;All files (*)"));
     dialog.setObjectName(QStringLiteral("openDialog"));
     // The option needs the dialog's own widgets; a desktop's file dialog has no room for it.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
