@@ -31,6 +31,31 @@ long long repeatOf(const XmlAttributes& a, std::string_view name) {
     return ec == std::errc() && v >= 1 ? v : 1;
 }
 
+// styles.xml: every data style, and the named cell styles of office:styles.
+class NamedStylesHandler : public XmlHandler {
+public:
+    NamedStylesHandler(OdsNumberStyles& numbers, OdsStyles& named) : m_numbers(numbers), m_named(named) {}
+    void startElement(std::string_view name, const XmlAttributes& a) override {
+        m_numbers.startElement(name, a);
+        if (name == "styles" && m_depth == 1) m_inStyles = true;
+        else if (m_inStyles) m_named.startElement(name, a);
+        ++m_depth;
+    }
+    void endElement(std::string_view name) override {
+        --m_depth;
+        m_numbers.endElement(name);
+        if (name == "styles" && m_depth == 1) m_inStyles = false;
+        else if (m_inStyles) m_named.endElement(name);
+    }
+    void characters(std::string_view text) override { m_numbers.characters(text); }
+
+private:
+    OdsNumberStyles& m_numbers;
+    OdsStyles& m_named;
+    int m_depth = 0;
+    bool m_inStyles = false;
+};
+
 // The sheet names, and from the automatic styles which sheets are hidden and their tab colours, and
 // the styles of cells, rows and columns; the named ranges and expressions.
 class SheetNamesHandler : public XmlHandler {
@@ -48,6 +73,9 @@ public:
     explicit SheetNamesHandler(OdsNumberStyles& numbers) : numberStyles(numbers) {}
     std::vector<NameDefinition> definedNames;
     std::vector<int> definedNameEntries; // the entry of the sheet a name belongs to, or -1
+    std::vector<bool> tableIsSheet;      // per table of the file: a sheet, or a linked file's cached copy
+    int externalTables = 0;
+    bool date1904 = false;               // the null date is 1904-01-01
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
         if (name == "automatic-styles") m_inAutomaticStyles = true;
@@ -57,12 +85,24 @@ public:
         } else if (name == "table-properties" && m_style) {
             m_style->hidden = a.value("display") == "false";
             m_style->tabColor = a.value("tab-color");
+        } else if (name == "null-date" && m_depth == 0) {
+            date1904 = a.value("date-value").substr(0, 10) == "1904-01-01";
         } else if (name == "table" && ++m_depth == 1) {
-            entries.push_back({std::string(a.value("name")), false});
+            // The cached copy of another file's sheet (LibreOffice names it "'file:///x.ods'#Sheet1") is
+            // no sheet of this workbook: the formulas that refer to it hold its values.
+            const std::string tableName(a.value("name"));
+            const bool external = tableName.size() > 2 && tableName.front() == '\'' && tableName.find("'#") != std::string::npos;
+            tableIsSheet.push_back(!external);
+            if (external) {
+                ++externalTables;
+                return;
+            }
+            entries.push_back({tableName, false});
             styleNames.emplace_back(a.value("style-name"));
         } else if (name == "table") {
             ++m_depth; // a table inside a chart or a shape is no sheet
-        } else if ((name == "named-range" || name == "named-expression") && m_depth <= 1) {
+        } else if ((name == "named-range" || name == "named-expression") && m_depth <= 1 &&
+                   !(m_depth == 1 && !tableIsSheet.back())) {
             NameDefinition d;
             d.name = std::string(a.value("name"));
             // A range is written as a bare address, an expression as a formula.
@@ -137,11 +177,19 @@ std::string odsLinkPlace(std::string_view target) {
 class ContentHandler : public XmlHandler {
 public:
     ContentHandler(const std::vector<std::shared_ptr<Worksheet>>& sheets, const OdsStyles& styles,
-                   WorkbookBuilder& builder)
-        : m_sheets(sheets), m_styles(styles), m_builder(builder) {}
+                   WorkbookBuilder& builder, const std::vector<bool>& tableIsSheet, bool date1904)
+        : m_sheets(sheets), m_styles(styles), m_builder(builder), m_tableIsSheet(tableIsSheet), m_date1904(date1904) {}
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
+        if (m_skippedTableDepth) {
+            if (name == "table") ++m_skippedTableDepth;
+            return;
+        }
         if (name == "table") {
+            if (m_tableDepth == 0 && m_tableIndex < m_tableIsSheet.size() && !m_tableIsSheet[m_tableIndex++]) {
+                m_skippedTableDepth = 1;
+                return;
+            }
             if (++m_tableDepth == 1) {
                 ++m_sheetIndex;
                 m_row = 1;
@@ -250,30 +298,40 @@ public:
             m_paragraphs = 0;
         } else if (m_inCell && !m_skipText && name == "p") {
             if (m_paragraphs++ && !m_cell.hasStringValue) m_cell.text += '\n';
+            m_collapse = {};
         } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "s") {
-            m_cell.text.append(static_cast<size_t>(std::min(repeatOf(a, "c"), 1024LL)), ' ');
+            m_collapse.literal(m_cell.text, std::string(static_cast<size_t>(std::min(repeatOf(a, "c"), 1024LL)), ' '));
         } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "tab") {
-            m_cell.text += '\t';
+            m_collapse.literal(m_cell.text, "\t");
         } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "line-break") {
-            m_cell.text += '\n';
+            m_collapse.literal(m_cell.text, "\n");
         }
+        if (m_inNote && name == "p") m_noteCollapse = {};
+        else if (m_inNote && name == "s") m_noteCollapse.literal(m_note.text, std::string(static_cast<size_t>(std::min(repeatOf(a, "c"), 1024LL)), ' '));
+        else if (m_inNote && name == "tab") m_noteCollapse.literal(m_note.text, "\t");
+        else if (m_inNote && name == "line-break") m_noteCollapse.literal(m_note.text, "\n");
     }
 
     void characters(std::string_view text) override {
         if (m_inNote) {
             std::string& target = m_inCreator ? m_note.author : m_note.text;
-            if (m_inCreator || m_noteParagraphs > 0)
-                if (target.size() + text.size() <= kMaxTextNodeBytes) target += text;
+            if (target.size() + text.size() > kMaxTextNodeBytes) return;
+            if (m_inCreator) target += text;
+            else if (m_noteParagraphs > 0) m_noteCollapse.text(target, text);
             return;
         }
         if (m_inLink && m_cell.linkText.size() + text.size() <= kMaxTextNodeBytes) m_cell.linkText += text;
         if (!m_inCell || m_skipText || m_cell.hasStringValue || m_paragraphs == 0) return;
         if (m_cell.text.size() + text.size() > kMaxTextNodeBytes)
             throw openError(m_builder.path(), "one of its cell texts is longer than a cell can hold");
-        m_cell.text += text;
+        m_collapse.text(m_cell.text, text);
     }
 
     void endElement(std::string_view name) override {
+        if (m_skippedTableDepth) {
+            if (name == "table") --m_skippedTableDepth;
+            return;
+        }
         if (name == "table") {
             if (m_tableDepth-- == 1 && (!m_print.area.empty() || m_print.lastTitleRow || m_print.lastTitleColumn)) {
                 try {
@@ -313,6 +371,28 @@ public:
     }
 
 private:
+    // Paragraph text as the format reads it: a run of blanks, tabs and line ends in the markup is one
+    // space, none at the start or the end of the paragraph; text:s, text:tab and text:line-break are kept.
+    struct Collapse {
+        bool started = false, pending = false;
+        void text(std::string& out, std::string_view t) {
+            for (char c : t) {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                    pending = started;
+                    continue;
+                }
+                if (pending) out += ' ';
+                pending = false, started = true;
+                out += c;
+            }
+        }
+        void literal(std::string& out, const std::string& t) {
+            if (pending) out += ' ';
+            pending = false, started = true;
+            out += t;
+        }
+    };
+
     struct Cell {
         long long column = 1, repeat = 1;
         std::string type, value, dateValue, timeValue, booleanValue, text, formula;
@@ -331,18 +411,8 @@ private:
         return visibility == "collapse" || visibility == "collapsed" || visibility == "filter";
     }
 
-    void applyStyle(Worksheet& ws, const CellArea& area, const OdsCellStyle& style) {
-        if (style.font) ws.setFont(area, *style.font);
-        if (style.alignment) ws.setAlignment(area, *style.alignment);
-        if (style.fill.isSet()) ws.setInteriorColor(area, style.fill);
-        if (!style.numberFormat.empty()) ws.setNumberFormat(area, style.numberFormat);
-    }
-
-    // A cell's own style replaces its row's or column's: a number format the line gives and the cell's
-    // style does not is General for the cell.
-    static void replaceLineStyle(Worksheet& ws, const CellArea& area, const OdsCellStyle& own, const OdsCellStyle* line) {
-        if (line && !line->numberFormat.empty() && own.numberFormat.empty()) ws.setNumberFormat(area, "General");
-    }
+    // A style is the whole format of its cells: a cell's own style replaces its row's or column's.
+    static void applyStyle(Worksheet& ws, const CellArea& area, const OdsCellStyle& style) { ws.setFormat(area, style.format()); }
 
     Worksheet& sheet() const { return *m_sheets[static_cast<size_t>(m_sheetIndex)]; }
 
@@ -366,7 +436,8 @@ private:
             auto serial = isoDateToDayCount(c.dateValue);
             if (!serial) fail("has an unreadable date \"" + c.dateValue + "\"");
             numberFormat = *serial == static_cast<long long>(*serial) ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss";
-            return CellValue::date(*serial);
+            // Days from 1899-12-30; a workbook of the 1904 system counts from 1904-01-01, 1,462 days later.
+            return m_date1904 ? CellValue::date(*serial - 1462, true) : CellValue::date(*serial);
         }
         if (c.type == "time") {
             auto days = isoDurationToDays(c.timeValue);
@@ -389,7 +460,6 @@ private:
                     const CellArea empty{static_cast<int>(m_row), static_cast<int>(c.column),
                                          static_cast<int>(std::min<long long>(lastRow, kMaxRows)),
                                          static_cast<int>(std::min<long long>(lastColumn, kMaxColumns))};
-                    replaceLineStyle(sheet(), empty, *c.style, m_rowDefault ? m_rowDefault : columnDefault(c.column));
                     applyStyle(sheet(), empty, *c.style);
                 }
                 continue;
@@ -403,10 +473,7 @@ private:
             Worksheet& ws = sheet();
             // A cell without a style of its own has its row's or column's, given to the whole line.
             const OdsCellStyle* lineStyle = m_rowDefault ? m_rowDefault : columnDefault(c.column);
-            if (c.style) {
-                replaceLineStyle(ws, area, *c.style, lineStyle);
-                applyStyle(ws, area, *c.style);
-            }
+            if (c.style) applyStyle(ws, area, *c.style);
             const OdsCellStyle* style = c.style ? c.style : lineStyle;
             // The other cells of an array formula hold its results, which the formula computes again.
             if (insideArray(area)) continue;
@@ -463,6 +530,10 @@ private:
     const std::vector<std::shared_ptr<Worksheet>>& m_sheets;
     const OdsStyles& m_styles;
     WorkbookBuilder& m_builder;
+    const std::vector<bool>& m_tableIsSheet;
+    size_t m_tableIndex = 0;
+    int m_skippedTableDepth = 0; // inside a linked file's cached sheet
+    bool m_date1904;
     std::vector<CellArea> m_arrays; // array formulas of the current sheet
     int m_sheetIndex = -1, m_tableDepth = 0, m_skipText = 0, m_paragraphs = 0;
     long long m_row = 1, m_rowRepeat = 1, m_column = 1, m_budget = 0;
@@ -470,6 +541,7 @@ private:
     PrintSetup m_print; // the current sheet's print ranges and titles
     long long m_tableColumn = 1;
     int m_noteParagraphs = 0;
+    Collapse m_collapse, m_noteCollapse;
     CellNote m_note;
     Cell m_cell;
     std::vector<Cell> m_rowCells;
@@ -493,13 +565,21 @@ LoadReport OdsReader::read() {
     auto content = m_zip.findMember("content.xml");
     if (!content) throw openError(m_zip.path(), "it is not an OpenDocument spreadsheet (it has no content part)");
     OdsNumberStyles numberStyles;
+    OdsStyles namedStyles;
     if (auto stylesPart = m_zip.findMember("styles.xml")) {
-        OdsNumberStylesReader handler(numberStyles);
+        NamedStylesHandler handler(numberStyles, namedStyles);
         m_zip.readXml(*stylesPart, handler);
     }
     SheetNamesHandler names(numberStyles);
     m_zip.readXml(*content, names);
-    names.styles.resolveNumberFormats(numberStyles);
+    namedStyles.resolveNumberFormats(numberStyles);
+    names.styles.resolveNumberFormats(numberStyles, &namedStyles);
+    names.styles.useNamed(&namedStyles);
+    if (names.date1904) m_book.setDate1904(true);
+    if (names.externalTables)
+        builder.notice("The cached values of " + std::to_string(names.externalTables) +
+                       " linked sheet" + (names.externalTables == 1 ? "" : "s") +
+                       " of other files were kept in the formulas that refer to them.");
     if (names.entries.empty()) throw openError(m_zip.path(), "it holds no sheets");
     auto sheets = builder.createSheets(names.entries);
     for (size_t i = 0; i < names.definedNames.size(); ++i) {
@@ -508,7 +588,7 @@ LoadReport OdsReader::read() {
         if (entry >= 0) d.sheet = m_book.sheet(entry + 1)->name();
         builder.addName(std::move(d));
     }
-    ContentHandler handler(sheets, names.styles, builder);
+    ContentHandler handler(sheets, names.styles, builder, names.tableIsSheet, names.date1904);
     m_zip.readXml(*content, handler);
     // Sheet states and tab colours, once every sheet exists.
     for (size_t i = 0; i < names.entries.size(); ++i) {

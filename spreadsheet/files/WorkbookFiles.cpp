@@ -4,6 +4,7 @@
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsReader.h"
+#include "spreadsheet/files/OdsWriter.h"
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/TextDecoder.h"
 #include "spreadsheet/files/TextImport.h"
@@ -124,6 +125,24 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
 }
 
 void writeXlsx(Workbook& book, const std::string& path) { XlsxWriter(book).save(path); }
+
+void writeOds(Workbook& book, const std::string& path) { OdsWriter(book).save(path); }
+
+bool isOdsName(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".ods";
+}
+
+void writeWorkbook(Workbook& book, const std::string& path) {
+    if (isOdsName(path)) writeOds(book, path);
+    else writeXlsx(book, path);
+}
+
+std::vector<std::string> saveLosses(Workbook& book, const std::string& path) {
+    if (isOdsName(path)) return OdsWriter(book).losses();
+    return xlsxSaveLosses(book, path);
+}
 
 bool holdsMacros(const Workbook& book) {
     auto kept = std::dynamic_pointer_cast<const KeptPackage>(book.keptContent());

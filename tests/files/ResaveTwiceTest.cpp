@@ -78,7 +78,7 @@ TEST(ResaveTwice, RoundTripFixturesKeepTheirSizeAndRows) {
     TempDir dir;
     EngineSession session;
     const std::string fidelity = std::string(VELLO_FILES_DATA_DIR) + "/../fidelity/";
-    for (const std::string folder : {fidelity, std::string(VELLO_FILES_DATA_DIR) + "/"})
+    for (const std::string& folder : {fidelity, std::string(VELLO_FILES_DATA_DIR) + "/"})
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string ext = entry.path().extension().string();
             if (ext != ".xlsx" && ext != ".xlsm" && ext != ".ods") continue;
