@@ -3,6 +3,7 @@
 
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/FormulaTextEdits.h"
+#include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsNumberStyles.h"
 #include "spreadsheet/files/OdsSettings.h"
 #include "spreadsheet/files/OdsStyles.h"
@@ -177,10 +178,16 @@ std::string odsLinkPlace(std::string_view target) {
 class ContentHandler : public XmlHandler {
 public:
     ContentHandler(const std::vector<std::shared_ptr<Worksheet>>& sheets, const OdsStyles& styles,
-                   WorkbookBuilder& builder, const std::vector<bool>& tableIsSheet, bool date1904)
-        : m_sheets(sheets), m_styles(styles), m_builder(builder), m_tableIsSheet(tableIsSheet), m_date1904(date1904) {}
+                   WorkbookBuilder& builder, const std::vector<bool>& tableIsSheet, bool date1904, KeptOdsDocument& kept)
+        : m_sheets(sheets), m_styles(styles), m_builder(builder), m_tableIsSheet(tableIsSheet), m_date1904(date1904),
+          m_kept(kept) {}
+
+    // Each sheet's kept content, once the part is read.
+    std::vector<std::shared_ptr<KeptOdsTable>> keptTables;
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
+        ++m_depth;
+        if (!capture && !m_skippedTableDepth) keepElement(name, a);
         if (m_skippedTableDepth) {
             if (name == "table") ++m_skippedTableDepth;
             return;
@@ -192,6 +199,9 @@ public:
             }
             if (++m_tableDepth == 1) {
                 ++m_sheetIndex;
+                keptTables.push_back(std::make_shared<KeptOdsTable>());
+                keptTables.back()->name = a.value("name");
+                m_seenTable = true;
                 m_row = 1;
                 m_arrays.clear();
                 m_tableColumn = 1;
@@ -286,6 +296,14 @@ public:
             m_cell.matrixRows = repeatOf(a, "number-matrix-rows-spanned");
             m_cell.matrix = a.has("number-matrix-columns-spanned") || a.has("number-matrix-rows-spanned");
             m_cell.style = m_styles.cellStyle(a.value("style-name"));
+            if (auto validation = a.value("content-validation-name"); !validation.empty() && m_row <= kMaxRows &&
+                                                                       m_column <= kMaxColumns) {
+                const CellArea area{static_cast<int>(m_row), static_cast<int>(m_column),
+                                    static_cast<int>(std::min<long long>(m_row + m_rowRepeat - 1, kMaxRows)),
+                                    static_cast<int>(std::min<long long>(m_column + m_cell.repeat - 1, kMaxColumns))};
+                keptTables.back()->validations.push_back({area, std::string(validation)});
+                noteKept("validations");
+            }
             long long across = repeatOf(a, "number-columns-spanned"), down = repeatOf(a, "number-rows-spanned");
             if ((across > 1 || down > 1) && m_row + down - 1 <= kMaxRows && m_column + across - 1 <= kMaxColumns) {
                 try {
@@ -328,6 +346,8 @@ public:
     }
 
     void endElement(std::string_view name) override {
+        if (capture && m_depth == m_captureDepth) finishKept();
+        --m_depth;
         if (m_skippedTableDepth) {
             if (name == "table") --m_skippedTableDepth;
             return;
@@ -371,6 +391,66 @@ public:
     }
 
 private:
+    // Starts keeping the markup of an element VELLO does not model, where the file's structure lets the
+    // ods writer put it back in its place.
+    void keepElement(std::string_view name, const XmlAttributes& a) {
+        std::string* target = nullptr;
+        m_captureKind = CaptureKind::Whole;
+        if (m_depth == 2 && name == "scripts") {
+            target = &m_kept.scripts;
+            noteKept("scripts");
+        } else if (m_depth == 2 && (name == "font-face-decls" || name == "automatic-styles")) {
+            m_inDeclarations = name == "font-face-decls" ? 1 : 2;
+        } else if (m_depth == 3 && m_inDeclarations == 1) {
+            target = &m_kept.fontFaces;
+        } else if (m_depth == 3 && m_inDeclarations == 2 && name == "style") {
+            // The styles of shapes and their text; those of cells, lines and tables VELLO writes anew.
+            auto family = a.value("family");
+            if (family != "table-cell" && family != "table-column" && family != "table-row" && family != "table")
+                target = &m_kept.automaticStyles;
+        } else if (m_depth == 4 && (name == "content-validations" || name == "database-ranges" || name == "data-pilot-tables" ||
+                                    name == "dde-links" || name == "label-ranges" || name == "consolidation")) {
+            target = m_seenTable ? &m_kept.afterTables : &m_kept.beforeTables;
+            noteKept(name == "content-validations" ? "validations"
+                     : name == "database-ranges"   ? "database ranges and autofilters"
+                     : name == "data-pilot-tables" ? "pilot tables"
+                                                   : "links");
+        } else if (m_depth == 5 && m_tableDepth == 1 && !keptTables.empty()) {
+            KeptOdsTable& t = *keptTables.back();
+            if (name == "forms") target = &t.forms;
+            else if (name == "shapes") target = &t.shapes, noteKept("charts and images");
+            else if (name == "conditional-formats") target = &t.conditionalFormats, noteKept("conditional formats");
+        } else if (m_inCell && m_tableDepth == 1 && !keptTables.empty() &&
+                   (name == "frame" || name == "custom-shape" || name == "rect" || name == "ellipse" || name == "line" ||
+                    name == "g" || name == "connector" || name == "control")) {
+            m_drawing = {};
+            target = &m_drawing.xml;
+            m_captureKind = CaptureKind::CellDrawing;
+            m_drawing.row = static_cast<int>(std::min<long long>(m_row, kMaxRows));
+            m_drawing.column = static_cast<int>(std::min<long long>(m_column, kMaxColumns));
+            noteKept(name == "frame" ? "charts and images" : "drawing objects");
+        }
+        if (m_depth == 2 && name != "font-face-decls" && name != "automatic-styles") m_inDeclarations = 0;
+        if (!target) return;
+        if (m_captureKind == CaptureKind::Whole && !target->empty() && target != &m_kept.fontFaces &&
+            target != &m_kept.automaticStyles && target != &m_kept.beforeTables && target != &m_kept.afterTables)
+            return; // a second one of a kind the format allows once
+        capture = target;
+        m_captureDepth = m_depth;
+    }
+
+    void finishKept() {
+        capture = nullptr;
+        if (m_captureKind == CaptureKind::CellDrawing && !keptTables.empty())
+            keptTables.back()->cellDrawings.push_back(std::move(m_drawing));
+        m_captureDepth = 0;
+    }
+
+    void noteKept(const std::string& kind) {
+        auto& holds = keptTables.empty() || !m_tableDepth ? m_kept.holds : keptTables.back()->holds;
+        if (std::find(holds.begin(), holds.end(), kind) == holds.end()) holds.push_back(kind);
+    }
+
     // Paragraph text as the format reads it: a run of blanks, tabs and line ends in the markup is one
     // space, none at the start or the end of the paragraph; text:s, text:tab and text:line-break are kept.
     struct Collapse {
@@ -531,9 +611,15 @@ private:
     const OdsStyles& m_styles;
     WorkbookBuilder& m_builder;
     const std::vector<bool>& m_tableIsSheet;
+    bool m_date1904;
+    KeptOdsDocument& m_kept;
+    enum class CaptureKind { Whole, CellDrawing } m_captureKind = CaptureKind::Whole;
+    int m_depth = 0, m_captureDepth = 0;
+    int m_inDeclarations = 0; // 1 in the font declarations, 2 in the automatic styles
+    bool m_seenTable = false;
+    KeptOdsTable::Drawing m_drawing;
     size_t m_tableIndex = 0;
     int m_skippedTableDepth = 0; // inside a linked file's cached sheet
-    bool m_date1904;
     std::vector<CellArea> m_arrays; // array formulas of the current sheet
     int m_sheetIndex = -1, m_tableDepth = 0, m_skipText = 0, m_paragraphs = 0;
     long long m_row = 1, m_rowRepeat = 1, m_column = 1, m_budget = 0;
@@ -588,8 +674,17 @@ LoadReport OdsReader::read() {
         if (entry >= 0) d.sheet = m_book.sheet(entry + 1)->name();
         builder.addName(std::move(d));
     }
-    ContentHandler handler(sheets, names.styles, builder, names.tableIsSheet, names.date1904);
+    m_kept = std::make_shared<KeptOdsDocument>();
+    ContentHandler handler(sheets, names.styles, builder, names.tableIsSheet, names.date1904, *m_kept);
     m_zip.readXml(*content, handler);
+    for (size_t i = 0; i < handler.keptTables.size() && i < sheets.size(); ++i) {
+        const KeptOdsTable& t = *handler.keptTables[i];
+        if (!t.forms.empty() || !t.shapes.empty() || !t.conditionalFormats.empty() || !t.cellDrawings.empty() ||
+            !t.validations.empty())
+            sheets[i]->setKeptContent(handler.keptTables[i]);
+        if (!t.holds.empty()) m_kept->tables.push_back({handler.keptTables[i], t.name, t.holds});
+    }
+    keepPackageParts();
     // Sheet states and tab colours, once every sheet exists.
     for (size_t i = 0; i < names.entries.size(); ++i) {
         auto style = names.tableStyles.find(names.styleNames[i]);
@@ -611,6 +706,44 @@ LoadReport OdsReader::read() {
     }
     readSettings(names.entries, report);
     return report;
+}
+
+namespace {
+// The entries of an ods manifest: path and media type.
+class ManifestHandler : public XmlHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> entries;
+    void startElement(std::string_view name, const XmlAttributes& a) override {
+        if (name == "file-entry") entries.emplace_back(a.value("full-path"), a.value("media-type"));
+    }
+    void endElement(std::string_view) override {}
+};
+} // namespace
+
+// The package's entries beyond the parts VELLO writes (embedded charts, pictures, macros, ...) and
+// styles.xml, as the file has them.
+void OdsReader::keepPackageParts() {
+    if (auto styles = m_zip.findMember("styles.xml")) m_kept->stylesPart = m_zip.readText(*styles);
+    auto manifest = m_zip.findMember("META-INF/manifest.xml");
+    if (!manifest) return;
+    ManifestHandler handler;
+    m_zip.readXml(*manifest, handler);
+    static const std::string_view written[] = {"/", "content.xml", "styles.xml", "meta.xml", "settings.xml",
+                                               "META-INF/manifest.xml", "mimetype"};
+    for (auto& [path, type] : handler.entries) {
+        if (std::find(std::begin(written), std::end(written), path) != std::end(written)) continue;
+        if (path.rfind("Thumbnails/", 0) == 0) continue; // a picture of the sheet as it was
+        if (!path.empty() && path.back() == '/') {
+            m_kept->manifest.emplace_back(path, type);
+            continue;
+        }
+        auto member = m_zip.findMember(path);
+        if (!member) continue;
+        if (path.rfind("Basic/", 0) == 0 && std::find(m_kept->holds.begin(), m_kept->holds.end(), "macros") == m_kept->holds.end())
+            m_kept->holds.push_back("macros");
+        m_kept->parts.emplace_back(path, m_zip.readText(*member));
+        m_kept->manifest.emplace_back(path, type);
+    }
 }
 
 // Frozen panes and the sheet the file was saved on, from the view settings where the file has them.

@@ -42,6 +42,29 @@ constexpr const char* kNamespaces =
     " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\""
     " xmlns:tableooo=\"http://openoffice.org/2009/table\"";
 
+// The namespaces of markup kept from other files that VELLO's own does not use.
+constexpr const char* kKeptNamespaces =
+    " xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\""
+    " xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\""
+    " xmlns:math=\"http://www.w3.org/1998/Math/MathML\""
+    " xmlns:form=\"urn:oasis:names:tc:opendocument:xmlns:form:1.0\""
+    " xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\""
+    " xmlns:ooo=\"http://openoffice.org/2004/office\""
+    " xmlns:ooow=\"http://openoffice.org/2004/writer\""
+    " xmlns:oooc=\"http://openoffice.org/2004/calc\""
+    " xmlns:dom=\"http://www.w3.org/2001/xml-events\""
+    " xmlns:xforms=\"http://www.w3.org/2002/xforms\""
+    " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+    " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+    " xmlns:rpt=\"http://openoffice.org/2005/report\""
+    " xmlns:xhtml=\"http://www.w3.org/1999/xhtml\""
+    " xmlns:grddl=\"http://www.w3.org/2003/g/data-view#\""
+    " xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\""
+    " xmlns:loext=\"urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0\""
+    " xmlns:field=\"urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0\""
+    " xmlns:formx=\"urn:openoffice:names:experimental:ooxml-odf-interop:xmlns:form:1.0\""
+    " xmlns:css3t=\"http://www.w3.org/TR/css3-text/\"";
+
 // LibreOffice's width of one character of the standard font, the same the reader uses (OdsStyles).
 constexpr double kPointsPerCharacter = 6.35;
 
@@ -317,7 +340,8 @@ private:
 class TableWriter {
 public:
     TableWriter(const Worksheet& sheet, StyleSet& styles, bool date1904, const std::vector<NameDefinition>& names)
-        : m_sheet(sheet), m_styles(styles), m_date1904(date1904), m_names(names) {}
+        : m_sheet(sheet), m_styles(styles), m_date1904(date1904), m_names(names),
+          m_kept(std::dynamic_pointer_cast<const KeptOdsTable>(sheet.keptContent())) {}
 
     std::string write(bool shown) {
         plan();
@@ -330,9 +354,12 @@ public:
             out += attribute("table:print-ranges", ranges);
         }
         out += ">";
+        // What the file had and VELLO does not model goes back where the format puts it.
+        if (m_kept) out += m_kept->forms + m_kept->shapes;
         writeColumns(out);
         writeRows(out);
         writeNames(out);
+        if (m_kept) out += m_kept->conditionalFormats;
         out += "</table:table>";
         return out;
     }
@@ -360,6 +387,16 @@ private:
         for (const Hyperlink& h : m_sheet.hyperlinks()) {
             extend(CellArea::cell(h.area.firstRow, h.area.firstColumn));
             m_links.try_emplace({h.area.firstRow, h.area.firstColumn}, h);
+        }
+        if (m_kept) {
+            for (const auto& d : m_kept->cellDrawings) {
+                extend(CellArea::cell(d.row, d.column));
+                m_drawings[{d.row, d.column}] += d.xml;
+            }
+            // A validation over whole lines is written for the cells written.
+            for (const auto& v : m_kept->validations)
+                extend({v.area.firstRow, v.area.firstColumn, std::min(v.area.lastRow, v.area.firstRow + 9999),
+                        std::min(v.area.lastColumn, v.area.firstColumn + 255)});
         }
         for (const LineRun& r : m_sheet.rowRuns())
             if (r.last < kMaxRows) lastRow = std::max(lastRow, r.last);
@@ -500,6 +537,12 @@ private:
         const std::string own = m_styles.cell(m_sheet.format(row, column));
         const std::string& implicit = m_columnDefaults[static_cast<size_t>(column)];
         if (own != implicit) out += " table:style-name=\"" + (own.empty() ? std::string("Default") : own) + "\"";
+        if (m_kept)
+            for (const auto& v : m_kept->validations)
+                if (v.area.contains(row, column)) {
+                    out += attribute("table:content-validation-name", v.name);
+                    break;
+                }
         if (merge && !covered) {
             if (merge->columnCount() > 1) out += " table:number-columns-spanned=\"" + std::to_string(merge->columnCount()) + "\"";
             if (merge->rowCount() > 1) out += " table:number-rows-spanned=\"" + std::to_string(merge->rowCount()) + "\"";
@@ -554,6 +597,7 @@ private:
             }
             inside += paragraphs(note->second.text) + "</office:annotation>";
         }
+        if (auto drawing = m_drawings.find({row, column}); drawing != m_drawings.end()) inside += drawing->second;
         std::string link;
         std::string shown = value.isText() ? value.asText() : value.isError() ? std::string(errorText(value.asError())) : std::string();
         if (auto l = m_links.find({row, column}); l != m_links.end()) {
@@ -606,6 +650,8 @@ private:
     std::vector<CellArea> m_merges;
     std::map<std::pair<int, int>, CellNote> m_notes;
     std::map<std::pair<int, int>, Hyperlink> m_links;
+    std::shared_ptr<const KeptOdsTable> m_kept;
+    std::map<std::pair<int, int>, std::string> m_drawings; // kept shapes by the cell they are anchored to
 };
 
 std::string settingsXml(Workbook& book) {
@@ -703,8 +749,11 @@ void OdsWriter::writePackage(const std::string& path) {
     StyleSet styles;
     const bool date1904 = m_book.date1904();
     const std::vector<NameDefinition> names = m_book.names(true);
+    auto package = std::dynamic_pointer_cast<const KeptPackage>(m_book.keptContent());
+    const KeptOdsDocument* kept = package && package->ods ? package->ods.get() : nullptr;
     std::string body;
     if (date1904) body += "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/></table:calculation-settings>";
+    if (kept) body += kept->beforeTables;
     std::string firstSheet;
     for (int i = 1; i <= m_book.worksheetCount(); ++i) {
         auto ws = m_book.worksheet(i);
@@ -714,23 +763,37 @@ void OdsWriter::writePackage(const std::string& path) {
     std::string workbookNames;
     for (const NameDefinition& d : names)
         if (d.sheet.empty() && d.name.rfind("_xlnm.", 0) != 0) workbookNames += TableWriter::nameElement(d, firstSheet);
-    if (!workbookNames.empty()) body += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
 
-    std::string content = std::string(kXmlHead) + "<office:document-content" + kNamespaces + " office:version=\"1.3\">";
-    content += "<office:scripts/><office:font-face-decls>";
+    if (!workbookNames.empty()) body += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
+    if (kept) body += kept->afterTables;
+
+    std::string content = std::string(kXmlHead) + "<office:document-content" + kNamespaces + kKeptNamespaces +
+                          " office:version=\"1.3\">";
+    content += kept && !kept->scripts.empty() ? kept->scripts : std::string("<office:scripts/>");
+    content += "<office:font-face-decls>";
+    if (kept) content += kept->fontFaces;
     for (const std::string& font : styles.fonts())
-        content += "<style:font-face" + attribute("style:name", font) + attribute("svg:font-family", font) + "/>";
+        if (!kept || kept->fontFaces.find("style:name=\"" + font + "\"") == std::string::npos)
+            content += "<style:font-face" + attribute("style:name", font) + attribute("svg:font-family", font) + "/>";
     content += "</office:font-face-decls><office:automatic-styles>" + styles.dataXml() + styles.xml() +
-               "</office:automatic-styles><office:body><office:spreadsheet>" + body +
-               "</office:spreadsheet></office:body></office:document-content>";
+               (kept ? kept->automaticStyles : std::string()) + "</office:automatic-styles><office:body><office:spreadsheet>" +
+               body + "</office:spreadsheet></office:body></office:document-content>";
 
     ZipWriter zip(path);
     zip.addStoredText("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
     zip.addText("content.xml", std::move(content));
-    zip.addText("styles.xml", stylesXml(""));
+    zip.addText("styles.xml", kept && !kept->stylesPart.empty() ? kept->stylesPart : stylesXml(""));
     zip.addText("meta.xml", metaXml(m_book.properties()));
     zip.addText("settings.xml", settingsXml(m_book));
-    zip.addText("META-INF/manifest.xml", kManifest);
+    std::string manifest = kManifest;
+    if (kept) {
+        std::string entries;
+        for (const auto& [name, type] : kept->manifest)
+            entries += "<manifest:file-entry" + attribute("manifest:full-path", name) + attribute("manifest:media-type", type) + "/>";
+        manifest.insert(manifest.rfind("</manifest:manifest>"), entries);
+        for (const auto& [name, bytes] : kept->parts) zip.addBorrowed(name, bytes);
+    }
+    zip.addText("META-INF/manifest.xml", std::move(manifest));
     zip.close();
 }
 
@@ -762,7 +825,14 @@ std::vector<std::string> OdsWriter::losses() const {
         }
     }
     if (auto kept = std::dynamic_pointer_cast<const KeptPackage>(m_book.keptContent())) {
-        for (const auto& kind : kept->lostOnOpen) add(kind + " (left out when the file was opened)");
+        // An ods file's own content goes back into an ods, but for what a deleted sheet held.
+        if (kept->ods) {
+            for (const auto& record : kept->ods->tables)
+                if (record.table.expired())
+                    for (const auto& kind : record.holds) add(kind + " (on the deleted sheet \"" + record.name + "\")");
+        } else {
+            for (const auto& kind : kept->lostOnOpen) add(kind + " (left out when the file was opened)");
+        }
         if (kept->macros) add("macros (an .ods file of VELLO's cannot hold them; save as .xlsm)");
     }
     return out;

@@ -95,10 +95,13 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
             if (auto mimetype = zip.findMember("mimetype")) {
                 std::string type = zip.readText(*mimetype);
                 if (type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) == 0) {
-                    LoadReport report = OdsReader(zip, book).read();
-                    // What the reader left out is said again before a save would make the loss final.
+                    OdsReader reader(zip, book);
+                    LoadReport report = reader.read();
+                    // What the reader left out is said again before a save would make the loss final;
+                    // an ods save puts it back.
                     auto kept = std::make_shared<KeptPackage>();
                     kept->lostOnOpen = report.droppedKinds;
+                    kept->ods = reader.kept();
                     book.setKeptContent(kept);
                     return report;
                 }

@@ -316,6 +316,17 @@ void XlsxPackageWriter::noteLosses() {
         if (record.sheet.expired())
             for (const auto& kind : record.holds) m_losses.push_back(kind + " (on the deleted sheet " + quoted(record.name) + ")");
     if (m_kept->macros && !m_keepMacros) m_losses.push_back("macros (an .xlsx file cannot hold them; save as .xlsm)");
+    // What an ods file held beyond the model goes back into an ods only.
+    if (m_kept->ods) {
+        auto add = [&](const std::string& loss) {
+            if (std::find(m_losses.begin(), m_losses.end(), loss) == m_losses.end()) m_losses.push_back(loss);
+        };
+        for (const auto& kind : m_kept->ods->holds) add(kind + " (kept for an ods file only)");
+        for (const auto& record : m_kept->ods->tables)
+            for (const auto& kind : record.holds)
+                if (std::find(m_kept->lostOnOpen.begin(), m_kept->lostOnOpen.end(), kind) == m_kept->lostOnOpen.end())
+                    add(kind + " (on the sheet " + quoted(record.name) + ", kept for an ods file only)");
+    }
 }
 
 std::string XlsxPackageWriter::workbookXml() const {

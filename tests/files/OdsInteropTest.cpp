@@ -109,8 +109,9 @@ TEST(OdsInterop, LibreOfficeReadsVellosOdsAsTheWorkbookWas) {
                     EXPECT_EQ(g, w);
                 }
                 // A constant error is written as the formula that gives it.
-                if (!(w.isError() && !want->hasFormula(r, c)))
+                if (!(w.isError() && !want->hasFormula(r, c))) {
                     EXPECT_EQ(withoutConstantCalls(got->formula(r, c)), want->formula(r, c));
+                }
                 if (w.isEmpty() && !want->hasFormula(r, c)) continue;
                 const CellFormat fw = want->format(r, c), fg = got->format(r, c);
                 // LibreOffice escapes the literal characters of a format and gives logical values its own.
@@ -118,20 +119,30 @@ TEST(OdsInterop, LibreOfficeReadsVellosOdsAsTheWorkbookWas) {
                     std::erase(f, '\\');
                     return f == "General" ? std::string() : f;
                 };
-                if (!w.isBoolean()) EXPECT_EQ(code(fg.numberFormat), code(fw.numberFormat));
+                if (!w.isBoolean()) {
+                    EXPECT_EQ(code(fg.numberFormat), code(fw.numberFormat));
+                }
                 for (auto [a, b] : {std::pair{fg.left, fw.left}, {fg.right, fw.right}, {fg.top, fw.top}, {fg.bottom, fw.bottom}}) {
                     EXPECT_EQ(a.lineStyle, b.lineStyle);
-                    if (b.isVisible()) EXPECT_EQ(a.weight, b.weight);
+                    if (b.isVisible()) {
+                        EXPECT_EQ(a.weight, b.weight);
+                    }
                 }
                 EXPECT_EQ(fg.font.bold, fw.font.bold);
-                if (fw.font.size > 0) EXPECT_EQ(fg.font.size, fw.font.size);
-                if (fw.interior.isSet()) EXPECT_EQ(fg.interior.rgb, fw.interior.rgb);
+                if (fw.font.size > 0) {
+                    EXPECT_EQ(fg.font.size, fw.font.size);
+                }
+                if (fw.interior.isSet()) {
+                    EXPECT_EQ(fg.interior.rgb, fw.interior.rgb);
+                }
             }
         EXPECT_EQ(got->mergedAreas(), want->mergedAreas());
         for (int c = 1; c <= used->lastColumn; ++c) EXPECT_NEAR(got->columnWidth(c), want->columnWidth(c), 0.3) << c;
         for (int r = 1; r <= used->lastRow; ++r) {
             EXPECT_EQ(got->rowFormat(r).hidden, want->rowFormat(r).hidden) << r;
-            if (want->rowFormat(r).size > 0) EXPECT_NEAR(got->rowFormat(r).size, want->rowFormat(r).size, 0.5) << r;
+            if (want->rowFormat(r).size > 0) {
+                EXPECT_NEAR(got->rowFormat(r).size, want->rowFormat(r).size, 0.5) << r;
+            }
         }
         ASSERT_EQ(got->notes().size(), want->notes().size());
         for (size_t n = 0; n < want->notes().size(); ++n) {
@@ -163,6 +174,69 @@ TEST(OdsInterop, VellosOdsOpensAndSavesAsItWasWritten) {
     ZipArchive first(dir.file("first.ods")), second(dir.file("second.ods"));
     EXPECT_EQ(second.readText("content.xml"), first.readText("content.xml"));
     EXPECT_EQ(second.readText("settings.xml"), first.readText("settings.xml"));
+}
+
+// What LibreOffice's xlsx of an ods holds of the content VELLO keeps without modelling it.
+std::map<std::string, int> keptKinds(const std::string& xlsx) {
+    ZipArchive zip(xlsx);
+    std::map<std::string, int> out;
+    for (int n = 1; n <= 8; ++n) {
+        if (zip.contains("xl/charts/chart" + std::to_string(n) + ".xml")) ++out["charts"];
+        if (zip.contains("xl/media/image" + std::to_string(n) + ".png")) ++out["images"];
+        const std::string sheet = "xl/worksheets/sheet" + std::to_string(n) + ".xml";
+        if (!zip.contains(sheet)) continue;
+        const std::string xml = zip.readText(sheet);
+        for (const char* element : {"<conditionalFormatting", "<dataValidation ", "<autoFilter"})
+            for (size_t at = xml.find(element); at != std::string::npos; at = xml.find(element, at + 1)) ++out[element];
+    }
+    return out;
+}
+
+std::string member(const std::string& file, const std::string& name) {
+    ZipArchive zip(file);
+    return zip.contains(name) ? zip.readText(name) : std::string();
+}
+
+// LibreOffice's ods of xlsxwriter_features.xlsx (make_corpus.py): its charts, image, conditional
+// formats, validation and autofilter come through VELLO's open and ods save as they were.
+TEST(OdsInterop, WhatVelloDoesNotModelOfAnOdsStaysInItsOdsSave) {
+    if (!haveSoffice()) FAIL() << "LibreOffice (soffice) is not installed; scripts/install-dependencies --tests installs it";
+    TempDir dir;
+    EngineSession session;
+    const std::string source = std::string(VELLO_FILES_DATA_DIR) + "/../fidelity/libreoffice_kept.ods";
+    auto book = session.app().openWorkbook(source);
+    book->worksheet("Data")->setValue(40, 1, CellValue::text("changed by VELLO"));
+    EXPECT_TRUE(saveLosses(*book, dir.file("saved.ods")).empty());
+    const auto xlsxLosses = saveLosses(*book, dir.file("saved.xlsx"));
+    for (const char* kind : {"conditional formats", "validations", "database ranges and autofilters"})
+        EXPECT_TRUE(std::any_of(xlsxLosses.begin(), xlsxLosses.end(),
+                                [&](const std::string& l) { return l.find(kind) != std::string::npos; }))
+            << kind;
+    book->saveAs(dir.file("saved.ods"));
+    const std::string saved = dir.file("saved.ods");
+    // The parts of the embedded charts and the picture, byte for byte.
+    for (const char* part : {"Object 1/content.xml", "Object 2/content.xml", "ObjectReplacements/Object 1",
+                             "Pictures/100000000000000400000003200B26A197942DEA.png", "styles.xml"})
+        EXPECT_EQ(member(saved, part), member(source, part)) << part;
+    const std::string before = member(source, "content.xml"), after = member(saved, "content.xml");
+    for (const char* element : {"<calcext:conditional-formats>", "<table:content-validations>", "<table:database-ranges>",
+                                "<table:shapes>"}) {
+        const std::string close = std::string("</") + (element + 1);
+        const size_t b = before.find(element), a = after.find(element);
+        ASSERT_NE(b, std::string::npos) << element;
+        ASSERT_NE(a, std::string::npos) << element;
+        EXPECT_EQ(after.substr(a, after.find(close, a) - a), before.substr(b, before.find(close, b) - b)) << element;
+    }
+    // LibreOffice finds every one of them in VELLO's file, as in its own.
+    TempDir other;
+    const auto expected = keptKinds(convertToXlsx(other, source));
+    EXPECT_EQ(expected.at("charts"), 2);
+    EXPECT_EQ(expected.at("images"), 1);
+    EXPECT_GE(expected.at("<conditionalFormatting"), 1);
+    EXPECT_EQ(expected.at("<dataValidation "), 1);
+    EXPECT_EQ(expected.at("<autoFilter"), 1);
+    EXPECT_EQ(keptKinds(convertToXlsx(dir, saved)), expected);
+    EXPECT_EQ(session.app().openWorkbook(saved)->worksheet("Data")->value(40, 1), CellValue::text("changed by VELLO"));
 }
 
 } // namespace
