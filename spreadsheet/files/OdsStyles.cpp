@@ -139,8 +139,6 @@ void OdsStyles::startElement(std::string_view name, const XmlAttributes& a) {
             if (a.has("border-right")) style.right = borderLine(a.value("border-right"));
             if (a.has("border-top")) style.top = borderLine(a.value("border-top"));
             if (a.has("border-bottom")) style.bottom = borderLine(a.value("border-bottom"));
-            for (auto* edge : {&style.left, &style.right, &style.top, &style.bottom})
-                if (*edge && !(*edge)->isVisible()) edge->reset();
             alignment.wrapText = a.value("wrap-option") == "wrap";
             alignment.shrinkToFit = a.value("shrink-to-fit") == "true";
             auto vertical = a.value("vertical-align");
