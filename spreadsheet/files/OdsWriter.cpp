@@ -7,6 +7,7 @@
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/FormulaTextEdits.h"
 #include "spreadsheet/files/KeptPackage.h"
+#include "spreadsheet/files/OdsChartWriter.h"
 #include "spreadsheet/files/OdsDataStyleWriter.h"
 #include "spreadsheet/files/PartSchema.h"
 #include "spreadsheet/files/SafeReplace.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -339,9 +341,14 @@ private:
 // One sheet's table element.
 class TableWriter {
 public:
-    TableWriter(const Worksheet& sheet, StyleSet& styles, bool date1904, const std::vector<NameDefinition>& names)
+    // The chart objects of the sheet's charts: where each goes in the package, and its content.
+    using ChartObjects = std::vector<std::pair<std::string, std::string>>;
+
+    TableWriter(const Worksheet& sheet, StyleSet& styles, bool date1904, const std::vector<NameDefinition>& names,
+                const std::function<std::string()>& nextObjectPath, ChartObjects& charts)
         : m_sheet(sheet), m_styles(styles), m_date1904(date1904), m_names(names),
-          m_kept(std::dynamic_pointer_cast<const KeptOdsTable>(sheet.keptContent())) {}
+          m_kept(std::dynamic_pointer_cast<const KeptOdsTable>(sheet.keptContent())), m_nextObjectPath(nextObjectPath),
+          m_charts(charts) {}
 
     std::string write(bool shown) {
         plan();
@@ -397,6 +404,15 @@ private:
             for (const auto& v : m_kept->validations)
                 extend({v.area.firstRow, v.area.firstColumn, std::min(v.area.lastRow, v.area.firstRow + 9999),
                         std::min(v.area.lastColumn, v.area.firstColumn + 255)});
+        }
+        const auto charts = m_sheet.chartObjects();
+        for (size_t i = 0; i < charts.size(); ++i) {
+            const Chart& chart = charts[i];
+            if (chart.topLeft.row < 1 || chart.topLeft.column < 1) continue;
+            const std::string path = m_nextObjectPath();
+            m_charts.emplace_back(path, odsChartContent(chart));
+            extend(CellArea::cell(chart.topLeft.row, chart.topLeft.column));
+            m_drawings[{chart.topLeft.row, chart.topLeft.column}] += odsChartFrame(chart, path, static_cast<int>(i));
         }
         for (const LineRun& r : m_sheet.rowRuns())
             if (r.last < kMaxRows) lastRow = std::max(lastRow, r.last);
@@ -651,7 +667,9 @@ private:
     std::map<std::pair<int, int>, CellNote> m_notes;
     std::map<std::pair<int, int>, Hyperlink> m_links;
     std::shared_ptr<const KeptOdsTable> m_kept;
-    std::map<std::pair<int, int>, std::string> m_drawings; // kept shapes by the cell they are anchored to
+    std::map<std::pair<int, int>, std::string> m_drawings; // kept shapes and charts by the cell they are anchored to
+    const std::function<std::string()>& m_nextObjectPath;
+    ChartObjects& m_charts;
 };
 
 std::string settingsXml(Workbook& book) {
@@ -755,10 +773,21 @@ void OdsWriter::writePackage(const std::string& path) {
     if (date1904) body += "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/></table:calculation-settings>";
     if (kept) body += kept->beforeTables;
     std::string firstSheet;
+    TableWriter::ChartObjects charts;
+    // Chart objects get names no kept part of the package has.
+    int objects = 0;
+    const std::function<std::string()> nextObjectPath = [&] {
+        while (true) {
+            std::string path = "VelloChart" + std::to_string(++objects);
+            if (!kept || std::none_of(kept->manifest.begin(), kept->manifest.end(),
+                                      [&](const auto& e) { return e.first.rfind(path + "/", 0) == 0; }))
+                return path;
+        }
+    };
     for (int i = 1; i <= m_book.worksheetCount(); ++i) {
         auto ws = m_book.worksheet(i);
         if (firstSheet.empty()) firstSheet = ws->name();
-        body += TableWriter(*ws, styles, date1904, names).write(ws->visibility() == SheetVisibility::Visible);
+        body += TableWriter(*ws, styles, date1904, names, nextObjectPath, charts).write(ws->visibility() == SheetVisibility::Visible);
     }
     std::string workbookNames;
     for (const NameDefinition& d : names)
@@ -786,6 +815,14 @@ void OdsWriter::writePackage(const std::string& path) {
     zip.addText("meta.xml", metaXml(m_book.properties()));
     zip.addText("settings.xml", settingsXml(m_book));
     std::string manifest = kManifest;
+    std::string chartEntries;
+    for (const auto& [objectPath, chartContent] : charts) {
+        zip.addBorrowed(objectPath + "/content.xml", chartContent);
+        chartEntries += "<manifest:file-entry" + attribute("manifest:full-path", objectPath + "/") +
+                        " manifest:media-type=\"application/vnd.oasis.opendocument.chart\"/><manifest:file-entry" +
+                        attribute("manifest:full-path", objectPath + "/content.xml") + " manifest:media-type=\"text/xml\"/>";
+    }
+    manifest.insert(manifest.rfind("</manifest:manifest>"), chartEntries);
     if (kept) {
         std::string entries;
         for (const auto& [name, type] : kept->manifest)
@@ -810,7 +847,6 @@ std::vector<std::string> OdsWriter::losses() const {
         }
         auto ws = std::dynamic_pointer_cast<Worksheet>(sheet);
         if (!ws) continue;
-        if (!ws->chartObjects().empty()) add("charts (on the sheet \"" + ws->name() + "\")");
         if (!ws->shapes().empty()) add("drawing objects (on the sheet \"" + ws->name() + "\")");
         if (auto kept = std::dynamic_pointer_cast<const KeptSheet>(ws->keptContent())) {
             for (const auto& kind : kept->holds) add(kind + " (on the sheet \"" + ws->name() + "\")");

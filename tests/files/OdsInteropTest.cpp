@@ -69,6 +69,13 @@ void fillFormattedSheet(Workbook& book) {
     sheet->setValue(9, 1, CellValue::text("hidden row"));
     sheet->setNote({{1, 1}, "Ann", "A note\non two lines"});
     sheet->setFrozenPanes({1, 1});
+    Chart chart;
+    chart.title = "Fractions";
+    chart.topLeft = {12, 2};
+    chart.series.push_back({"Fraction", "'Formats & names'!$A$1:$A$4", "'Formats & names'!$A$2:$A$5"});
+    chart.xAxis.title = "x";
+    chart.yAxis.minimum = 0;
+    sheet->addChartObject(chart);
     book.addName({"Rate", "", "=0.05"}, true);
     book.addName({"Fractions", "", "='Formats & names'!$A$1:$A$4"}, true);
 }
@@ -88,7 +95,13 @@ TEST(OdsInterop, LibreOfficeReadsVellosOdsAsTheWorkbookWas) {
         ZipArchive zip(ods);
         EXPECT_EQ(zip.readText("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
     }
-    auto back = session.app().openWorkbook(convertToXlsx(dir, ods));
+    const std::string converted = convertToXlsx(dir, ods);
+    // The chart VELLO made, with its series where VELLO put them.
+    const std::string chartPart = ZipArchive(converted).contains("xl/charts/chart1.xml")
+                                      ? ZipArchive(converted).readText("xl/charts/chart1.xml") : std::string();
+    EXPECT_NE(chartPart.find("<c:scatterChart>"), std::string::npos);
+    EXPECT_NE(chartPart.find("&apos;Formats &amp; names&apos;!$A$2:$A$5"), std::string::npos) << chartPart;
+    auto back = session.app().openWorkbook(converted);
     ASSERT_EQ(back->worksheetCount(), book->worksheetCount());
     for (int i = 1; i <= book->worksheetCount(); ++i) {
         auto want = book->worksheet(i), got = back->worksheet(i);
