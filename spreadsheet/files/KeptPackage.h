@@ -10,6 +10,7 @@
 #include "core/SheetLayout.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <memory>
 #include <string>
@@ -64,6 +65,10 @@ public:
     std::string drawingId, legacyDrawingId;
     // What the kept content holds ("charts", "images", ...), to name it if it has to be left out.
     std::vector<std::string> holds;
+    // Threaded comments, whose replies notes cannot carry: their part and the notes' own comments part
+    // as read (kept while the sheet's notes are as read), and those notes.
+    std::optional<KeptRelationship> threadedComments, threadedCommentsNotes;
+    std::vector<CellNote> notesAsRead;
 };
 
 // The styles part as the file had it, so that cells whose format VELLO did not change keep their

@@ -243,15 +243,30 @@ void XlsxPackageWriter::planWorksheet(SheetPlan& p, int& notesNumber) {
             // notes is not possible.
             m_losses.push_back("notes added beside form controls (sheet " + quoted(sheet->name()) + ")");
         } else {
-            std::string comments = newPart(m_workbookFolder + "comments", ".xml");
+            // Threaded comments go back with the comments part written beside them, while the notes
+            // are as they were read; the notes' boxes are written anew either way.
+            const bool threads = kept && kept->threadedComments && notes == kept->notesAsRead;
+            if (threads) {
+                keepPart(kept->threadedComments->part);
+                rels.keep(*kept->threadedComments);
+            }
+            if (threads && kept->threadedCommentsNotes) {
+                keepPart(kept->threadedCommentsNotes->part);
+                rels.keep(*kept->threadedCommentsNotes);
+            } else {
+                std::string comments = newPart(m_workbookFolder + "comments", ".xml");
+                addText(comments, commentsXml(notes), contentType::Comments);
+                rels.add(type("comments"), comments);
+            }
             std::string vml = newPart(m_workbookFolder + "drawings/vmlDrawing", ".vml");
             m_types.addDefault("vml", contentType::Vml);
-            addText(comments, commentsXml(notes), contentType::Comments);
             addText(vml, notesVml(notes, ++notesNumber), contentType::Vml);
-            rels.add(type("comments"), comments);
             p.context.legacyDrawingId = rels.add(type("vmlDrawing"), vml);
         }
     }
+    if (kept && kept->threadedComments && notes != kept->notesAsRead)
+        m_losses.push_back("threaded comments (sheet " + quoted(sheet->name()) +
+                           ", whose notes changed; the replies stay in the notes' text)");
 
     for (const auto& link : sheet->hyperlinks())
         p.context.hyperlinkIds.push_back(link.address.empty() ? std::string() : rels.addExternal(type("hyperlink"), link.address));
