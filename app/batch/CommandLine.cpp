@@ -93,11 +93,14 @@ Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::str
 
 std::optional<std::string> outputNameProblem(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
-    std::string ending = name.size() >= 5 ? name.substr(name.size() - 5) : name;
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if ((ending == ".xlsx" || ending == ".xlsm") && name.size() > 5) return std::nullopt;
-    return "The output file " + path + " does not end in .xlsx or .xlsm; vello-batch saves xlsx workbooks only "
-           "(.xlsm for a workbook with macros), and not under the name of another kind of file.";
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* ending : {".xlsx", ".xlsm", ".ods"}) {
+        const std::string e = ending;
+        if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return std::nullopt;
+    }
+    return "The output file " + path + " does not end in .xlsx, .xlsm or .ods; vello-batch saves xlsx workbooks "
+           "(.xlsm for a workbook with macros) and ods spreadsheets only, and not under the name of another kind of file.";
 }
 
 } // namespace vello::batch

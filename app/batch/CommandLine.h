@@ -77,9 +77,9 @@ Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::str
 // True when the words ask for the command's usage (--help or -h anywhere).
 bool asksForHelp(const std::vector<std::string>& words);
 
-// The refusal of an output name that does not end in .xlsx or .xlsm (letter case ignored), or nothing:
-// every command writes xlsx, and under a name such as IN.csv it would put xlsx bytes into a file that
-// other programs, and the user, take for another kind. (Whether an .xlsm fits the workbook is known
+// The refusal of an output name that does not end in .xlsx, .xlsm or .ods (letter case ignored), or
+// nothing: every command writes xlsx or ods as the name says, and under a name such as IN.csv it would
+// put bytes into a file that other programs, and the user, take for another kind. (Whether an .xlsm fits the workbook is known
 // only once it is open: Session::save.)
 std::optional<std::string> outputNameProblem(const std::string& path);
 

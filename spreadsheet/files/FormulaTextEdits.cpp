@@ -3,8 +3,10 @@
 
 #include "core/CellArea.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 namespace vello::files {
 
@@ -239,6 +241,174 @@ std::string translateOpenFormula(std::string_view f) {
             out += c;
             ++i;
         }
+    }
+    return out;
+}
+
+namespace {
+
+// A sheet name in an OpenDocument reference: bare when it is letters, digits and "_", quoted otherwise.
+std::string openSheetName(std::string_view name) {
+    bool bare = !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front()));
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') bare = false;
+    return bare ? std::string(name) : quoteSheet(name);
+}
+
+// A quoted sheet name in A1 syntax starting at text[i] ("'My ''x'' sheet'"), unquoted; i moves past it.
+std::string readQuotedSheet(std::string_view f, size_t& i) {
+    std::string name;
+    ++i;
+    while (i < f.size()) {
+        if (f[i] == '\'') {
+            if (i + 1 < f.size() && f[i + 1] == '\'') {
+                name += '\'';
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        name += f[i++];
+    }
+    return name;
+}
+
+} // namespace
+
+std::string openFormulaOf(std::string_view f) {
+    std::string out = "of:=";
+    out.reserve(f.size() + 16);
+    // What each open parenthesis or brace is: a function's arguments, a group, an array constant.
+    enum class Open { Call, Group, Array };
+    std::vector<Open> open;
+    for (size_t i = 0; i < f.size();) {
+        const char c = f[i];
+        if (c == '"') {
+            i = copyString(f, i, out);
+            continue;
+        }
+        if (c == '(') {
+            open.push_back(Open::Group);
+            out += c, ++i;
+            continue;
+        }
+        if (c == '{') {
+            open.push_back(Open::Array);
+            out += c, ++i;
+            continue;
+        }
+        if (c == ')' || c == '}') {
+            if (!open.empty()) open.pop_back();
+            out += c, ++i;
+            continue;
+        }
+        if (c == ',') {
+            const Open in = open.empty() ? Open::Group : open.back();
+            out += in == Open::Call ? ';' : in == Open::Array ? ';' : '~';
+            ++i;
+            continue;
+        }
+        if (c == ';') {
+            out += '|';
+            ++i;
+            continue;
+        }
+        if (c == '#') {
+            // An error literal: "#REF!", "#N/A", "#DIV/0!".
+            size_t end = i + 1;
+            while (end < f.size() && (std::isalnum(static_cast<unsigned char>(f[end])) || f[end] == '/')) ++end;
+            if (end < f.size() && (f[end] == '!' || f[end] == '?')) ++end;
+            out.append(f.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        // A reference may start with a sheet: "Data!", "'My sheet'!".
+        std::string sheet;
+        bool hasSheet = false;
+        size_t start = i;
+        if (c == '\'') {
+            size_t j = i;
+            std::string name = readQuotedSheet(f, j);
+            if (j < f.size() && f[j] == '!') {
+                sheet = std::move(name), hasSheet = true;
+                start = j + 1;
+            } else {
+                out.append(f.substr(i, j - i));
+                i = j;
+                continue;
+            }
+        } else if (isWordChar(c)) {
+            size_t end = wordEnd(f, i);
+            if (end < f.size() && f[end] == '!') {
+                sheet = std::string(f.substr(i, end - i)), hasSheet = true;
+                start = end + 1;
+            }
+        } else {
+            out += c, ++i;
+            continue;
+        }
+        size_t end = wordEnd(f, start);
+        std::string_view word = f.substr(start, end - start);
+        const char next = end < f.size() ? f[end] : '\0';
+        const std::string prefix = hasSheet ? "$" + openSheetName(sheet) + "." : ".";
+        auto part = parseRefPart(word);
+        if (!hasSheet && next == '(') {
+            std::string_view name = word;
+            // Functions kept for old workbooks carry their own prefix in OpenDocument.
+            static const std::string_view legacy[] = {"CHIDIST", "CHIINV", "CHITEST", "FDIST",   "FINV",
+                                                      "NORMSDIST", "NORMSINV", "TDIST", "TINV"};
+            if (name.size() > 6 && (name.substr(0, 6) == "_xlfn." || name.substr(0, 6) == "_xlws.")) {
+                name.remove_prefix(6);
+                out += "COM.MICROSOFT.";
+            } else if (std::find(std::begin(legacy), std::end(legacy), name) != std::end(legacy)) {
+                out += "LEGACY.";
+            }
+            out += name;
+            open.push_back(Open::Call);
+            out += '(';
+            i = end + 1;
+            continue;
+        }
+        // "A1", "A1:B2", "A:C", "1:3", with the sheet on the first side only.
+        if (part && next == ':') {
+            size_t end2 = wordEnd(f, end + 1);
+            auto second = parseRefPart(f.substr(end + 1, end2 - end - 1));
+            const bool cells = part->hasColumn && part->hasRow && second && second->hasColumn && second->hasRow;
+            const bool columnsOnly = !part->hasRow && second && !second->hasRow && second->hasColumn;
+            const bool rowsOnly = !part->hasColumn && second && !second->hasColumn && second->hasRow;
+            if (cells || columnsOnly || rowsOnly) {
+                out += "[" + prefix + std::string(word) + ":." + std::string(f.substr(end + 1, end2 - end - 1)) + "]";
+                i = end2;
+                continue;
+            }
+        }
+        if (part && part->hasColumn && part->hasRow) {
+            out += "[" + prefix + std::string(word) + "]";
+            i = end;
+            continue;
+        }
+        if (hasSheet) {
+            // A sheet's own name ("Data!Rate") or something unknown: as written.
+            out.append(f.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (word == "TRUE" || word == "FALSE") {
+            out += std::string(word) + "()";
+            i = end;
+            continue;
+        }
+        if (word.empty()) {
+            out += f[i++];
+            continue;
+        }
+        // A number ("1.5E+10" reads as "1.5E", "+", "10"), a name: as written.
+        out += word;
+        i = end;
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word.front())) &&
+            (word.back() == 'E' || word.back() == 'e') && i < f.size() && (f[i] == '+' || f[i] == '-'))
+            out += f[i++];
     }
     return out;
 }

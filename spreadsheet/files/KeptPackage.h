@@ -10,6 +10,7 @@
 #include "core/SheetLayout.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <memory>
 #include <string>
@@ -64,6 +65,10 @@ public:
     std::string drawingId, legacyDrawingId;
     // What the kept content holds ("charts", "images", ...), to name it if it has to be left out.
     std::vector<std::string> holds;
+    // Threaded comments, whose replies notes cannot carry: their part and the notes' own comments part
+    // as read (kept while the sheet's notes are as read), and those notes.
+    std::optional<KeptRelationship> threadedComments, threadedCommentsNotes;
+    std::vector<CellNote> notesAsRead;
 };
 
 // The styles part as the file had it, so that cells whose format VELLO did not change keep their
@@ -92,6 +97,46 @@ struct KeptStyles {
 };
 
 // Themes, styles and the unmodelled parts of the workbook part.
+// What a sheet of an ods file held that VELLO does not model, as the file wrote it, for the next ods save.
+class KeptOdsTable : public KeptContent {
+public:
+    std::string name; // the table's name in the file
+    // Whole elements of the table, or "": its forms, its page-anchored shapes (charts among them),
+    // its conditional formats.
+    std::string forms, shapes, conditionalFormats;
+    struct Drawing {
+        int row, column;
+        std::string xml; // a shape anchored to the cell
+    };
+    std::vector<Drawing> cellDrawings;
+    struct Validation {
+        CellArea area;
+        std::string name; // of a table:content-validation
+    };
+    std::vector<Validation> validations;
+    std::vector<std::string> holds; // what is kept ("charts", ...), to name it if it has to be left out
+};
+
+// What an ods package held beyond the model and its sheets, for the next ods save.
+struct KeptOdsDocument {
+    std::string stylesPart; // styles.xml whole: named styles, page styles, the data styles they use
+    std::string scripts;    // office:scripts whole, or ""
+    std::string fontFaces, automaticStyles; // the font declarations; automatic styles of kept shapes
+    // Whole elements of office:spreadsheet: before the tables (validations), after them (database
+    // ranges with their filters, pilot tables, links).
+    std::string beforeTables, afterTables;
+    std::vector<std::pair<std::string, std::string>> parts;    // other entries of the package: name, bytes
+    std::vector<std::pair<std::string, std::string>> manifest; // their manifest entries: path, media type
+    std::vector<std::string> holds; // what the document keeps beyond its sheets ("validations", ...)
+    // Every sheet's kept content as read, to name what a deleted sheet held.
+    struct TableRecord {
+        std::weak_ptr<const KeptOdsTable> table;
+        std::string name;
+        std::vector<std::string> holds;
+    };
+    std::vector<TableRecord> tables;
+};
+
 class KeptPackage : public KeptContent {
 public:
     std::map<std::string, KeptPart> parts;                       // by part name
@@ -122,6 +167,8 @@ public:
     // Shared strings with runs of their own fonts, as the file wrote them ("<si>...</si>"), by their
     // plain text: a cell that still holds that text is written with its runs.
     std::unordered_map<std::string, std::string> richTexts;
+    // The kept content of an ods file, for an ods save; null for other files.
+    std::shared_ptr<const KeptOdsDocument> ods;
 };
 
 } // namespace vello::files

@@ -3,6 +3,7 @@
 
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/FormulaTextEdits.h"
+#include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsNumberStyles.h"
 #include "spreadsheet/files/OdsSettings.h"
 #include "spreadsheet/files/OdsStyles.h"
@@ -32,6 +33,31 @@ long long repeatOf(const XmlAttributes& a, std::string_view name) {
     return ec == std::errc() && v >= 1 ? v : 1;
 }
 
+// styles.xml: every data style, and the named cell styles of office:styles.
+class NamedStylesHandler : public XmlHandler {
+public:
+    NamedStylesHandler(OdsNumberStyles& numbers, OdsStyles& named) : m_numbers(numbers), m_named(named) {}
+    void startElement(std::string_view name, const XmlAttributes& a) override {
+        m_numbers.startElement(name, a);
+        if (name == "styles" && m_depth == 1) m_inStyles = true;
+        else if (m_inStyles) m_named.startElement(name, a);
+        ++m_depth;
+    }
+    void endElement(std::string_view name) override {
+        --m_depth;
+        m_numbers.endElement(name);
+        if (name == "styles" && m_depth == 1) m_inStyles = false;
+        else if (m_inStyles) m_named.endElement(name);
+    }
+    void characters(std::string_view text) override { m_numbers.characters(text); }
+
+private:
+    OdsNumberStyles& m_numbers;
+    OdsStyles& m_named;
+    int m_depth = 0;
+    bool m_inStyles = false;
+};
+
 // The sheet names, and from the automatic styles which sheets are hidden and their tab colours, and
 // the styles of cells, rows and columns; the named ranges and expressions.
 class SheetNamesHandler : public XmlHandler {
@@ -49,6 +75,9 @@ public:
     explicit SheetNamesHandler(OdsNumberStyles& numbers) : numberStyles(numbers) {}
     std::vector<NameDefinition> definedNames;
     std::vector<int> definedNameEntries; // the entry of the sheet a name belongs to, or -1
+    std::vector<bool> tableIsSheet;      // per table of the file: a sheet, or a linked file's cached copy
+    int externalTables = 0;
+    bool date1904 = false;               // the null date is 1904-01-01
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
         if (name == "automatic-styles") m_inAutomaticStyles = true;
@@ -58,12 +87,24 @@ public:
         } else if (name == "table-properties" && m_style) {
             m_style->hidden = a.value("display") == "false";
             m_style->tabColor = a.value("tab-color");
+        } else if (name == "null-date" && m_depth == 0) {
+            date1904 = a.value("date-value").substr(0, 10) == "1904-01-01";
         } else if (name == "table" && ++m_depth == 1) {
-            entries.push_back({std::string(a.value("name")), false});
+            // The cached copy of another file's sheet (LibreOffice names it "'file:///x.ods'#Sheet1") is
+            // no sheet of this workbook: the formulas that refer to it hold its values.
+            const std::string tableName(a.value("name"));
+            const bool external = tableName.size() > 2 && tableName.front() == '\'' && tableName.find("'#") != std::string::npos;
+            tableIsSheet.push_back(!external);
+            if (external) {
+                ++externalTables;
+                return;
+            }
+            entries.push_back({tableName, false});
             styleNames.emplace_back(a.value("style-name"));
         } else if (name == "table") {
             ++m_depth; // a table inside a chart or a shape is no sheet
-        } else if ((name == "named-range" || name == "named-expression") && m_depth <= 1) {
+        } else if ((name == "named-range" || name == "named-expression") && m_depth <= 1 &&
+                   !(m_depth == 1 && !tableIsSheet.back())) {
             NameDefinition d;
             d.name = std::string(a.value("name"));
             // A range is written as a bare address, an expression as a formula.
@@ -138,13 +179,30 @@ std::string odsLinkPlace(std::string_view target) {
 class ContentHandler : public XmlHandler {
 public:
     ContentHandler(const std::vector<std::shared_ptr<Worksheet>>& sheets, const OdsStyles& styles,
-                   WorkbookBuilder& builder)
-        : m_sheets(sheets), m_styles(styles), m_builder(builder) {}
+                   WorkbookBuilder& builder, const std::vector<bool>& tableIsSheet, bool date1904, KeptOdsDocument& kept)
+        : m_sheets(sheets), m_styles(styles), m_builder(builder), m_tableIsSheet(tableIsSheet), m_date1904(date1904),
+          m_kept(kept) {}
+
+    // Each sheet's kept content, once the part is read.
+    std::vector<std::shared_ptr<KeptOdsTable>> keptTables;
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
+        ++m_depth;
+        if (!capture && !m_skippedTableDepth) keepElement(name, a);
+        if (m_skippedTableDepth) {
+            if (name == "table") ++m_skippedTableDepth;
+            return;
+        }
         if (name == "table") {
+            if (m_tableDepth == 0 && m_tableIndex < m_tableIsSheet.size() && !m_tableIsSheet[m_tableIndex++]) {
+                m_skippedTableDepth = 1;
+                return;
+            }
             if (++m_tableDepth == 1) {
                 ++m_sheetIndex;
+                keptTables.push_back(std::make_shared<KeptOdsTable>());
+                keptTables.back()->name = a.value("name");
+                m_seenTable = true;
                 m_row = 1;
                 m_arrays.clear();
                 m_tableColumn = 1;
@@ -239,6 +297,14 @@ public:
             m_cell.matrixRows = repeatOf(a, "number-matrix-rows-spanned");
             m_cell.matrix = a.has("number-matrix-columns-spanned") || a.has("number-matrix-rows-spanned");
             m_cell.style = m_styles.cellStyle(a.value("style-name"));
+            if (auto validation = a.value("content-validation-name"); !validation.empty() && m_row <= kMaxRows &&
+                                                                       m_column <= kMaxColumns) {
+                const CellArea area{static_cast<int>(m_row), static_cast<int>(m_column),
+                                    static_cast<int>(std::min<long long>(m_row + m_rowRepeat - 1, kMaxRows)),
+                                    static_cast<int>(std::min<long long>(m_column + m_cell.repeat - 1, kMaxColumns))};
+                keptTables.back()->validations.push_back({area, std::string(validation)});
+                noteKept("validations");
+            }
             long long across = repeatOf(a, "number-columns-spanned"), down = repeatOf(a, "number-rows-spanned");
             if ((across > 1 || down > 1) && m_row + down - 1 <= kMaxRows && m_column + across - 1 <= kMaxColumns) {
                 try {
@@ -251,30 +317,42 @@ public:
             m_paragraphs = 0;
         } else if (m_inCell && !m_skipText && name == "p") {
             if (m_paragraphs++ && !m_cell.hasStringValue) m_cell.text += '\n';
+            m_collapse = {};
         } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "s") {
-            m_cell.text.append(static_cast<size_t>(std::min(repeatOf(a, "c"), 1024LL)), ' ');
+            m_collapse.literal(m_cell.text, std::string(static_cast<size_t>(std::min(repeatOf(a, "c"), 1024LL)), ' '));
         } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "tab") {
-            m_cell.text += '\t';
+            m_collapse.literal(m_cell.text, "\t");
         } else if (m_inCell && !m_skipText && !m_cell.hasStringValue && name == "line-break") {
-            m_cell.text += '\n';
+            m_collapse.literal(m_cell.text, "\n");
         }
+        if (m_inNote && name == "p") m_noteCollapse = {};
+        else if (m_inNote && name == "s") m_noteCollapse.literal(m_note.text, std::string(static_cast<size_t>(std::min(repeatOf(a, "c"), 1024LL)), ' '));
+        else if (m_inNote && name == "tab") m_noteCollapse.literal(m_note.text, "\t");
+        else if (m_inNote && name == "line-break") m_noteCollapse.literal(m_note.text, "\n");
     }
 
     void characters(std::string_view text) override {
         if (m_inNote) {
             std::string& target = m_inCreator ? m_note.author : m_note.text;
-            if (m_inCreator || m_noteParagraphs > 0)
-                if (target.size() + text.size() <= kMaxTextNodeBytes) target += text;
+            if (target.size() + text.size() > kMaxTextNodeBytes) return;
+            if (m_inCreator) target += text;
+            else if (m_noteParagraphs > 0) m_noteCollapse.text(target, text);
             return;
         }
         if (m_inLink && m_cell.linkText.size() + text.size() <= kMaxTextNodeBytes) m_cell.linkText += text;
         if (!m_inCell || m_skipText || m_cell.hasStringValue || m_paragraphs == 0) return;
         if (m_cell.text.size() + text.size() > kMaxTextNodeBytes)
             throw openError(m_builder.path(), "one of its cell texts is longer than a cell can hold");
-        m_cell.text += text;
+        m_collapse.text(m_cell.text, text);
     }
 
     void endElement(std::string_view name) override {
+        if (capture && m_depth == m_captureDepth) finishKept();
+        --m_depth;
+        if (m_skippedTableDepth) {
+            if (name == "table") --m_skippedTableDepth;
+            return;
+        }
         if (name == "table") {
             if (m_tableDepth-- == 1 && (!m_print.area.empty() || m_print.lastTitleRow || m_print.lastTitleColumn)) {
                 try {
@@ -314,6 +392,88 @@ public:
     }
 
 private:
+    // Starts keeping the markup of an element VELLO does not model, where the file's structure lets the
+    // ods writer put it back in its place.
+    void keepElement(std::string_view name, const XmlAttributes& a) {
+        std::string* target = nullptr;
+        m_captureKind = CaptureKind::Whole;
+        if (m_depth == 2 && name == "scripts") {
+            target = &m_kept.scripts;
+            noteKept("scripts");
+        } else if (m_depth == 2 && (name == "font-face-decls" || name == "automatic-styles")) {
+            m_inDeclarations = name == "font-face-decls" ? 1 : 2;
+        } else if (m_depth == 3 && m_inDeclarations == 1) {
+            target = &m_kept.fontFaces;
+        } else if (m_depth == 3 && m_inDeclarations == 2 && name == "style") {
+            // The styles of shapes and their text; those of cells, lines and tables VELLO writes anew.
+            auto family = a.value("family");
+            if (family != "table-cell" && family != "table-column" && family != "table-row" && family != "table")
+                target = &m_kept.automaticStyles;
+        } else if (m_depth == 4 && (name == "content-validations" || name == "database-ranges" || name == "data-pilot-tables" ||
+                                    name == "dde-links" || name == "label-ranges" || name == "consolidation")) {
+            target = m_seenTable ? &m_kept.afterTables : &m_kept.beforeTables;
+            noteKept(name == "content-validations" ? "validations"
+                     : name == "database-ranges"   ? "database ranges and autofilters"
+                     : name == "data-pilot-tables" ? "pilot tables"
+                                                   : "links");
+        } else if (m_depth == 5 && m_tableDepth == 1 && !keptTables.empty()) {
+            KeptOdsTable& t = *keptTables.back();
+            if (name == "forms") target = &t.forms;
+            else if (name == "shapes") target = &t.shapes, noteKept("charts and images");
+            else if (name == "conditional-formats") target = &t.conditionalFormats, noteKept("conditional formats");
+        } else if (m_inCell && m_tableDepth == 1 && !keptTables.empty() &&
+                   (name == "frame" || name == "custom-shape" || name == "rect" || name == "ellipse" || name == "line" ||
+                    name == "g" || name == "connector" || name == "control")) {
+            m_drawing = {};
+            target = &m_drawing.xml;
+            m_captureKind = CaptureKind::CellDrawing;
+            m_drawing.row = static_cast<int>(std::min<long long>(m_row, kMaxRows));
+            m_drawing.column = static_cast<int>(std::min<long long>(m_column, kMaxColumns));
+            noteKept(name == "frame" ? "charts and images" : "drawing objects");
+        }
+        if (m_depth == 2 && name != "font-face-decls" && name != "automatic-styles") m_inDeclarations = 0;
+        if (!target) return;
+        if (m_captureKind == CaptureKind::Whole && !target->empty() && target != &m_kept.fontFaces &&
+            target != &m_kept.automaticStyles && target != &m_kept.beforeTables && target != &m_kept.afterTables)
+            return; // a second one of a kind the format allows once
+        capture = target;
+        m_captureDepth = m_depth;
+    }
+
+    void finishKept() {
+        capture = nullptr;
+        if (m_captureKind == CaptureKind::CellDrawing && !keptTables.empty())
+            keptTables.back()->cellDrawings.push_back(std::move(m_drawing));
+        m_captureDepth = 0;
+    }
+
+    void noteKept(const std::string& kind) {
+        auto& holds = keptTables.empty() || !m_tableDepth ? m_kept.holds : keptTables.back()->holds;
+        if (std::find(holds.begin(), holds.end(), kind) == holds.end()) holds.push_back(kind);
+    }
+
+    // Paragraph text as the format reads it: a run of blanks, tabs and line ends in the markup is one
+    // space, none at the start or the end of the paragraph; text:s, text:tab and text:line-break are kept.
+    struct Collapse {
+        bool started = false, pending = false;
+        void text(std::string& out, std::string_view t) {
+            for (char c : t) {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                    pending = started;
+                    continue;
+                }
+                if (pending) out += ' ';
+                pending = false, started = true;
+                out += c;
+            }
+        }
+        void literal(std::string& out, const std::string& t) {
+            if (pending) out += ' ';
+            pending = false, started = true;
+            out += t;
+        }
+    };
+
     struct Cell {
         long long column = 1, repeat = 1;
         std::string type, value, dateValue, timeValue, booleanValue, text, formula;
@@ -332,18 +492,8 @@ private:
         return visibility == "collapse" || visibility == "collapsed" || visibility == "filter";
     }
 
-    void applyStyle(Worksheet& ws, const CellArea& area, const OdsCellStyle& style) {
-        if (style.font) ws.setFont(area, *style.font);
-        if (style.alignment) ws.setAlignment(area, *style.alignment);
-        if (style.fill.isSet()) ws.setInteriorColor(area, style.fill);
-        if (!style.numberFormat.empty()) ws.setNumberFormat(area, style.numberFormat);
-    }
-
-    // A cell's own style replaces its row's or column's: a number format the line gives and the cell's
-    // style does not is General for the cell.
-    static void replaceLineStyle(Worksheet& ws, const CellArea& area, const OdsCellStyle& own, const OdsCellStyle* line) {
-        if (line && !line->numberFormat.empty() && own.numberFormat.empty()) ws.setNumberFormat(area, "General");
-    }
+    // A style is the whole format of its cells: a cell's own style replaces its row's or column's.
+    static void applyStyle(Worksheet& ws, const CellArea& area, const OdsCellStyle& style) { ws.setFormat(area, style.format()); }
 
     Worksheet& sheet() const { return *m_sheets[static_cast<size_t>(m_sheetIndex)]; }
 
@@ -373,7 +523,8 @@ private:
             auto serial = isoDateToDayCount(c.dateValue);
             if (!serial) fail("has an unreadable date \"" + c.dateValue + "\"");
             numberFormat = *serial == static_cast<long long>(*serial) ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss";
-            return CellValue::date(*serial);
+            // Days from 1899-12-30; a workbook of the 1904 system counts from 1904-01-01, 1,462 days later.
+            return m_date1904 ? CellValue::date(*serial - 1462, true) : CellValue::date(*serial);
         }
         if (c.type == "time") {
             auto days = isoDurationToDays(c.timeValue);
@@ -396,7 +547,6 @@ private:
                     const CellArea empty{static_cast<int>(m_row), static_cast<int>(c.column),
                                          static_cast<int>(std::min<long long>(lastRow, kMaxRows)),
                                          static_cast<int>(std::min<long long>(lastColumn, kMaxColumns))};
-                    replaceLineStyle(sheet(), empty, *c.style, m_rowDefault ? m_rowDefault : columnDefault(c.column));
                     applyStyle(sheet(), empty, *c.style);
                 }
                 continue;
@@ -410,10 +560,7 @@ private:
             Worksheet& ws = sheet();
             // A cell without a style of its own has its row's or column's, given to the whole line.
             const OdsCellStyle* lineStyle = m_rowDefault ? m_rowDefault : columnDefault(c.column);
-            if (c.style) {
-                replaceLineStyle(ws, area, *c.style, lineStyle);
-                applyStyle(ws, area, *c.style);
-            }
+            if (c.style) applyStyle(ws, area, *c.style);
             const OdsCellStyle* style = c.style ? c.style : lineStyle;
             // The other cells of an array formula hold its results, which the formula computes again.
             if (insideArray(area)) continue;
@@ -470,6 +617,16 @@ private:
     const std::vector<std::shared_ptr<Worksheet>>& m_sheets;
     const OdsStyles& m_styles;
     WorkbookBuilder& m_builder;
+    const std::vector<bool>& m_tableIsSheet;
+    bool m_date1904;
+    KeptOdsDocument& m_kept;
+    enum class CaptureKind { Whole, CellDrawing } m_captureKind = CaptureKind::Whole;
+    int m_depth = 0, m_captureDepth = 0;
+    int m_inDeclarations = 0; // 1 in the font declarations, 2 in the automatic styles
+    bool m_seenTable = false;
+    KeptOdsTable::Drawing m_drawing;
+    size_t m_tableIndex = 0;
+    int m_skippedTableDepth = 0; // inside a linked file's cached sheet
     std::vector<CellArea> m_arrays; // array formulas of the current sheet
     int m_sheetIndex = -1, m_tableDepth = 0, m_skipText = 0, m_paragraphs = 0;
     long long m_row = 1, m_rowRepeat = 1, m_column = 1, m_budget = 0;
@@ -477,6 +634,7 @@ private:
     PrintSetup m_print; // the current sheet's print ranges and titles
     long long m_tableColumn = 1;
     int m_noteParagraphs = 0;
+    Collapse m_collapse, m_noteCollapse;
     CellNote m_note;
     Cell m_cell;
     std::vector<Cell> m_rowCells;
@@ -500,13 +658,21 @@ LoadReport OdsReader::read() {
     auto content = m_zip.findMember("content.xml");
     if (!content) throw openError(m_zip.path(), "it is not an OpenDocument spreadsheet (it has no content part)");
     OdsNumberStyles numberStyles;
+    OdsStyles namedStyles;
     if (auto stylesPart = m_zip.findMember("styles.xml")) {
-        OdsNumberStylesReader handler(numberStyles);
+        NamedStylesHandler handler(numberStyles, namedStyles);
         m_zip.readXml(*stylesPart, handler);
     }
     SheetNamesHandler names(numberStyles);
     m_zip.readXml(*content, names);
-    names.styles.resolveNumberFormats(numberStyles);
+    namedStyles.resolveNumberFormats(numberStyles);
+    names.styles.resolveNumberFormats(numberStyles, &namedStyles);
+    names.styles.useNamed(&namedStyles);
+    if (names.date1904) m_book.setDate1904(true);
+    if (names.externalTables)
+        builder.notice("The cached values of " + std::to_string(names.externalTables) +
+                       " linked sheet" + (names.externalTables == 1 ? "" : "s") +
+                       " of other files were kept in the formulas that refer to them.");
     if (names.entries.empty()) throw openError(m_zip.path(), "it holds no sheets");
     auto sheets = builder.createSheets(names.entries);
     for (size_t i = 0; i < names.definedNames.size(); ++i) {
@@ -515,8 +681,17 @@ LoadReport OdsReader::read() {
         if (entry >= 0) d.sheet = m_book.sheet(entry + 1)->name();
         builder.addName(std::move(d));
     }
-    ContentHandler handler(sheets, names.styles, builder);
+    m_kept = std::make_shared<KeptOdsDocument>();
+    ContentHandler handler(sheets, names.styles, builder, names.tableIsSheet, names.date1904, *m_kept);
     m_zip.readXml(*content, handler);
+    for (size_t i = 0; i < handler.keptTables.size() && i < sheets.size(); ++i) {
+        const KeptOdsTable& t = *handler.keptTables[i];
+        if (!t.forms.empty() || !t.shapes.empty() || !t.conditionalFormats.empty() || !t.cellDrawings.empty() ||
+            !t.validations.empty())
+            sheets[i]->setKeptContent(handler.keptTables[i]);
+        if (!t.holds.empty()) m_kept->tables.push_back({handler.keptTables[i], t.name, t.holds});
+    }
+    keepPackageParts();
     // Sheet states and tab colours, once every sheet exists.
     for (size_t i = 0; i < names.entries.size(); ++i) {
         auto style = names.tableStyles.find(names.styleNames[i]);
@@ -538,6 +713,44 @@ LoadReport OdsReader::read() {
     }
     readSettings(names.entries, report);
     return report;
+}
+
+namespace {
+// The entries of an ods manifest: path and media type.
+class ManifestHandler : public XmlHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> entries;
+    void startElement(std::string_view name, const XmlAttributes& a) override {
+        if (name == "file-entry") entries.emplace_back(a.value("full-path"), a.value("media-type"));
+    }
+    void endElement(std::string_view) override {}
+};
+} // namespace
+
+// The package's entries beyond the parts VELLO writes (embedded charts, pictures, macros, ...) and
+// styles.xml, as the file has them.
+void OdsReader::keepPackageParts() {
+    if (auto styles = m_zip.findMember("styles.xml")) m_kept->stylesPart = m_zip.readText(*styles);
+    auto manifest = m_zip.findMember("META-INF/manifest.xml");
+    if (!manifest) return;
+    ManifestHandler handler;
+    m_zip.readXml(*manifest, handler);
+    static const std::string_view written[] = {"/", "content.xml", "styles.xml", "meta.xml", "settings.xml",
+                                               "META-INF/manifest.xml", "mimetype"};
+    for (auto& [path, type] : handler.entries) {
+        if (std::find(std::begin(written), std::end(written), path) != std::end(written)) continue;
+        if (path.rfind("Thumbnails/", 0) == 0) continue; // a picture of the sheet as it was
+        if (!path.empty() && path.back() == '/') {
+            m_kept->manifest.emplace_back(path, type);
+            continue;
+        }
+        auto member = m_zip.findMember(path);
+        if (!member) continue;
+        if (path.rfind("Basic/", 0) == 0 && std::find(m_kept->holds.begin(), m_kept->holds.end(), "macros") == m_kept->holds.end())
+            m_kept->holds.push_back("macros");
+        m_kept->parts.emplace_back(path, m_zip.readText(*member));
+        m_kept->manifest.emplace_back(path, type);
+    }
 }
 
 // Frozen panes and the sheet the file was saved on, from the view settings where the file has them.

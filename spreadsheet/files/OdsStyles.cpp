@@ -22,7 +22,52 @@ std::optional<double> number(std::string_view text) {
     return v;
 }
 
+// "0.74pt solid #000000" as a border line: the weight from the width, the colour as the palette's
+// nearest entry (black as automatic); "none" and what is unreadable as no line.
+BorderLine borderLine(std::string_view text) {
+    BorderLine line;
+    if (text.empty() || text == "none" || text == "hidden") return line;
+    double width = 0.75;
+    std::string style = "solid";
+    Color color;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(start, end - start);
+        if (auto points = odsLengthInPoints(word)) width = *points;
+        else if (!word.empty() && word.front() == '#') color = odsColor(word);
+        else if (!word.empty()) style = std::string(word);
+        start = end + 1;
+    }
+    if (style == "none" || style == "hidden") return line;
+    line.lineStyle = style == "double"                      ? xl::Double
+                     : style == "dashed" || style == "dash-dot" || style == "dash-dot-dot" || style == "long-dash" ? xl::Dash
+                     : style == "dotted" || style == "fine-dashed"                                         ? xl::Dot
+                                                                                                            : xl::Continuous;
+    line.weight = width < 0.4 ? xl::Hairline : width < 1.25 ? xl::Thin : width < 2.2 ? xl::Medium : xl::Thick;
+    if (line.lineStyle == xl::Double) line.weight = xl::Thick;
+    if (color.isSet() && color.rgb != 0) line.colorIndex = nearestPaletteIndex(color.rgb);
+    return line;
+}
+
 } // namespace
+
+CellFormat OdsCellStyle::format() const {
+    CellFormat f;
+    if (font) f.font = *font;
+    if (alignment) f.alignment = *alignment;
+    if (fill.isSet()) {
+        f.interior = fill;
+        f.interiorColorIndex = nearestPaletteIndex(fill.rgb);
+    }
+    if (left) f.left = *left;
+    if (right) f.right = *right;
+    if (top) f.top = *top;
+    if (bottom) f.bottom = *bottom;
+    if (!numberFormat.empty()) f.numberFormat = numberFormat;
+    return f;
+}
 
 std::optional<double> odsLengthInPoints(std::string_view text) {
     size_t unit = text.find_first_not_of("+-.0123456789eE");
@@ -56,6 +101,7 @@ void OdsStyles::startElement(std::string_view name, const XmlAttributes& a) {
                                               : Family::Other;
         m_name = a.value("name");
         if (m_family == Family::Cell && a.has("data-style-name")) m_cells[m_name].dataStyle = a.value("data-style-name");
+        if (m_family == Family::Cell && a.has("parent-style-name")) m_cells[m_name].parent = a.value("parent-style-name");
         return;
     }
     if (m_family == Family::Column && name == "table-column-properties") {
@@ -88,6 +134,11 @@ void OdsStyles::startElement(std::string_view name, const XmlAttributes& a) {
         CellAlignment alignment = style.alignment.value_or(CellAlignment{});
         if (name == "table-cell-properties") {
             style.fill = odsColor(a.value("background-color"));
+            if (a.has("border")) style.left = style.right = style.top = style.bottom = borderLine(a.value("border"));
+            if (a.has("border-left")) style.left = borderLine(a.value("border-left"));
+            if (a.has("border-right")) style.right = borderLine(a.value("border-right"));
+            if (a.has("border-top")) style.top = borderLine(a.value("border-top"));
+            if (a.has("border-bottom")) style.bottom = borderLine(a.value("border-bottom"));
             alignment.wrapText = a.value("wrap-option") == "wrap";
             alignment.shrinkToFit = a.value("shrink-to-fit") == "true";
             auto vertical = a.value("vertical-align");
@@ -117,14 +168,34 @@ void OdsStyles::endElement(std::string_view name) {
     if (name == "style") m_family = Family::Other;
 }
 
-void OdsStyles::resolveNumberFormats(const OdsNumberStyles& numberStyles) {
-    for (auto& [name, style] : m_cells)
+void OdsStyles::resolveNumberFormats(const OdsNumberStyles& numberStyles, const OdsStyles* named) {
+    for (auto& [name, style] : m_cells) {
+        // What the named style (and the ones it builds on, a few levels at most) gives and this one does not.
+        const OdsStyles* source = named ? named : this;
+        std::string parent = style.parent;
+        for (int depth = 0; depth < 8 && !parent.empty() && parent != "Default"; ++depth) {
+            auto it = source->m_cells.find(parent);
+            if (it == source->m_cells.end() || &it->second == &style) break;
+            const OdsCellStyle& p = it->second;
+            if (!style.font) style.font = p.font;
+            if (!style.alignment) style.alignment = p.alignment;
+            if (!style.fill.isSet()) style.fill = p.fill;
+            if (!style.left) style.left = p.left;
+            if (!style.right) style.right = p.right;
+            if (!style.top) style.top = p.top;
+            if (!style.bottom) style.bottom = p.bottom;
+            if (style.dataStyle.empty()) style.dataStyle = p.dataStyle;
+            parent = p.parent;
+        }
         if (!style.dataStyle.empty()) style.numberFormat = numberStyles.code(style.dataStyle);
+    }
 }
 
 const OdsCellStyle* OdsStyles::cellStyle(std::string_view name) const {
     auto it = m_cells.find(name);
-    return it == m_cells.end() || !it->second.any() ? nullptr : &it->second;
+    // The default style is what a cell here shows without a format.
+    if (it == m_cells.end()) return m_named && name != "Default" ? m_named->cellStyle(name) : nullptr;
+    return !it->second.any() ? nullptr : &it->second;
 }
 
 double OdsStyles::columnWidth(std::string_view name) const {

@@ -1,6 +1,7 @@
-// The automatic styles of an ods content part that VELLO models: a cell style's font, fill, alignment
+// The cell styles of an ods package that VELLO models: a cell style's font, fill, borders, alignment
 // and number format (its data style, see OdsNumberStyles), a column style's width and a row style's
-// height. Named styles (styles.xml) are not read.
+// height. The named styles of styles.xml are read too: an automatic style takes from the named style it
+// builds on what it does not set itself.
 #pragma once
 
 #include "core/Formats.h"
@@ -18,9 +19,15 @@ struct OdsCellStyle {
     std::optional<FontFormat> font;
     std::optional<CellAlignment> alignment;
     Color fill; // None: no fill
+    std::optional<BorderLine> left, right, top, bottom;
     std::string dataStyle;    // the name of its data style in the file
     std::string numberFormat; // that data style as a format code, "" for General or none
-    bool any() const { return font || alignment || fill.isSet() || !numberFormat.empty(); }
+    std::string parent;       // the named style it builds on, "" for none
+    bool any() const {
+        return font || alignment || fill.isSet() || !numberFormat.empty() || left || right || top || bottom;
+    }
+    // The whole format of a cell with this style.
+    CellFormat format() const;
 };
 
 class OdsStyles {
@@ -29,10 +36,13 @@ public:
     void startElement(std::string_view name, const XmlAttributes& a);
     void endElement(std::string_view name);
 
-    // Gives each cell style the format code of its data style, once every data style is read.
-    void resolveNumberFormats(const OdsNumberStyles& numberStyles);
+    // Gives each cell style the format code of its data style, once every data style is read, and
+    // what it inherits from the named styles (a style set read from styles.xml's office:styles).
+    void resolveNumberFormats(const OdsNumberStyles& numberStyles, const OdsStyles* named = nullptr);
 
+    // An automatic style by name, or else the named style of that name (useNamed).
     const OdsCellStyle* cellStyle(std::string_view name) const;
+    void useNamed(const OdsStyles* named) { m_named = named; }
     // Width in characters of the standard font, or 0 when the style sets none.
     double columnWidth(std::string_view name) const;
     // Height in points, or 0 when the style sets none or lets the row fit its content.
@@ -44,6 +54,7 @@ private:
     std::string m_name;
     std::map<std::string, OdsCellStyle, std::less<>> m_cells;
     std::map<std::string, double, std::less<>> m_columnWidths, m_rowHeights;
+    const OdsStyles* m_named = nullptr;
 };
 
 // A length such as "0.9in", "2.54cm", "12pt" in points, or nullopt when it is none of those.

@@ -7,6 +7,7 @@
 #include "spreadsheet/files/HtmlTables.h"
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/OdsReader.h"
+#include "spreadsheet/files/OdsWriter.h"
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/StatisticsFileKind.h"
 #include "spreadsheet/files/StatisticsReader.h"
@@ -175,10 +176,13 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
             if (auto mimetype = zip.findMember("mimetype")) {
                 std::string type = zip.readText(*mimetype);
                 if (type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) == 0) {
-                    LoadReport report = OdsReader(zip, book).read();
-                    // What the reader left out is said again before a save would make the loss final.
+                    OdsReader reader(zip, book);
+                    LoadReport report = reader.read();
+                    // What the reader left out is said again before a save would make the loss final;
+                    // an ods save puts it back.
                     auto kept = std::make_shared<KeptPackage>();
                     kept->lostOnOpen = report.droppedKinds;
+                    kept->ods = reader.kept();
                     book.setKeptContent(kept);
                     return report;
                 }
@@ -229,6 +233,24 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
 }
 
 void writeXlsx(Workbook& book, const std::string& path) { XlsxWriter(book).save(path); }
+
+void writeOds(Workbook& book, const std::string& path) { OdsWriter(book).save(path); }
+
+bool isOdsName(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".ods";
+}
+
+void writeWorkbook(Workbook& book, const std::string& path) {
+    if (isOdsName(path)) writeOds(book, path);
+    else writeXlsx(book, path);
+}
+
+std::vector<std::string> saveLosses(Workbook& book, const std::string& path) {
+    if (isOdsName(path)) return OdsWriter(book).losses();
+    return xlsxSaveLosses(book, path);
+}
 
 bool holdsMacros(const Workbook& book) {
     auto kept = std::dynamic_pointer_cast<const KeptPackage>(book.keptContent());

@@ -1,4 +1,4 @@
-// Reading workbooks from xlsx, ods and text files and writing them as xlsx, through the host
+// Reading workbooks from xlsx, ods and text files and writing them as xlsx or ods, through the host
 // interface only. The engine's Application::openWorkbook and Workbook::saveAs call these; the
 // window's Open, Import Text File and Save As dialogs use the text import functions.
 #pragma once
@@ -63,6 +63,18 @@ LoadReport readWorkbook(const std::string& path, vello::Workbook& book);
 // What the file held beyond the model (charts, pictures, pivot tables, macros, ...) is written back
 // as it was read. The extension of `path` decides the kind: .xlsm keeps macros, .xlsx cannot.
 void writeXlsx(vello::Workbook& book, const std::string& path);
+
+// Writes the workbook as an OpenDocument spreadsheet, as safely as writeXlsx; see OdsWriter.
+void writeOds(vello::Workbook& book, const std::string& path);
+
+// Whether `path` names a file VELLO writes as ods (its extension, letter case ignored).
+bool isOdsName(const std::string& path);
+
+// Writes the workbook as ods or xlsx, as the extension of `path` says (xlsx for any other name).
+void writeWorkbook(vello::Workbook& book, const std::string& path);
+
+// What saving the workbook as `path` (ods or xlsx, as writeWorkbook decides) would leave out.
+std::vector<std::string> saveLosses(vello::Workbook& book, const std::string& path);
 
 // Whether the workbook carries macros from the file it was read from (an .xlsm keeps them).
 bool holdsMacros(const vello::Workbook& book);

@@ -251,15 +251,30 @@ void XlsxPackageWriter::planWorksheet(SheetPlan& p, int& notesNumber) {
             // notes is not possible.
             m_losses.push_back("notes added beside form controls (sheet " + quoted(sheet->name()) + ")");
         } else {
-            std::string comments = newPart(m_workbookFolder + "comments", ".xml");
+            // Threaded comments go back with the comments part written beside them, while the notes
+            // are as they were read; the notes' boxes are written anew either way.
+            const bool threads = kept && kept->threadedComments && notes == kept->notesAsRead;
+            if (threads) {
+                keepPart(kept->threadedComments->part);
+                rels.keep(*kept->threadedComments);
+            }
+            if (threads && kept->threadedCommentsNotes) {
+                keepPart(kept->threadedCommentsNotes->part);
+                rels.keep(*kept->threadedCommentsNotes);
+            } else {
+                std::string comments = newPart(m_workbookFolder + "comments", ".xml");
+                addText(comments, commentsXml(notes), contentType::Comments);
+                rels.add(type("comments"), comments);
+            }
             std::string vml = newPart(m_workbookFolder + "drawings/vmlDrawing", ".vml");
             m_types.addDefault("vml", contentType::Vml);
-            addText(comments, commentsXml(notes), contentType::Comments);
             addText(vml, notesVml(notes, ++notesNumber), contentType::Vml);
-            rels.add(type("comments"), comments);
             p.context.legacyDrawingId = rels.add(type("vmlDrawing"), vml);
         }
     }
+    if (kept && kept->threadedComments && notes != kept->notesAsRead)
+        m_losses.push_back("threaded comments (sheet " + quoted(sheet->name()) +
+                           ", whose notes changed; the replies stay in the notes' text)");
 
     for (const auto& link : sheet->hyperlinks())
         p.context.hyperlinkIds.push_back(link.address.empty() ? std::string() : rels.addExternal(type("hyperlink"), link.address));
@@ -324,6 +339,17 @@ void XlsxPackageWriter::noteLosses() {
         if (record.sheet.expired())
             for (const auto& kind : record.holds) m_losses.push_back(kind + " (on the deleted sheet " + quoted(record.name) + ")");
     if (m_kept->macros && !m_keepMacros) m_losses.push_back("macros (an .xlsx file cannot hold them; save as .xlsm)");
+    // What an ods file held beyond the model goes back into an ods only.
+    if (m_kept->ods) {
+        auto add = [&](const std::string& loss) {
+            if (std::find(m_losses.begin(), m_losses.end(), loss) == m_losses.end()) m_losses.push_back(loss);
+        };
+        for (const auto& kind : m_kept->ods->holds) add(kind + " (kept for an ods file only)");
+        for (const auto& record : m_kept->ods->tables)
+            for (const auto& kind : record.holds)
+                if (std::find(m_kept->lostOnOpen.begin(), m_kept->lostOnOpen.end(), kind) == m_kept->lostOnOpen.end())
+                    add(kind + " (on the sheet " + quoted(record.name) + ", kept for an ods file only)");
+    }
 }
 
 std::string XlsxPackageWriter::workbookXml() const {

@@ -271,6 +271,12 @@ void XlsxReader::readWorksheet(Worksheet& sheet, KeptSheet& kept, PackageKeeper&
             n.visible = std::any_of(boxes.visible.begin(), boxes.visible.end(), [&](const CellRef& c) { return c == n.cell; });
             sheet.setNote(n);
         }
+        // The threads and their replies stay in their own part for as long as the notes are unchanged.
+        if (threaded && keeper.keep(threaded->part)) {
+            kept.threadedComments = *threaded;
+            if (comments && keeper.keep(comments->part)) kept.threadedCommentsNotes = *comments;
+            kept.notesAsRead = sheet.notes();
+        }
         if (notesVml) links.modelledIds.insert(notesVml->id);
     } else {
         if (comments) keepRelationship(*comments);

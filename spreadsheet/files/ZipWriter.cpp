@@ -252,6 +252,19 @@ void ZipWriter::addText(const std::string& name, std::string text) {
     place(m_parts, std::move(part));
 }
 
+void ZipWriter::addStoredText(const std::string& name, std::string text) {
+    m_texts.push_back(std::move(text));
+    const std::string& t = m_texts.back();
+    zip_source_t* src = zip_source_buffer(m_zip, t.data(), t.size(), 0);
+    if (!src) throw errorOf(zip_get_error(m_zip));
+    zip_int64_t index = zip_file_add(m_zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(src);
+        throw errorOf(zip_get_error(m_zip));
+    }
+    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+}
+
 void ZipWriter::addBorrowed(const std::string& name, const std::string& bytes) {
     checkName(name);
     Part part;

@@ -40,6 +40,8 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     void addText(const std::string& name, std::string text);
+    // A part written without compression (an OpenDocument package's mimetype, which comes first).
+    void addStoredText(const std::string& name, std::string text);
     // A part whose bytes stay alive, unchanged, until close() returns; they are not copied.
     void addBorrowed(const std::string& name, const std::string& bytes);
     // The factory runs when the part's turn comes during close(), after every part added before it

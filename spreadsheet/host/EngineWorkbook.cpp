@@ -237,10 +237,10 @@ void EngineWorkbook::setSaved(bool saved) { m_saved = saved; }
 bool EngineWorkbook::save() {
     checkOpen();
     std::string path = m_fullName;
-    // Files that are not xlsx (or xlsm) are saved as a new file the user chooses, so the original stays
-    // as it was.
+    // A workbook is saved in the kind of file it came from where VELLO writes that kind (xlsx, xlsm,
+    // ods); others (text files) are saved as a new file the user chooses, so the original stays as it was.
     const auto extension = std::filesystem::path(path).extension();
-    if (path.empty() || m_savesElsewhere || (extension != ".xlsx" && extension != ".xlsm")) {
+    if (path.empty() || m_savesElsewhere || (extension != ".xlsx" && extension != ".xlsm" && extension != ".ods")) {
         path = m_app.userInterface().askSaveFileName(*this);
         if (path.empty()) return false;
     }
@@ -250,9 +250,9 @@ bool EngineWorkbook::save() {
 
 void EngineWorkbook::saveAs(const std::string& path) {
     checkOpen();
-    auto losses = files::xlsxSaveLosses(*this, path);
+    auto losses = files::saveLosses(*this, path);
     if (!losses.empty() && !m_app.userInterface().confirmSaveLosses(*this, path, losses)) return;
-    files::writeXlsx(*this, path);
+    files::writeWorkbook(*this, path);
     setFile(std::filesystem::absolute(path).string());
     m_savesElsewhere = false;
     m_saved = true;

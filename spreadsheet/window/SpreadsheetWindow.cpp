@@ -378,15 +378,20 @@ QString SpreadsheetWindow::chooseSavePath(Workbook& workbook) {
     QString suggested = qs(workbook.fullName());
     if (suggested.isEmpty()) suggested = qs(workbook.name());
     QFileInfo info(suggested);
-    if (info.suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) {
+    // The kinds VELLO writes: xlsx (xlsm with macros) and ods; other files are suggested as xlsx.
+    auto written = [](const QString& suffix) {
+        return suffix.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0 ||
+               suffix.compare(QStringLiteral("xlsm"), Qt::CaseInsensitive) == 0 ||
+               suffix.compare(QStringLiteral("ods"), Qt::CaseInsensitive) == 0;
+    };
+    if (!written(info.suffix())) {
         suggested = info.path() == QStringLiteral(".") && !suggested.startsWith(QStringLiteral("./"))
                         ? info.completeBaseName() + QStringLiteral(".xlsx")
                         : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
     }
     QString path = m_prompts.saveFileName ? m_prompts.saveFileName(suggested) : QString();
     if (path.isEmpty()) return {};
-    // Workbooks are always written as xlsx.
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    if (!written(QFileInfo(path).suffix())) path += QStringLiteral(".xlsx");
     if (QFileInfo::exists(path) && !(m_prompts.confirmReplace && m_prompts.confirmReplace(path))) return {};
     return path;
 }

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,9 +33,25 @@ QString chooseFile(QWidget* parent, const QString& caption, const QString& filte
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The window asks about replacing a file itself, so that the question is the same for every caller.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!suggested.isEmpty()) dialog.selectFile(suggested);
+    if (!suggested.isEmpty()) {
+        dialog.selectFile(suggested);
+        // The kind of file suggested is the kind chosen.
+        const QString ending = QStringLiteral("*.") + QFileInfo(suggested).suffix().toLower();
+        for (const QString& filter : dialog.nameFilters())
+            if (filter.contains(ending)) {
+                dialog.selectNameFilter(filter);
+                break;
+            }
+    }
     if (execAbove(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    QString file = dialog.selectedFiles().first();
+    if (mode == QFileDialog::AcceptSave) {
+        // A name typed without an ending gets the one of the kind of file chosen.
+        static const QRegularExpression firstPattern(QStringLiteral("\\*(\\.[A-Za-z]+)"));
+        const auto match = firstPattern.match(dialog.selectedNameFilter());
+        if (match.hasMatch() && QFileInfo(file).suffix().isEmpty()) file += match.captured(1);
+    }
+    return file;
 }
 
 // The Open dialog, with the option for statistics programs' data files below the file list. The
@@ -80,7 +98,8 @@ WindowPrompts WindowPrompts::interactive(QWidget* parent, const TextImportBacken
                           QFileDialog::AcceptOpen);
     };
     p.saveFileName = [parent](const QString& suggested) {
-        return chooseFile(parent, tr("Save As"), tr("Excel workbook (*.xlsx)"), QFileDialog::AcceptSave, suggested);
+        const QString filters = tr("Excel workbook (*.xlsx);;Excel macro-enabled workbook (*.xlsm);;OpenDocument spreadsheet (*.ods)");
+        return chooseFile(parent, tr("Save As"), filters, QFileDialog::AcceptSave, suggested);
     };
     p.confirmReplace = [parent](const QString& path) {
         return askQuestion(parent, QMessageBox::Question, tr("Save As"),

@@ -53,11 +53,11 @@ TEST(CommandLine, RefusesMisuseWithOneWording) {
         {{"in.xlsx", "--y", "A1"}, "The output file (-o OUT.xlsx) is missing."},
         {{"in.xlsx", "-o", "o.xlsx"}, "The option --y is required."},
         {{"in.xlsx", "--y", "A1", "-o", "in.csv"},
-         "The output file in.csv does not end in .xlsx or .xlsm; vello-batch saves xlsx workbooks only (.xlsm "
-         "for a workbook with macros), and not under the name of another kind of file."},
+         "The output file in.csv does not end in .xlsx, .xlsm or .ods; vello-batch saves xlsx workbooks (.xlsm "
+         "for a workbook with macros) and ods spreadsheets only, and not under the name of another kind of file."},
         {{"in.xlsx", "--y", "A1", "-o", ".xlsx"},
-         "The output file .xlsx does not end in .xlsx or .xlsm; vello-batch saves xlsx workbooks only (.xlsm "
-         "for a workbook with macros), and not under the name of another kind of file."},
+         "The output file .xlsx does not end in .xlsx, .xlsm or .ods; vello-batch saves xlsx workbooks (.xlsm "
+         "for a workbook with macros) and ods spreadsheets only, and not under the name of another kind of file."},
     };
     for (const Case& c : cases) {
         try {

@@ -209,6 +209,32 @@ TEST(FidelityCases, WidthsWithoutTheFlagDefaultHeightsAndRichTextStay) {
     EXPECT_FALSE(contains(part(dir.file("changed.xlsx"), "xl/sharedStrings.xml"), "<r>"));
 }
 
+TEST(FidelityCases, ThreadedCommentsKeepTheirRepliesWhileTheNotesStayAsRead) {
+    TempDir dir;
+    EngineSession session;
+    const std::string source = corpus("threaded_comments.xlsx");
+    auto book = session.app().openWorkbook(source);
+    auto sheet = book->worksheet("Data");
+    ASSERT_EQ(sheet->notes().size(), 1u);
+    EXPECT_EQ(sheet->notes()[0].text, "Is this trial right?\nAnn Teacher: Yes, checked.");
+    sheet->setValue(5, 5, CellValue::number(1));
+    EXPECT_TRUE(lossesOfTheSave(*book, dir.file("kept.xlsx")).empty());
+    book->saveAs(dir.file("kept.xlsx"));
+    for (const char* name : {"xl/threadedComments/threadedComment1.xml", "xl/comments/comment1.xml", "xl/persons/person.xml"})
+        EXPECT_EQ(part(dir.file("kept.xlsx"), name), part(source, name)) << name;
+    EXPECT_TRUE(contains(part(dir.file("kept.xlsx"), "xl/worksheets/_rels/sheet1.xml.rels"), "threadedComment"));
+    // A changed note is written as VELLO's; the thread's replies stay in its text, and the save says so.
+    CellNote note = sheet->notes()[0];
+    note.text += "\nBob: and again";
+    sheet->setNote(note);
+    const auto losses = lossesOfTheSave(*book, dir.file("changed.xlsx"));
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_TRUE(contains(losses[0], "threaded comments")) << losses[0];
+    book->saveAs(dir.file("changed.xlsx"));
+    EXPECT_TRUE(part(dir.file("changed.xlsx"), "xl/threadedComments/threadedComment1.xml").empty());
+    EXPECT_EQ(session.app().openWorkbook(dir.file("changed.xlsx"))->worksheet("Data")->notes()[0].text, note.text);
+}
+
 TEST(FidelityCases, ASaveThatLosesContentAsksFirstAndTellsOnce) {
     TempDir dir;
     EngineSession session;

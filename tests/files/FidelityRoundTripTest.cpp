@@ -84,12 +84,8 @@ const RoundTrip kRoundTrips[] = {
     {"libreoffice_features.xlsx", "Data", {}},
     {"mac_1904.xlsx", "Data", {}},
     {"chart_only.xlsx", "", {}},
-    // Threaded comments become notes with their own text and author, replacing the placeholder note.
-    {"threaded_comments.xlsx",
-     "Data",
-     {{"note Data!A1 by 'tc=Ann': '[Threaded comment]\\n\\nYour version of this program lets you read this "
-       "threaded comment; however, any edits to it will get removed.'",
-       "note Data!A1 by 'Ann Teacher': 'Is this trial right?\\nAnn Teacher: Yes, checked.'"}}},
+    // Threaded comments and their replies stay, with the placeholder notes beside them.
+    {"threaded_comments.xlsx", "Data", {}},
 };
 
 // Opens `file`, writes one cell far from the rest, and saves it into `dir` under the same name.
@@ -143,7 +139,6 @@ TEST(FidelityRoundTrip, LibreOfficeShowsTheSameAfterVelloSaved) {
     std::string files;
     std::vector<const RoundTrip*> cases;
     for (const auto& c : kRoundTrips) {
-        if (std::string(c.file).find("threaded") != std::string::npos) continue; // its notes change by design
         std::filesystem::copy_file(corpus(c.file), dir.file("original-" + std::string(c.file)));
         openChangeSave(session, dir, c);
         files += " 'original-" + std::string(c.file) + "' '" + c.file + "'";

@@ -55,9 +55,9 @@ TEST(FileCommands, PrintSaveAndRefuse) {
         {"missing file", runSheetsCommand, {dir.file("absent.xlsx")}, 1, ""},
         {"recalc", runRecalcCommand, {handmade, "-o", out}, 0, ""},
         {"recalc into a missing folder", runRecalcCommand, {handmade, "-o", dir.file("no/such.xlsx")}, 1, ""},
-        // xlsx bytes under the name of a csv or ods file, or of no kind at all, are refused.
+        // xlsx bytes under the name of a csv file, or of no kind at all, are refused; an ods name writes ods.
         {"recalc over a csv", runRecalcCommand, {handmade, "-o", dir.file("data.csv")}, 2, ""},
-        {"recalc to an ods name", runRecalcCommand, {handmade, "-o", dir.file("data.ods")}, 2, ""},
+        {"recalc to an ods name writes ods", runRecalcCommand, {handmade, "-o", dir.file("data.ods")}, 0, ""},
         {"recalc to a name without .xlsx", runRecalcCommand, {handmade, "-o", dir.file("xlsx")}, 2, ""},
     };
     for (const auto& c : cases) {
@@ -67,6 +67,8 @@ TEST(FileCommands, PrintSaveAndRefuse) {
     }
     EXPECT_EQ(run(runValuesCommand, {out, "--range", "C2:C3"}).out, "211\n311\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("data.csv")));
+    EXPECT_EQ(ZipArchive(dir.file("data.ods")).readText("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+    EXPECT_EQ(run(runValuesCommand, {dir.file("data.ods"), "--range", "C2:C3"}).out, "211\n311\n");
 }
 
 TEST(FileCommands, ValuesAreSafeCsvWithPlainNumbers) {

@@ -58,9 +58,10 @@ void expectStableResaves(EngineSession& session, const TempDir& dir, const std::
     resave(session, file, once);
     resave(session, once, twice);
     resave(session, twice, thrice);
-    // The order of a few package entries may settle on the second save; the content may not grow.
+    // The order of a few package entries may settle on the second save, and the time of the save in
+    // the document properties compresses to a few bytes more or less; the content may not grow.
     EXPECT_NEAR(sizeOf(twice), sizeOf(once), 16 + sizeOf(once) / 200);
-    EXPECT_EQ(sizeOf(thrice), sizeOf(twice));
+    EXPECT_NEAR(sizeOf(thrice), sizeOf(twice), 16);
     EXPECT_EQ(rowsBySheet(twice), rowsBySheet(once));
     EXPECT_EQ(rowsBySheet(thrice), rowsBySheet(twice));
 }
@@ -81,7 +82,7 @@ TEST(ResaveTwice, RoundTripFixturesKeepTheirSizeAndRows) {
     TempDir dir;
     EngineSession session;
     const std::string fidelity = std::string(VELLO_FILES_DATA_DIR) + "/../fidelity/";
-    for (const std::string folder : {fidelity, std::string(VELLO_FILES_DATA_DIR) + "/"})
+    for (const std::string& folder : {fidelity, std::string(VELLO_FILES_DATA_DIR) + "/"})
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string ext = entry.path().extension().string();
             if (ext != ".xlsx" && ext != ".xlsm" && ext != ".ods") continue;

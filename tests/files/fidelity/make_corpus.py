@@ -327,6 +327,19 @@ def threaded_comments_workbook():
     })
 
 
+def libreoffice_kept_content_workbook():
+    # LibreOffice's ods of the xlsxwriter workbook: a chart, an image, conditional formats, a
+    # validation and an autofilter that VELLO does not model and must keep through its own ods save.
+    out = tempfile.mkdtemp()
+    try:
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(out, "profile"), "--headless",
+                        "--convert-to", "ods", "--outdir", out, os.path.join(HERE, "xlsxwriter_features.xlsx")],
+                       check=True, capture_output=True)
+        shutil.copy(os.path.join(out, "xlsxwriter_features.ods"), os.path.join(HERE, "libreoffice_kept.ods"))
+    finally:
+        shutil.rmtree(out)
+
+
 def chart_only_workbook():
     # A workbook whose only sheet is a chart sheet, with its data in the chart itself.
     wb = openpyxl.Workbook()
@@ -357,3 +370,4 @@ elif __name__ == "__main__":
     libreoffice_workbooks()
     libreoffice_layout_workbooks()
     libreoffice_column_styles_workbooks()
+    libreoffice_kept_content_workbook()
