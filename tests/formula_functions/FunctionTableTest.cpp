@@ -65,7 +65,7 @@ TEST(FunctionTable, FindsEveryFunctionInAnyCaseAndWithFilePrefix) {
         EXPECT_EQ(findFunction("_XLFN." + lowerCase(name)), info) << name;
         EXPECT_EQ(&functionAt(functionIndex(*info)), info) << name;
         EXPECT_NE(info->handler, nullptr) << name;
-        EXPECT_EQ(info->xlfnPrefix, kPrefixed.count(name) == 1) << name;
+        EXPECT_EQ(info->filePrefix, kPrefixed.count(name) == 1 ? "_xlfn." : "") << name;
     }
 }
 

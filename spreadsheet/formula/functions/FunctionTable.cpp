@@ -17,6 +17,7 @@ namespace {
 constexpr int kMany = -1;
 constexpr unsigned kNew = 1;      // saved with the _xlfn. prefix
 constexpr unsigned kVolatile = 2;
+constexpr unsigned kWorksheet = 4; // saved with the _xlfn._xlws. prefix
 
 constexpr FunctionInfo entry(std::string_view name, int minArgs, int maxArgs, FunctionHandler handler,
                              std::string_view argKinds, unsigned flags = 0) {
@@ -26,7 +27,7 @@ constexpr FunctionInfo entry(std::string_view name, int minArgs, int maxArgs, Fu
     f.maxArgs = maxArgs;
     f.handler = handler;
     f.argKinds = argKinds;
-    f.xlfnPrefix = (flags & kNew) != 0;
+    f.filePrefix = (flags & kWorksheet) != 0 ? "_xlfn._xlws." : (flags & kNew) != 0 ? "_xlfn." : "";
     f.isVolatile = (flags & kVolatile) != 0;
     return f;
 }
@@ -357,10 +358,15 @@ static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions),
 
 } // namespace
 
+std::string_view withoutFilePrefix(std::string_view name) {
+    for (std::string_view prefix : {"_xlfn.", "_xlws."})
+        if (name.size() > prefix.size() && equalsIgnoreCase(name.substr(0, prefix.size()), prefix))
+            name.remove_prefix(prefix.size());
+    return name;
+}
+
 const FunctionInfo* findFunction(std::string_view name) {
-    constexpr std::string_view prefix = "_xlfn.";
-    if (name.size() > prefix.size() && equalsIgnoreCase(name.substr(0, prefix.size()), prefix))
-        name.remove_prefix(prefix.size());
+    name = withoutFilePrefix(name);
     // The table's names are ASCII upper case, so an ASCII upper-case comparison orders them.
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
     auto less = [&](std::string_view a, std::string_view b) {
