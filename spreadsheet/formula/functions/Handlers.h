@@ -352,6 +352,63 @@ VELLO_HANDLER(fnMMult);
 VELLO_HANDLER(fnMDeterm);
 VELLO_HANDLER(fnMInverse);
 
+// Engineering.cpp
+VELLO_HANDLER(fnDec2Bin);
+VELLO_HANDLER(fnDec2Oct);
+VELLO_HANDLER(fnDec2Hex);
+VELLO_HANDLER(fnBin2Dec);
+VELLO_HANDLER(fnOct2Dec);
+VELLO_HANDLER(fnHex2Dec);
+VELLO_HANDLER(fnBin2Oct);
+VELLO_HANDLER(fnBin2Hex);
+VELLO_HANDLER(fnOct2Bin);
+VELLO_HANDLER(fnOct2Hex);
+VELLO_HANDLER(fnHex2Bin);
+VELLO_HANDLER(fnHex2Oct);
+VELLO_HANDLER(fnBase);
+VELLO_HANDLER(fnDecimal);
+VELLO_HANDLER(fnBitAnd);
+VELLO_HANDLER(fnBitOr);
+VELLO_HANDLER(fnBitXor);
+VELLO_HANDLER(fnBitLShift);
+VELLO_HANDLER(fnBitRShift);
+VELLO_HANDLER(fnDelta);
+VELLO_HANDLER(fnGeStep);
+
+// Depreciation.cpp
+VELLO_HANDLER(fnDb);
+VELLO_HANDLER(fnDdb);
+VELLO_HANDLER(fnSyd);
+VELLO_HANDLER(fnIsPmt);
+
+// RomanNumerals.cpp
+VELLO_HANDLER(fnRoman);
+VELLO_HANDLER(fnArabic);
+
+// TextCodes.cpp
+VELLO_HANDLER(fnEncodeUrl);
+VELLO_HANDLER(fnAsc);
+VELLO_HANDLER(fnDbcs);
+VELLO_HANDLER(fnHyperlink);
+
+// Trigonometry.cpp: the reciprocal functions
+VELLO_HANDLER(fnCot);
+VELLO_HANDLER(fnCsc);
+VELLO_HANDLER(fnSec);
+VELLO_HANDLER(fnCoth);
+VELLO_HANDLER(fnCsch);
+VELLO_HANDLER(fnSech);
+VELLO_HANDLER(fnAcot);
+VELLO_HANDLER(fnAcoth);
+
+// GammaBeta.cpp, Combinatorics.cpp, Math.cpp
+VELLO_HANDLER(fnGamma);
+VELLO_HANDLER(fnErf);
+VELLO_HANDLER(fnErfPrecise);
+VELLO_HANDLER(fnErfc);
+VELLO_HANDLER(fnPermutationA);
+VELLO_HANDLER(fnSeriesSum);
+
 #undef VELLO_HANDLER
 
 } // namespace vello::engine

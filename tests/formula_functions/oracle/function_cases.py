@@ -67,6 +67,17 @@ DATA = {
     "X": [datetime.time(10, 30), datetime.time(23, 59, 59), datetime.time(0, 0, 1)],
 }
 
+ARGNUM = ("the documentation gives #NUM! for an argument outside the function's range; LibreOffice reports an invalid "
+          "argument, which it saves as #VALUE!")
+RECIP0 = "documented as #DIV/0! where the function it inverts is 0"
+RECIPMAX = "documented: the angle's magnitude must be below 2^27, else #NUM!"
+BITINT = "documented as #NUM! for a number that is not a whole number; LibreOffice truncates it"
+SHIFTMAX = "documented as #NUM! for a shift of more than 53 places"
+COEFF = "documented as #VALUE! when an argument is not numeric"
+ROMANBOOL = "documented: TRUE is the classic form (0), FALSE the simplified one (4); LibreOffice takes TRUE as 1"
+ARABICDOC = ("documented: a leading minus sign makes the number negative, blanks around the numeral are ignored, and the "
+             "result may exceed 3999 (up to 255,000)")
+URLDOC = "the documented example leaves letters, digits and the signs - _ . ~ as they are; LibreOffice encodes . and ~"
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -129,6 +140,73 @@ XDATES = ("documented as #NUM! when a date precedes the first date or values and
 XDATETEXT = "documented as #VALUE! when a date is not a valid date"
 
 CASES = {
+    "Engineering": [
+        ("=DEC2BIN(9)", ""), ("=DEC2BIN(9,8)", ""), ("=DEC2BIN(-1)", ""), ("=DEC2BIN(-512)", ""), ("=DEC2BIN(511)", ""),
+        ("=DEC2BIN(512)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9,2)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9,0)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9.9)", ""), ("=DEC2BIN(\"x\")", ""),
+        ("=DEC2OCT(58,3)", ""), ("=DEC2OCT(-100)", ""), ("=DEC2OCT(536870912)", "hand: #NUM! | " + ARGNUM),
+        ("=DEC2HEX(100,4)", ""), ("=DEC2HEX(-54)", ""), ("=DEC2HEX(549755813887)", ""), ("=DEC2HEX(549755813888)", "hand: #NUM! | " + ARGNUM),
+        ("=BIN2DEC(1100100)", ""), ("=BIN2DEC(\"1111111111\")", ""), ("=BIN2DEC(\"1000000000\")", ""), ("=BIN2DEC(12)", "hand: #NUM! | " + ARGNUM),
+        ("=BIN2DEC(\"11111111111\")", "hand: #NUM! | " + ARGNUM), ("=BIN2DEC(\"\")", ""),
+        ("=BIN2HEX(11111011,4)", ""), ("=BIN2HEX(1110)", ""), ("=BIN2HEX(\"1111111111\")", ""), ("=BIN2OCT(1001,3)", ""),
+        ("=BIN2OCT(\"1100100\")", ""), ("=BIN2OCT(\"1111111111\")", ""),
+        ("=HEX2DEC(\"A5\")", ""), ("=HEX2DEC(\"FFFFFFFF5B\")", ""), ("=HEX2DEC(\"3DA408B9\")", ""), ("=HEX2DEC(\"G1\")", "hand: #NUM! | " + ARGNUM),
+        ("=HEX2DEC(\"ff\")", ""), ("=HEX2BIN(\"F\",8)", ""), ("=HEX2BIN(\"B7\")", ""), ("=HEX2BIN(\"FFFFFFFFFF\")", ""),
+        ("=HEX2BIN(\"200\")", "hand: #NUM! | " + ARGNUM), ("=HEX2OCT(\"F\",3)", ""), ("=HEX2OCT(\"3B4E\")", ""), ("=HEX2OCT(\"FFFFFFFF00\")", ""),
+        ("=OCT2DEC(54)", ""), ("=OCT2DEC(7777777533)", ""), ("=OCT2DEC(8)", "hand: #NUM! | " + ARGNUM), ("=OCT2BIN(3,3)", ""), ("=OCT2BIN(7777777000)", ""),
+        ("=OCT2BIN(1000)", "hand: #NUM! | " + ARGNUM), ("=OCT2HEX(100,4)", ""), ("=OCT2HEX(7777777533)", ""),
+        ("=BASE(7,2)", ""), ("=BASE(100,16)", ""), ("=BASE(15,2,10)", ""), ("=BASE(35,36)", ""), ("=BASE(-1,2)", "hand: #NUM! | " + ARGNUM),
+        ("=BASE(7,1)", "hand: #NUM! | " + ARGNUM), ("=BASE(7,37)", "hand: #NUM! | " + ARGNUM), ("=BASE(7.9,2)", ""), ("=BASE(7,2,256)", "hand: #NUM! | " + ARGNUM),
+        ("=DECIMAL(\"FF\",16)", ""), ("=DECIMAL(\"111\",2)", ""), ("=DECIMAL(\"zap\",36)", ""), ("=DECIMAL(\"12\",2)", "hand: #NUM! | " + ARGNUM),
+        ("=DECIMAL(\"FF\",37)", "hand: #NUM! | " + ARGNUM), ("=DECIMAL(11,3)", ""),
+        ("=BITAND(1,5)", ""), ("=BITAND(13,25)", ""), ("=BITOR(23,10)", ""), ("=BITXOR(5,3)", ""), ("=BITAND(-1,5)", "hand: #NUM! | " + ARGNUM),
+        ("=BITAND(1.5,5)", "hand: #NUM! | " + BITINT), ("=BITAND(2^48,1)", "hand: #NUM! | " + ARGNUM), ("=BITOR(2^48-1,0)", ""),
+        ("=BITLSHIFT(4,2)", ""), ("=BITLSHIFT(4,-2)", ""), ("=BITRSHIFT(13,2)", ""), ("=BITRSHIFT(13,-2)", ""),
+        ("=BITLSHIFT(1,48)", ""), ("=BITLSHIFT(1,54)", "hand: #NUM! | " + SHIFTMAX), ("=BITRSHIFT(2^47,47)", ""),
+        ("=DELTA(5,4)", ""), ("=DELTA(5,5)", ""), ("=DELTA(0.5,0)", ""), ("=DELTA(0)", ""), ("=DELTA(\"x\",1)", ""),
+        ("=GESTEP(5,4)", ""), ("=GESTEP(5,5)", ""), ("=GESTEP(-4,-5)", ""), ("=GESTEP(-1)", ""), ("=GESTEP(\"x\")", ""),
+    ],
+    "Special": [
+        ("=COT(30)", ""), ("=COT(0)", "hand: #DIV/0! | " + RECIP0), ("=COT(-1)", ""), ("=CSC(15)", ""), ("=CSC(0)", "hand: #DIV/0! | " + RECIP0), ("=SEC(45)", ""), ("=SEC(0)", ""),
+        ("=COTH(2)", ""), ("=COTH(0)", "hand: #DIV/0! | " + RECIP0), ("=CSCH(1.5)", ""), ("=CSCH(0)", "hand: #DIV/0! | " + RECIP0), ("=SECH(1)", ""), ("=SECH(800)", ""),
+        ("=COT(2^27)", "hand: #NUM! | " + RECIPMAX), ("=SEC(\"x\")", ""),
+        ("=ACOT(2)", ""), ("=ACOT(-1)", ""), ("=ACOT(0)", ""), ("=ACOTH(6)", ""), ("=ACOTH(-3)", ""), ("=ACOTH(1)", "hand: #NUM! | " + ARGNUM), ("=ACOTH(0.5)", "hand: #NUM! | " + ARGNUM),
+        ("=GAMMA(2.5)", ""), ("=GAMMA(5)", ""), ("=GAMMA(-3.75)", ""), ("=GAMMA(0)", "hand: #NUM! | " + ARGNUM), ("=GAMMA(-2)", "hand: #NUM! | " + ARGNUM), ("=GAMMA(172)", ""),
+        ("=GAMMA(0.5)^2", ""),
+        ("=ERF(0.745)", ""), ("=ERF(1)", ""), ("=ERF(1,2)", ""), ("=ERF(-1)", ""), ("=ERF(2,1)", ""), ("=ERF(\"x\")", ""),
+        ("=ERF.PRECISE(0.745)", ""), ("=ERF.PRECISE(1)", ""), ("=ERFC(1)", ""), ("=ERFC(-1)", ""), ("=ERFC(10)", ""),
+        ("=ERFC.PRECISE(1)", ""), ("=ERFC.PRECISE(0)", ""),
+        ("=PERMUTATIONA(3,2)", ""), ("=PERMUTATIONA(2,2)", ""), ("=PERMUTATIONA(0,0)", ""), ("=PERMUTATIONA(3.9,2.9)", ""),
+        ("=PERMUTATIONA(-1,2)", "hand: #NUM! | " + ARGNUM),
+        ("=SERIESSUM(0.5,0,2,{1,-0.5,0.041666667,-0.001388889})", ""), ("=SERIESSUM(2,1,1,Data!A1:A3)", ""),
+        ("=SERIESSUM(2,1,1,Data!D1:D2)", "hand: #VALUE! | " + COEFF),
+        ("=ROMAN(499)", ""), ("=ROMAN(499,1)", ""), ("=ROMAN(499,2)", ""), ("=ROMAN(499,3)", ""), ("=ROMAN(499,4)", ""),
+        ("=ROMAN(499,TRUE)", "hand: \"CDXCIX\" | " + ROMANBOOL), ("=ROMAN(499,FALSE)", "hand: \"ID\" | " + ROMANBOOL), ("=ROMAN(1994)", ""), ("=ROMAN(3999)", ""), ("=ROMAN(3999,4)", ""),
+        ("=ROMAN(999,1)", ""), ("=ROMAN(995,3)", ""), ("=ROMAN(45,1)", ""), ("=ROMAN(1990,2)", ""), ("=ROMAN(0)", ""),
+        ("=ROMAN(4000)", ""), ("=ROMAN(-1)", ""), ("=ROMAN(2.9)", ""), ("=ROMAN(10,5)", ""),
+        ("=ARABIC(\"LVII\")", ""), ("=ARABIC(\"mcmxii\")", ""), ("=ARABIC(\"ID\")", ""), ("=ARABIC(\"\")", ""),
+        ("=ARABIC(\"-XC\")", "hand: -90 | " + ARABICDOC), ("=ARABIC(\"ABC\")", ""), ("=ARABIC(\"  XV  \")", "hand: 15 | " + ARABICDOC), ("=ARABIC(\"MMMM\")", "hand: 4000 | " + ARABICDOC),
+    ],
+    "Depreciation": [
+        ("=SYD(30000,7500,10,1)", ""), ("=SYD(30000,7500,10,10)", ""), ("=SYD(30000,7500,10,11)", ""), ("=SYD(30000,7500,0,1)", ""),
+        ("=SYD(30000,7500,10,2.5)", ""),
+        ("=DDB(2400,300,10*365,1)", ""), ("=DDB(2400,300,120,1,2)", ""), ("=DDB(2400,300,10,1,2)", ""), ("=DDB(2400,300,10,10)", ""),
+        ("=DDB(2400,300,10,2,1.5)", ""), ("=DDB(2400,300,10,11)", "hand: #NUM! | " + ARGNUM), ("=DDB(2400,300,10,0)", "hand: #NUM! | " + ARGNUM), ("=DDB(2400,300,10,1,0)", "hand: #NUM! | " + ARGNUM),
+        ("=DDB(2400,300,10,2.5)", ""), ("=DDB(1000,100,2,1,3)", ""), ("=DDB(1000,100,2,2,3)", ""),
+        ("=DB(1000000,100000,6,1,7)", ""), ("=DB(1000000,100000,6,2,7)", ""), ("=DB(1000000,100000,6,6,7)", ""),
+        ("=DB(1000000,100000,6,7,7)", ""), ("=DB(1000000,100000,6,7)", ""), ("=DB(1000000,100000,6,6)", ""),
+        ("=DB(1000000,100000,6,1,13)", "hand: #NUM! | " + ARGNUM), ("=DB(1000000,100000,6,0)", "hand: #NUM! | " + ARGNUM), ("=DB(1000,-1,6,1)", "hand: #NUM! | " + ARGNUM),
+        ("=ISPMT(0.1/12,1,3*12,8000000)", ""), ("=ISPMT(0.1,1,3,8000000)", ""), ("=ISPMT(0.1,0,3,1000)", ""), 
+    ],
+    "TextCodes": [
+        ("=ENCODEURL(\"http://contoso.sharepoint.com/Finance/Profit and Loss Statement.xlsx\")", "hand: \"http%3A%2F%2Fcontoso.sharepoint.com%2FFinance%2FProfit%20and%20Loss%20Statement.xlsx\" | " + URLDOC),
+        ("=ENCODEURL(\"a-b_c.d~e f&g\")", "hand: \"a-b_c.d~e%20f%26g\" | " + URLDOC), ("=ENCODEURL(\"\u00e9\")", ""), ("=ENCODEURL(12.5)", "hand: \"12.5\" | " + URLDOC), 
+        ("=HYPERLINK(\"http://example.com/\",\"Example\")", ""), ("=HYPERLINK(\"http://example.com/\")", ""),
+        ("=HYPERLINK(\"#Data!A1\",Data!A1)", ""), ("=HYPERLINK(NA())", ""),
+        ("=ASC(\"\uff21\uff42\uff43\uff11\uff12\")", ""), ("=ASC(\"abc\")", ""), ("=ASC(\"\u3000x\")", ""),
+        ("=LENB(\"abc\")", ""), ("=LEFTB(\"abcdef\",2)", ""), ("=RIGHTB(\"abcdef\",2)", ""), ("=MIDB(\"abcdef\",2,3)", ""),
+        ("=FINDB(\"c\",\"abcabc\",4)", ""), ("=SEARCHB(\"C\",\"abcabc\")", ""), ("=REPLACEB(\"abcdef\",2,3,\"X\")", ""),
+        ("=LEFTB(\"abc\")", ""), ("=LENB(Data!A1)", ""),
+    ],
     "Information": [
         ("=ISERR(1/0)", ""), ("=ISERR(NA())", ""), ("=ISERR(1)", ""), ("=ISERR(Data!G2)", ""),
         ("=ISTEXT(Data!D1)", ""), ("=ISTEXT(Data!C2)", ""), ("=ISTEXT(Data!A1)", ""), ("=ISTEXT(Data!C4)", ""),
