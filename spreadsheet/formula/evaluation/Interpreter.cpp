@@ -132,6 +132,15 @@ std::string_view Interpreter::textOf(const EvalValue&, double textId) const {
 
 const SheetData* Interpreter::sheetNamed(std::string_view name) const { return m_book.sheetByName(name); }
 
+std::optional<std::string> Interpreter::formulaAt(const SheetData& sheet, int row, int column) const {
+    if (!m_book.hasFormula(sheet, row, column)) return std::nullopt;
+    return m_book.formulaText(sheet, row, column, false);
+}
+
+int Interpreter::sheetPosition(const SheetData& sheet) const { return m_book.indexOf(sheet) + 1; }
+
+int Interpreter::sheetTotal() const { return m_book.sheetCount(); }
+
 bool Interpreter::dateSystem1904() const { return m_book.date1904(); }
 
 bool Interpreter::holdsSubtotal(const EvalValue& ref, int row, int column) const {
@@ -249,12 +258,12 @@ void Interpreter::binary(Op op, bool arrayContext, bool finalStep) {
     }
     EvalValue l = operand(std::move(left), arrayContext);
     EvalValue r = operand(std::move(right), arrayContext);
-    left = applyBinary(op, l, r, finalStep);
+    left = applyBinary(*this, op, l, r, finalStep);
 }
 
 void Interpreter::unary(Op op, bool arrayContext) {
     EvalValue& v = m_stack.back();
-    v = applyUnary(op, operand(std::move(v), arrayContext));
+    v = applyUnary(*this, op, operand(std::move(v), arrayContext));
 }
 
 void Interpreter::call(const Token& t, bool arrayContext) {

@@ -409,6 +409,27 @@ VELLO_HANDLER(fnErfc);
 VELLO_HANDLER(fnPermutationA);
 VELLO_HANDLER(fnSeriesSum);
 
+// Information.cpp: functions about a reference
+VELLO_HANDLER(fnIsFormula);
+VELLO_HANDLER(fnFormulaText);
+VELLO_HANDLER(fnSheet);
+VELLO_HANDLER(fnSheets);
+VELLO_HANDLER(fnAreas);
+
+// Database.cpp
+VELLO_HANDLER(fnDSum);
+VELLO_HANDLER(fnDAverage);
+VELLO_HANDLER(fnDCount);
+VELLO_HANDLER(fnDCountA);
+VELLO_HANDLER(fnDGet);
+VELLO_HANDLER(fnDMax);
+VELLO_HANDLER(fnDMin);
+VELLO_HANDLER(fnDProduct);
+VELLO_HANDLER(fnDStDev);
+VELLO_HANDLER(fnDStDevP);
+VELLO_HANDLER(fnDVar);
+VELLO_HANDLER(fnDVarP);
+
 #undef VELLO_HANDLER
 
 } // namespace vello::engine

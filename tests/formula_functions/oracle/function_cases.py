@@ -65,6 +65,17 @@ DATA = {
     "W": [5.5, 7.25, 6.0, 9.5],
     # X1:X3 times of day
     "X": [datetime.time(10, 30), datetime.time(23, 59, 59), datetime.time(0, 0, 1)],
+    # Y1:AB7 a database (labels and six records); AD1:AF3, AH1:AH2, AJ1 and AL1:AL2 criteria ranges
+    "Y": ["Tree", "Apple", "Pear", "Cherry", "Apple", "Pear", "Apple"],
+    "Z": ["Height", 18, 12, 13, 14, 9, 8],
+    "AA": ["Age", 20, 12, 14, 15, 8, 9],
+    "AB": ["Yield", 14, 10, 9, 10, 8, 6],
+    "AD": ["Tree", ("text", "=Apple"), ("text", "=Pear")],
+    "AE": ["Height", ">10"],
+    "AF": ["Height", "<16"],
+    "AH": ["Tree", "App"],
+    "AJ": ["Tree"],
+    "AL": ["Height", 99],
 }
 
 ARGNUM = ("the documentation gives #NUM! for an argument outside the function's range; LibreOffice reports an invalid "
@@ -78,6 +89,13 @@ ROMANBOOL = "documented: TRUE is the classic form (0), FALSE the simplified one 
 ARABICDOC = ("documented: a leading minus sign makes the number negative, blanks around the numeral are ignored, and the "
              "result may exceed 3999 (up to 255,000)")
 URLDOC = "the documented example leaves letters, digits and the signs - _ . ~ as they are; LibreOffice encodes . and ~"
+MDY = ("text in arithmetic reads as VALUE reads it, dates in the month-day-year order of the English (United "
+       "States) setting; LibreOffice converts only ISO 8601 dates and times in arithmetic")
+MONEY = ("text in arithmetic reads as VALUE reads it, amounts of money included; LibreOffice converts only plain "
+         "numbers, dates and times")
+TRUETEXT = "the text TRUE is no number: VALUE(\"TRUE\") is #VALUE!, and arithmetic reads text as VALUE does"
+BEGINS = ("documented for criteria ranges: text without an operator finds the values that begin with it (App finds "
+          "the three Apple records); LibreOffice matches whole cells")
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -140,6 +158,33 @@ XDATES = ("documented as #NUM! when a date precedes the first date or values and
 XDATETEXT = "documented as #VALUE! when a date is not a valid date"
 
 CASES = {
+    "Database": [
+        ("=DSUM(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DAVERAGE(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DCOUNT(Data!Y1:AB7,\"Age\",Data!AD1:AF3)", ""), ("=DCOUNTA(Data!Y1:AB7,\"Tree\",Data!AD1:AF3)", ""),
+        ("=DCOUNT(Data!Y1:AB7,\"Tree\",Data!AD1:AF3)", ""), ("=DMAX(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DMIN(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DPRODUCT(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DSTDEV(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DSTDEVP(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DVAR(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DVARP(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DSUM(Data!Y1:AB7,4,Data!AD1:AF3)", ""), ("=DSUM(Data!Y1:AB7,\"yield\",Data!AD1:AF3)", ""),
+        ("=DGET(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", "hand: #NUM! | documented as #NUM! when more than one record matches"), ("=DGET(Data!Y1:AB7,\"Yield\",Data!AL1:AL2)", ""),
+        ("=DGET(Data!Y1:AB7,\"Age\",Data!Z1:Z2)", ""), ("=DMAX(Data!Y1:AB7,\"Yield\",Data!AL1:AL2)", ""),
+        ("=DSUM(Data!Y1:AB7,\"Yield\",Data!AJ1)", ""), ("=DAVERAGE(Data!Y1:AB7,\"Yield\",Data!AL1:AL2)", ""),
+        ("=DSUM(Data!Y1:AB7,\"Nope\",Data!AD1:AF3)", ""), ("=DSUM(Data!Y1:AB7,5,Data!AD1:AF3)", ""),
+        ("=DSUM(Data!Y1:AB7,\"Age\",Data!AH1:AH2)", "hand: 44 | " + BEGINS),
+        ("=DCOUNTA(Data!Y1:AB7,\"Tree\",Data!AH1:AH2)", "hand: 3 | " + BEGINS),
+    ],
+
+    "Coercion": [
+        ("=--\"2023-03-05\"", ""), ("=\"14:30\"*24", ""), ("=\"2023-03-05 12:00\"+0", ""), ("=\"2023-03-05\"-\"2023-01-01\"", ""),
+        ("=\"1/15/2024\"+0", "hand: 45306 | " + MDY), ("=\"15-Jan-2024\"+0", "hand: 45306 | " + MDY),
+        ("=\"January 15, 2024\"+1", "hand: 45307 | " + MDY), ("=\"10:30 PM\"*24", "hand: 22.5 | " + MDY),
+        ("=\"$1,234.50\"+0", "hand: 1234.5 | " + MONEY), ("=\"($12)\"*1", "hand: -12 | " + MONEY), ("=\"12%\"*2", ""),
+        ("=\"1,234.5\"+0", ""), ("=\" 7 \"+0", ""), ("=\"1E3\"+0", ""), ("=-\"2023-03-05\"", ""), ("=\"2023-03-05\"%", ""),
+        ("=\"abc\"+1", ""), ("=\"\"+1", ""), ("=\"TRUE\"+0", "hand: #VALUE! | " + TRUETEXT), ("=\"2023-02-30\"+0", ""), ("=\"25:00\"*1", ""),
+        ("=SQRT(\"16\")", ""), ("=INT(\"2023-03-05 18:00\")", ""), ("=ROUND(\"14:30\"*24,0)", ""),
+        ("=ABS(\"-$5\")", "hand: 5 | " + MONEY), ("=SUM(\"2023-03-05\",1)", ""), ("=(\"2023-03-05\">1)", ""),
+    ],
+
     "Engineering": [
         ("=DEC2BIN(9)", ""), ("=DEC2BIN(9,8)", ""), ("=DEC2BIN(-1)", ""), ("=DEC2BIN(-512)", ""), ("=DEC2BIN(511)", ""),
         ("=DEC2BIN(512)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9,2)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9,0)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9.9)", ""), ("=DEC2BIN(\"x\")", ""),
@@ -226,6 +271,10 @@ CASES = {
         ("=ERROR.TYPE(#NAME?)", ""), ("=ERROR.TYPE(#NUM!)", ""), ("=ERROR.TYPE(#NULL!)", "hand: 1 | " + ERRTYPE_DOC), ("=ERROR.TYPE(1)", ""),
         ("=ISBLANK(Data!C4)", ""), ("=ISBLANK(Data!C9)", ""), ("=ISNA(Data!G2)", ""), ("=ISERROR(Data!G4)", ""),
         ("=ISNUMBER(Data!F1)", ""), ("=ISNUMBER(Data!C2)", ""),
+        ("=ISFORMULA(Data!C9)", ""), ("=ISFORMULA(Data!C1)", ""), ("=ISFORMULA(Data!C8:C9)", ""),
+        ("=FORMULATEXT(Data!C9)", ""), ("=FORMULATEXT(Data!C1)", ""),
+        ("=SHEET()", ""), ("=SHEET(Data!A1)", ""), ("=SHEET(\"Data\")", ""), ("=SHEET(\"Nope\")", "hand: #N/A | documented as #N/A for a sheet name that is not valid"),
+        ("=SHEETS()", ""), ("=SHEETS(Data!A1:B2)", ""), ("=AREAS(Data!A1:B2)", ""),
     ],
     "Logical": [
         ("=IFNA(NA(),\"none\")", ""), ("=IFNA(1/0,\"none\")", ""), ("=IFNA(5,\"none\")", ""), ("=IFNA(Data!G2,0)", ""),
@@ -617,6 +666,10 @@ def write_data(wb):
             if value is None:
                 continue
             cell = ws[f"{column}{row}"]
+            if isinstance(value, tuple):  # text that would read as a formula
+                cell.value = value[1]
+                cell.data_type = "s"
+                continue
             cell.value = value
             if isinstance(value, datetime.datetime):
                 cell.number_format = "yyyy-mm-dd"
