@@ -331,6 +331,8 @@ VELLO_HANDLER(fnDegrees);
 // WorkingDays.cpp
 VELLO_HANDLER(fnNetworkDays);
 VELLO_HANDLER(fnWorkday);
+VELLO_HANDLER(fnNetworkDaysIntl);
+VELLO_HANDLER(fnWorkdayIntl);
 VELLO_HANDLER(fnYearFrac);
 
 // CashFlows.cpp
@@ -429,6 +431,40 @@ VELLO_HANDLER(fnDStDev);
 VELLO_HANDLER(fnDStDevP);
 VELLO_HANDLER(fnDVar);
 VELLO_HANDLER(fnDVarP);
+
+// Bessel.cpp, ProbabilityRanges.cpp, ComplexNumbers.cpp
+VELLO_HANDLER(fnBesselI);
+VELLO_HANDLER(fnBesselJ);
+VELLO_HANDLER(fnBesselK);
+VELLO_HANDLER(fnBesselY);
+VELLO_HANDLER(fnBinomDistRange);
+VELLO_HANDLER(fnProb);
+VELLO_HANDLER(fnComplex);
+VELLO_HANDLER(fnImAbs);
+VELLO_HANDLER(fnImaginary);
+VELLO_HANDLER(fnImArgument);
+VELLO_HANDLER(fnImConjugate);
+VELLO_HANDLER(fnImCos);
+VELLO_HANDLER(fnImCosh);
+VELLO_HANDLER(fnImCot);
+VELLO_HANDLER(fnImCsc);
+VELLO_HANDLER(fnImCsch);
+VELLO_HANDLER(fnImDiv);
+VELLO_HANDLER(fnImExp);
+VELLO_HANDLER(fnImLn);
+VELLO_HANDLER(fnImLog10);
+VELLO_HANDLER(fnImLog2);
+VELLO_HANDLER(fnImPower);
+VELLO_HANDLER(fnImProduct);
+VELLO_HANDLER(fnImReal);
+VELLO_HANDLER(fnImSec);
+VELLO_HANDLER(fnImSech);
+VELLO_HANDLER(fnImSin);
+VELLO_HANDLER(fnImSinh);
+VELLO_HANDLER(fnImSqrt);
+VELLO_HANDLER(fnImSub);
+VELLO_HANDLER(fnImSum);
+VELLO_HANDLER(fnImTan);
 
 #undef VELLO_HANDLER
 

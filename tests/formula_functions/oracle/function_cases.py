@@ -17,7 +17,7 @@ import tempfile
 
 import openpyxl
 
-from libreoffice import cached, file_formula, recalculate
+from libreoffice import cached, file_formula, libreoffice_formula, recalculate
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "function-cases.xlsx")
@@ -96,6 +96,13 @@ MONEY = ("text in arithmetic reads as VALUE reads it, amounts of money included;
 TRUETEXT = "the text TRUE is no number: VALUE(\"TRUE\") is #VALUE!, and arithmetic reads text as VALUE does"
 BEGINS = ("documented for criteria ranges: text without an operator finds the values that begin with it (App finds "
           "the three Apple records); LibreOffice matches whole cells")
+COMPLEXDOC = ("documented as #NUM! for text that is no complex number x+yi or x+yj, and so for a result that has no "
+              "value; LibreOffice reports an invalid argument, which it saves as #VALUE!")
+CAPITALE = "numbers in the result are written as in General format, exponents with a capital E"
+BESSELX = "the Bessel functions of the second kind and the modified ones have no finite value for x <= 0: #NUM!"
+PROBSUM = "documented as #NUM! when the probabilities do not add up to 1"
+IMSECMP = ("the correctly rounded value (mpmath at 30 digits: -0.06529402785794704644-0.07522496030277322687i); "
+           "LibreOffice is one unit off in the 15th digit of the real part")
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -158,6 +165,31 @@ XDATES = ("documented as #NUM! when a date precedes the first date or values and
 XDATETEXT = "documented as #VALUE! when a date is not a valid date"
 
 CASES = {
+    "Complex": [
+        ("=COMPLEX(3,4)", ""), ("=COMPLEX(3,4,\"j\")", ""), ("=COMPLEX(0,1)", ""), ("=COMPLEX(0,-1)", ""), ("=COMPLEX(2,0)", ""),
+        ("=COMPLEX(0,0)", ""), ("=COMPLEX(1.5,-2.25)", ""), ("=COMPLEX(3,4,\"k\")", ""), ("=COMPLEX(\"x\",1)", ""),
+        ("=IMREAL(\"6-9i\")", ""), ("=IMAGINARY(\"3+4i\")", ""), ("=IMAGINARY(\"-i\")", ""), ("=IMAGINARY(\"4\")", ""),
+        ("=IMREAL(\"i\")", ""), ("=IMREAL(\"3+4k\")", "hand: #NUM! | " + COMPLEXDOC), ("=IMREAL(\"1e2-1.5e-1j\")", ""), ("=IMABS(\"5+12i\")", ""),
+        ("=IMARGUMENT(\"3+4i\")", ""), ("=IMARGUMENT(\"-1\")", ""), ("=IMCONJUGATE(\"3+4i\")", ""),
+        ("=IMSUM(\"3+4i\",\"5-3i\")", ""), ("=IMSUM(\"1+i\",2)", ""), ("=IMSUB(\"13+4i\",\"5+3i\")", ""),
+        ("=IMPRODUCT(\"3+4i\",\"5-3i\")", ""), ("=IMPRODUCT(\"1+2i\",30)", ""), ("=IMDIV(\"-238+240i\",\"10+24i\")", ""),
+        ("=IMDIV(\"1\",\"0\")", "hand: #NUM! | " + COMPLEXDOC), ("=IMPOWER(\"2+3i\",3)", "tol: 1e-14"), ("=IMPOWER(\"i\",2)", "hand: \"-1+1.22464679914735E-16i\" | " + CAPITALE), ("=IMSQRT(\"1+i\")", "tol: 1e-14"),
+        ("=IMSQRT(\"-4\")", ""), ("=IMEXP(\"1+i\")", "tol: 1e-14"), ("=IMLN(\"3+4i\")", "tol: 1e-14"), ("=IMLN(\"0\")", "hand: #NUM! | " + COMPLEXDOC),
+        ("=IMLOG10(\"3+4i\")", "tol: 1e-14"), ("=IMLOG2(\"3+4i\")", "tol: 1e-14"), ("=IMSIN(\"4+3i\")", "tol: 1e-14"),
+        ("=IMCOS(\"1+i\")", "tol: 1e-14"), ("=IMTAN(\"4+3i\")", "tol: 1e-14"), ("=IMSINH(\"4+3i\")", "tol: 1e-14"),
+        ("=IMCOSH(\"4+3i\")", "tol: 1e-14"), ("=IMSEC(\"4+3i\")", "hand: \"-0.065294027857947-0.0752249603027732i\" | " + IMSECMP), ("=IMSECH(\"4+3i\")", "tol: 1e-14"),
+        ("=IMCSC(\"4+3i\")", "tol: 1e-14"), ("=IMCSCH(\"4+3i\")", "tol: 1e-14"), ("=IMCOT(\"4+3i\")", "tol: 1e-14"),
+        ("=IMSUM(\"1+i\",\"1+j\")", ""),
+        ("=BESSELJ(1.9,2)", "tol: 1e-9"), ("=BESSELJ(1.9,-1)", "hand: #NUM! | " + ARGNUM), ("=BESSELY(2.5,1)", "tol: 1e-9"), ("=BESSELY(0,1)", "hand: #NUM! | " + BESSELX),
+        ("=BESSELI(1.5,1)", "tol: 1e-9"), ("=BESSELK(1.5,1)", "tol: 2e-8"), ("=BESSELK(-1,1)", "hand: #NUM! | " + BESSELX), ("=BESSELJ(\"x\",1)", ""),
+        ("=BESSELJ(10,0)", "tol: 1e-9"), ("=BESSELI(2,3.7)", "tol: 1e-9"),
+        ("=BINOM.DIST.RANGE(60,0.75,48)", ""), ("=BINOM.DIST.RANGE(60,0.75,45,50)", ""), ("=BINOM.DIST.RANGE(10,0.5,0,10)", ""),
+        ("=BINOM.DIST.RANGE(10,0.5,11)", "hand: #NUM! | " + ARGNUM), ("=BINOM.DIST.RANGE(10,1.5,1)", "hand: #NUM! | " + ARGNUM), ("=BINOM.DIST.RANGE(10,0.5,5,4)", "hand: #NUM! | " + ARGNUM),
+        ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.4},2)", ""), ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.4},1,3)", ""),
+        ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.5},1,3)", "hand: #NUM! | " + PROBSUM), ("=PROB({0,1,2},{0.2,0.3,0.1,0.4},1)", ""),
+        ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.4},4)", ""),
+    ],
+
     "Database": [
         ("=DSUM(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DAVERAGE(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
         ("=DCOUNT(Data!Y1:AB7,\"Age\",Data!AD1:AF3)", ""), ("=DCOUNTA(Data!Y1:AB7,\"Tree\",Data!AD1:AF3)", ""),
@@ -586,6 +618,13 @@ CASES = {
         ("=NETWORKDAYS(DATE(2024,1,1),DATE(2024,12,31),Data!U1:U2)", ""),
         ("=WORKDAY(DATE(2024,1,5),1)", ""), ("=WORKDAY(DATE(2024,1,5),-1)", ""), ("=WORKDAY(DATE(2023,12,29),1,Data!U1:U2)", ""),
         ("=WORKDAY(DATE(2024,1,1),100)", ""), ("=WORKDAY(DATE(2024,1,6),0)", ""), ("=WORKDAY(DATE(2024,1,1),-100,Data!U1:U2)", ""),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31))", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),7)", ""),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),11)", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),\"0010001\")", ""),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,31),DATE(2024,1,1),1,Data!U1:U2)", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),8)", "hand: #NUM! | " + ARGNUM),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),\"x\")", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),\"1111111\")", ""),
+        ("=WORKDAY.INTL(DATE(2024,1,5),1)", ""), ("=WORKDAY.INTL(DATE(2024,1,5),1,7)", ""), ("=WORKDAY.INTL(DATE(2024,1,5),-3,\"0000111\")", ""),
+        ("=WORKDAY.INTL(DATE(2024,1,1),100,11,Data!U1:U2)", ""), ("=WORKDAY.INTL(DATE(2024,1,1),30,17)", ""),
+        ("=WORKDAY.INTL(DATE(2024,1,1),5,\"1111111\")", ""), ("=WORKDAY.INTL(DATE(2024,1,1),5,0)", "hand: #NUM! | " + ARGNUM),
         ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1))", ""), ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),1)", ""),
         ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),2)", ""), ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),3)", ""),
         ("=YEARFRAC(DATE(2024,1,31),DATE(2024,3,31),4)", ""), ("=YEARFRAC(DATE(2023,6,15),DATE(2026,2,1),1)", ""),
@@ -686,7 +725,7 @@ def build_input(path):
         # The same rows as in the final file (a header first), for formulas that depend on their row.
         ws.append(["formula"])
         for row, (formula, _) in enumerate(cases, start=2):
-            ws.cell(row=row, column=1, value=file_formula(formula))
+            ws.cell(row=row, column=1, value=libreoffice_formula(formula))
     wb.save(path)
 
 
