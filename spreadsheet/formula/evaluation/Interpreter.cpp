@@ -298,6 +298,19 @@ void Interpreter::name(const Formula& f, const Token& t, bool arrayContext) {
     const DefinedName* n =
         t.index < f.names.size() ? m_book.names().resolve(f.names[t.index].name, m_sheet->id(), f.names[t.index].sheetId)
                                  : nullptr;
+    if (!n && t.index < f.names.size() && f.names[t.index].sheetId < 0) {
+        // A table's name on its own stands for its data rows, as Table1[] does: VLOOKUP(x, Table1, 2).
+        if (const Table* table = m_book.table(f.names[t.index].name)) {
+            const SheetData* sheet = m_book.sheetById(table->sheetId);
+            TableSelection dataRows;
+            dataRows.data = true;
+            const TableArea a = tableArea(*table, dataRows, m_row);
+            m_stack.push_back(!sheet ? EvalValue::makeError(ErrorCode::Ref)
+                              : a.ok ? EvalValue::makeRef(sheet, a.area)
+                                     : EvalValue::makeError(a.error));
+            return;
+        }
+    }
     if (!n || !n->formula || n->formula->code.empty()) {
         m_stack.push_back(EvalValue::makeError(ErrorCode::Name));
         return;
