@@ -466,6 +466,17 @@ VELLO_HANDLER(fnImSub);
 VELLO_HANDLER(fnImSum);
 VELLO_HANDLER(fnImTan);
 
+// Discounted.cpp
+VELLO_HANDLER(fnDisc);
+VELLO_HANDLER(fnIntRate);
+VELLO_HANDLER(fnReceived);
+VELLO_HANDLER(fnPriceDisc);
+VELLO_HANDLER(fnYieldDisc);
+VELLO_HANDLER(fnTBillPrice);
+VELLO_HANDLER(fnTBillYield);
+VELLO_HANDLER(fnTBillEq);
+VELLO_HANDLER(fnGetPivotData);
+
 #undef VELLO_HANDLER
 
 } // namespace vello::engine

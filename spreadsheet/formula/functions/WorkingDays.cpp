@@ -180,14 +180,18 @@ EvalValue fnYearFrac(FunctionContext& ctx, std::span<const EvalValue> args) {
     int b = static_cast<int>(std::trunc(basis.number));
     if (b < 0 || b > 4) return numError();
     if (start > end) std::swap(start, end);
+    return numberResult(yearFraction(ctx, start, end, b));
+}
+
+double yearFraction(const FunctionContext& ctx, long long start, long long end, int basis) {
     CalendarDate a = dateFromSerial(start, ctx.dateSystem1904()), e = dateFromSerial(end, ctx.dateSystem1904());
     double days = static_cast<double>(end - start);
-    switch (b) {
-    case 0: return numberResult(days360(a, e, false) / 360);
-    case 1: return numberResult(actualActual(ctx, start, end));
-    case 2: return numberResult(days / 360);
-    case 3: return numberResult(days / 365);
-    default: return numberResult(days360(a, e, true) / 360);
+    switch (basis) {
+    case 0: return days360(a, e, false) / 360;
+    case 1: return actualActual(ctx, start, end);
+    case 2: return days / 360;
+    case 3: return days / 365;
+    default: return days360(a, e, true) / 360;
     }
 }
 
