@@ -477,6 +477,17 @@ VELLO_HANDLER(fnTBillYield);
 VELLO_HANDLER(fnTBillEq);
 VELLO_HANDLER(fnGetPivotData);
 
+// Coupons.cpp
+VELLO_HANDLER(fnAccrIntM);
+VELLO_HANDLER(fnCoupDayBs);
+VELLO_HANDLER(fnCoupDays);
+VELLO_HANDLER(fnCoupDaysNc);
+VELLO_HANDLER(fnCoupNcd);
+VELLO_HANDLER(fnCoupNum);
+VELLO_HANDLER(fnCoupPcd);
+VELLO_HANDLER(fnPrice);
+VELLO_HANDLER(fnYield);
+
 #undef VELLO_HANDLER
 
 } // namespace vello::engine
