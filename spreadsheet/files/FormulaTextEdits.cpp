@@ -2,6 +2,7 @@
 #include "spreadsheet/files/FormulaTextEdits.h"
 
 #include "core/CellArea.h"
+#include "spreadsheet/files/OdsFunctionNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,24 +56,6 @@ size_t wordEnd(std::string_view text, size_t i) {
 }
 
 } // namespace
-
-std::string stripFunctionPrefixes(std::string_view f) {
-    // Most formulas hold no prefix at all; files of a million formulas ask this for each.
-    if (f.find("_xl") == std::string_view::npos) return std::string(f);
-    std::string out;
-    out.reserve(f.size());
-    for (size_t i = 0; i < f.size();) {
-        if (f[i] == '"') {
-            i = copyString(f, i, out);
-        } else if ((f.compare(i, 6, "_xlfn.") == 0 || f.compare(i, 6, "_xlws.") == 0) &&
-                   (i == 0 || !isWordChar(f[i - 1]))) {
-            i += 6;
-        } else {
-            out += f[i++];
-        }
-    }
-    return out;
-}
 
 std::string shiftReferences(std::string_view f, int rows, int columns) {
     std::string out;
@@ -230,12 +213,8 @@ std::string translateOpenFormula(std::string_view f) {
         } else if (isWordChar(c) && (i == 0 || !isWordChar(f[i - 1]))) {
             size_t end = wordEnd(f, i);
             std::string_view word = f.substr(i, end - i);
-            // Function names the OpenDocument format qualifies.
-            for (std::string_view prefix : {"COM.MICROSOFT.", "LEGACY.", "_xlfn."})
-                if (word.size() > prefix.size() && word.substr(0, prefix.size()) == prefix && end < f.size() &&
-                    f[end] == '(')
-                    word.remove_prefix(prefix.size());
-            out += word;
+            if (end < f.size() && f[end] == '(') out += xlsxFunctionName(word);
+            else out += word;
             i = end;
         } else {
             out += c;

@@ -1,6 +1,6 @@
-// Edits of formula text that the file formats need before the engine sees a formula: dropping the
-// "_xlfn." prefixes of newer functions, moving the relative references of a shared formula to
-// another cell, and translating OpenDocument formulas ("of:=SUM([.A1:.A3])") into A1 syntax and back.
+// Edits of formula text that the file formats need before the engine sees a formula: moving the
+// relative references of a shared formula to another cell, and translating OpenDocument formulas
+// ("of:=SUM([.A1:.A3])") into A1 syntax and back.
 // Text inside string literals is never touched.
 #pragma once
 
@@ -8,9 +8,6 @@
 #include <string_view>
 
 namespace vello::files {
-
-// "_xlfn.NORM.S.INV(A1)" -> "NORM.S.INV(A1)" (also "_xlws.").
-std::string stripFunctionPrefixes(std::string_view formula);
 
 // The formula as it reads in a cell `rows` below and `columns` right of the one it was written for:
 // relative row and column parts move, "$" parts stay; a reference moved off the sheet becomes #REF!.

@@ -379,7 +379,7 @@ void XlsxSheetReader::endCell(const CellTexts& cell) {
         }
         SharedGroup& g = *m_lastShared;
         if (!cell.formula.empty() && !g.hasMaster) {
-            std::string text = stripFunctionPrefixes(cell.formula);
+            std::string text(cell.formula);
             g.hasMaster = true;
             g.row = row, g.column = column, g.text = text;
             g.masterOk = m_builder.enterFormula(m_sheet, row, column, text);
@@ -389,7 +389,7 @@ void XlsxSheetReader::endCell(const CellTexts& cell) {
         else runs.emplace_back(row, row);
         return;
     }
-    std::string text = stripFunctionPrefixes(cell.formula);
+    std::string text(cell.formula);
     if (cell.formulaType == "array") {
         auto area = parseAreaAddress(cell.formulaRef);
         if (!area || area->firstRow != row || area->firstColumn != column) area = CellArea::cell(row, column);

@@ -1,6 +1,7 @@
 // Compiles formula text into reverse-Polish code.
 #include "spreadsheet/formula/FormulaParser.h"
 
+#include "core/TextCase.h"
 #include "spreadsheet/formula/FunctionTable.h"
 #include "spreadsheet/formula/TableReference.h"
 
@@ -49,16 +50,6 @@ std::string undoubled(std::string_view raw, char quote) {
         if (raw[i] == quote && i + 1 < raw.size() && raw[i + 1] == quote) ++i;
     }
     return out;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
 }
 
 constexpr int kMaxArguments = 255;
@@ -344,14 +335,12 @@ void FormulaParser::parseParenthesis() {
 void FormulaParser::parseCall() {
     const LexToken call = m_token;
     enterNesting(call);
-    std::string_view name = call.text;
-    if (startsWithIgnoringCase(name, "_xlfn.")) {
-        name.remove_prefix(6);
-        if (name.empty()) fail("A function name is missing before \"(\"", call.begin);
-        // What remains must read as a name on its own when printed: _xlfn.1x stays as written.
-        const char c = name.front();
-        if ((c >= '0' && c <= '9') || c == '.') name = call.text;
-    }
+    // A file's prefix (_xlfn., _xlfn._xlws.) is dropped for a known function, whose printed form
+    // gets the prefix back from the table; any other name is kept whole, prefix and all, so that a
+    // function this engine does not compute is saved as it was read.
+    const std::string_view name = withoutFilePrefix(call.text);
+    if (equalsIgnoreCase(name, "_xlfn.") || equalsIgnoreCase(name, "_xlws."))
+        fail("A function name is missing before \"(\"", call.begin);
     advance();
 
     int argc = 0;
@@ -403,7 +392,7 @@ void FormulaParser::parseCall() {
             emit(Op::Missing);
             argc = 1;
         }
-        emit(Op::CallUnknown, addString(name, '\0'), static_cast<std::uint8_t>(argc));
+        emit(Op::CallUnknown, addString(call.text, '\0'), static_cast<std::uint8_t>(argc));
         keepBlanks({}, closeBlanks);
     }
     --m_depth;

@@ -282,7 +282,7 @@ std::string FormulaPrinter::print() {
         case Op::Call: {
             const FunctionInfo& info = functionAt(static_cast<int>(i));
             std::string name;
-            if (m_xlfnPrefixes && info.xlfnPrefix) name = "_xlfn.";
+            if (m_xlfnPrefixes) name = info.filePrefix;
             name += info.name;
             pushCall(std::move(name), token.argc);
             break;

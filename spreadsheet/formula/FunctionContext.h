@@ -4,6 +4,8 @@
 
 #include "spreadsheet/formula/EvalValue.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vello::engine {
@@ -60,6 +62,15 @@ public:
     // What a defined name stands for (a reference, or a value), or #REF! when the workbook has no
     // such name: INDIRECT("scores").
     virtual EvalValue definedName(std::string_view name) const;
+    // The formula of a cell as it shows in the formula bar ("=SUM(A1:A3)"), or nothing for a cell
+    // that holds none (ISFORMULA, FORMULATEXT).
+    virtual std::optional<std::string> formulaAt(const SheetData& sheet, int row, int column) const {
+        (void)sheet, (void)row, (void)column;
+        return std::nullopt;
+    }
+    // A sheet's 1-based position in the tab order, and how many sheets the workbook has (SHEET, SHEETS).
+    virtual int sheetPosition(const SheetData& sheet) const { return (void)sheet, 1; }
+    virtual int sheetTotal() const { return 1; }
 
     // The current date and time as a serial day number of the local clock (NOW, TODAY).
     virtual double currentDateTime() const;

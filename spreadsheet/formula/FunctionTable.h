@@ -27,7 +27,9 @@ struct FunctionInfo {
     // One letter per argument: V (Value), D (Data), A (Array); "" is all V. Past the end of the text
     // the letters after a "|" repeat as a group ("D|DV": SUMIFS), or else the last letter repeats.
     std::string_view argKinds = "";
-    bool xlfnPrefix = false;    // written as _xlfn.NAME in xlsx files (functions newer than the 2007 set)
+    // What xlsx files write before the name: "_xlfn." for functions newer than the 2007 set,
+    // "_xlfn._xlws." for the few the file format files under the worksheet namespace (FILTER, SORT).
+    std::string_view filePrefix = "";
     bool isVolatile = false;    // recalculated on every recalculation (RAND, NOW, OFFSET, INDIRECT...)
 };
 
@@ -38,8 +40,11 @@ ArgKind argumentKind(const FunctionInfo& info, int index);
 // element, giving an array of the results; everything else goes to the handler as it is.
 EvalValue callFunction(const FunctionInfo& info, FunctionContext& ctx, std::span<const EvalValue> args);
 
-// The function of that name (letter case ignored; a leading "_xlfn." is ignored), or null.
+// The function of that name (letter case ignored; a leading "_xlfn.", "_xlfn._xlws." or "_xlws." is
+// ignored), or null.
 const FunctionInfo* findFunction(std::string_view name);
+// The name without the file prefixes findFunction ignores ("_xlfn._xlws.SORT" -> "SORT").
+std::string_view withoutFilePrefix(std::string_view name);
 // The function with that index in the table (stable for one build of the program).
 const FunctionInfo& functionAt(int index);
 int functionIndex(const FunctionInfo& info);

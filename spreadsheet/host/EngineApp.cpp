@@ -5,6 +5,7 @@
 #include "spreadsheet/files/WorkbookFiles.h"
 #include "spreadsheet/formula/ValueOps.h"
 #include "spreadsheet/host/EngineWorkbook.h"
+#include "spreadsheet/model/UnknownFunctions.h"
 #include "spreadsheet/toolpak/ToolPak.h"
 
 #include <algorithm>
@@ -122,6 +123,8 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path, const
         throw files::OpenCancelled::of(full.string());
     }
     wb->setCalculationStoppable(false);
+    if (std::string unknown = unknownFunctionNotice(wb->book()); !unknown.empty())
+        report.notices.push_back(std::move(unknown));
     if (report.activeSheet > 0 && report.activeSheet <= wb->book().sheetCount())
         wb->activateSheet(wb->book().sheetAt(report.activeSheet - 1).id());
     if (wb->activeSheetId() == 0 || !wb->book().sheetById(wb->activeSheetId()))

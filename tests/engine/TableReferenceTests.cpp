@@ -114,6 +114,18 @@ TEST_F(TableReferences, ChangesOfTheTableRecalculateTheFormulasOverIt) {
     EXPECT_EQ(sheet->value(1, 8), num(452));
 }
 
+// A table's name on its own is its data rows, as Sales[] is, and follows the table as it changes.
+TEST_F(TableReferences, ATablesNameAloneIsItsDataRows) {
+    EXPECT_EQ(eval("=VLOOKUP(\"East\",Sales,3,FALSE)"), num(3));
+    EXPECT_EQ(eval("=ROWS(Sales)"), num(4));
+    EXPECT_EQ(eval("=SUM(INDEX(sales,0,2))"), num(22));
+    EXPECT_EQ(eval("=Nope"), err(ErrorCode::Name));
+    EXPECT_EQ(eval("=Sheet1!Sales"), err(ErrorCode::Name)); // a sheet's name qualifies defined names only
+    sheet->setFormula(1, 8, "=VLOOKUP(\"East\",Sales,2,FALSE)");
+    sheet->setValue(5, 3, num(17));
+    EXPECT_EQ(sheet->value(1, 8), num(17));
+}
+
 TEST_F(TableReferences, ATableMustFitItsArea) {
     TableDefinition t;
     t.name = "Short";

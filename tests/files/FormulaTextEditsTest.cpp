@@ -30,11 +30,6 @@ TEST(FormulaTextEdits, ShiftReferences) {
         EXPECT_EQ(shiftReferences(c.formula, c.rows, c.columns), c.expected) << c.formula;
 }
 
-TEST(FormulaTextEdits, StripFunctionPrefixes) {
-    EXPECT_EQ(stripFunctionPrefixes("_xlfn.NORM.S.INV(0.975)+_xlfn.T.DIST.2T(A1,2)"), "NORM.S.INV(0.975)+T.DIST.2T(A1,2)");
-    EXPECT_EQ(stripFunctionPrefixes("\"_xlfn.kept\"&_xlws.SORT(A1:A3)"), "\"_xlfn.kept\"&SORT(A1:A3)");
-}
-
 TEST(FormulaTextEdits, TranslateOpenFormula) {
     struct Case {
         const char* formula;
@@ -45,7 +40,12 @@ TEST(FormulaTextEdits, TranslateOpenFormula) {
         {"of:=[$Sheet1.A1]+[$'My Sheet'.$B$2:.C3]", "'Sheet1'!A1+'My Sheet'!$B$2:C3"},
         {"of:=[$'O''Brien'.A1]", "'O''Brien'!A1"},
         {"of:=IF([.A1]=\"a;b\";1;0)", "IF(A1=\"a;b\",1,0)"},
-        {"of:=COM.MICROSOFT.NORM.S.INV(0.5)+LEGACY.NORMSINV(0.5)", "NORM.S.INV(0.5)+NORMSINV(0.5)"},
+        {"of:=COM.MICROSOFT.NORM.S.INV(0.5)+LEGACY.NORMSINV(0.5)", "_xlfn.NORM.S.INV(0.5)+NORMSINV(0.5)"},
+        // Names as LibreOffice's own xlsx export writes them (tests/files/oracle).
+        {"of:=ORG.LIBREOFFICE.ROUNDSIG(1;2)+ORG.OPENOFFICE.WEEKS(1;9;0)", "_xlfn.ORG.LIBREOFFICE.ROUNDSIG(1,2)+ORG.OPENOFFICE.WEEKS(1,9,0)"},
+        {"of:=FORMULA([.A1])&GAMMA(5)&BINOM.DIST.RANGE(9;0.5;2)", "_xlfn.FORMULATEXT(A1)&_xlfn.GAMMA(5)&B(9,0.5,2)"},
+        {"of:=COM.MICROSOFT.FILTER([.A1:.A3];[.B1:.B3])", "_xlfn._xlws.FILTER(A1:A3,B1:B3)"},
+        {"of:=SEC(\"SEC(1)\")", "_xlfn.SEC(\"SEC(1)\")"},
         {"of:=[.#REF!]+1", "#REF!+1"},
     };
     for (const auto& c : cases) EXPECT_EQ(translateOpenFormula(c.formula), c.expected) << c.formula;

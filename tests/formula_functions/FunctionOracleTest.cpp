@@ -68,7 +68,8 @@ TEST_P(FunctionOracle, EveryFormulaGivesItsExpectedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, FunctionOracle,
-                         ::testing::Values("Information", "Logical", "Math", "Statistics", "Text", "Lookup", "Dates", "Finance"),
+                         ::testing::Values("Information", "Logical", "Math", "Statistics", "Text", "Lookup", "Dates", "Finance",
+                                           "Engineering", "Special", "Depreciation", "TextCodes", "Coercion", "Database", "Complex"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -67,7 +67,9 @@ const RoundTrip kRoundTrips[] = {
     {"=foo", "=foo"},
     {"=foo()", "=foo()"},
     {"=foo(1,,A1)", "=foo(1,,A1)"},
-    {"=_xlfn.NEWFN(1)", "=NEWFN(1)"},
+    {"=_xlfn.NEWFN(1)", "=_xlfn.NEWFN(1)"},
+    {"=_xlfn._xlws.NEWFN(1)", "=_xlfn._xlws.NEWFN(1)"},
+    {"=_xlfn._xlws.SUM(1)", "=SUM(1)"},
     {"=_xlfn.1x(1)", "=_xlfn.1x(1)"},
     {"=Sum (1)", "=SUM(1)"},
     {"=log10(100)", "=LOG10(100)"},
@@ -159,6 +161,17 @@ TEST(FormulaPrint, XlfnPrefixesOnlyOnNewerFunctions) {
     const Formula f = parseFormula("=_xlfn.NORM.S.INV(0.3)+NORMSINV(0.3)+t.dist.2t(1,2)", 2, 2, testSheets());
     EXPECT_EQ(printFormula(f, 2, 2, testSheets(), true), "=_xlfn.NORM.S.INV(0.3)+NORMSINV(0.3)+_xlfn.T.DIST.2T(1,2)");
     EXPECT_EQ(printFormula(f, 2, 2, testSheets(), false), "=NORM.S.INV(0.3)+NORMSINV(0.3)+T.DIST.2T(1,2)");
+}
+
+// A function the engine does not compute is saved exactly as it was read, prefixes and letter case
+// included: another program that knows it needs the prefix to recognise it.
+TEST(FormulaPrint, UnknownFunctionsKeepTheirPrefixes) {
+    for (const char* text : {"=_xlfn.NEWFN(5)", "=_xlfn._xlws.NEWFN(A1:A3,A1:A3>1)", "=_xlfn.ORG.OPENOFFICE.X(1)",
+                             "=ORG.OPENOFFICE.WEEKS(1,2,0)", "=newfn(1)+_xlfn.newfn(2)"}) {
+        const Formula f = parseFormula(text, 2, 2, testSheets());
+        EXPECT_EQ(printFormula(f, 2, 2, testSheets(), true), text);
+        EXPECT_EQ(printFormula(f, 2, 2, testSheets(), false), text);
+    }
 }
 
 TEST(FormulaPrint, ReferenceToDeletedSheetPrintsAsRefError) {

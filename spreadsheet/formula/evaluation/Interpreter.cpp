@@ -132,6 +132,15 @@ std::string_view Interpreter::textOf(const EvalValue&, double textId) const {
 
 const SheetData* Interpreter::sheetNamed(std::string_view name) const { return m_book.sheetByName(name); }
 
+std::optional<std::string> Interpreter::formulaAt(const SheetData& sheet, int row, int column) const {
+    if (!m_book.hasFormula(sheet, row, column)) return std::nullopt;
+    return m_book.formulaText(sheet, row, column, false);
+}
+
+int Interpreter::sheetPosition(const SheetData& sheet) const { return m_book.indexOf(sheet) + 1; }
+
+int Interpreter::sheetTotal() const { return m_book.sheetCount(); }
+
 bool Interpreter::dateSystem1904() const { return m_book.date1904(); }
 
 bool Interpreter::holdsSubtotal(const EvalValue& ref, int row, int column) const {
@@ -249,12 +258,12 @@ void Interpreter::binary(Op op, bool arrayContext, bool finalStep) {
     }
     EvalValue l = operand(std::move(left), arrayContext);
     EvalValue r = operand(std::move(right), arrayContext);
-    left = applyBinary(op, l, r, finalStep);
+    left = applyBinary(*this, op, l, r, finalStep);
 }
 
 void Interpreter::unary(Op op, bool arrayContext) {
     EvalValue& v = m_stack.back();
-    v = applyUnary(op, operand(std::move(v), arrayContext));
+    v = applyUnary(*this, op, operand(std::move(v), arrayContext));
 }
 
 void Interpreter::call(const Token& t, bool arrayContext) {
@@ -289,6 +298,19 @@ void Interpreter::name(const Formula& f, const Token& t, bool arrayContext) {
     const DefinedName* n =
         t.index < f.names.size() ? m_book.names().resolve(f.names[t.index].name, m_sheet->id(), f.names[t.index].sheetId)
                                  : nullptr;
+    if (!n && t.index < f.names.size() && f.names[t.index].sheetId < 0) {
+        // A table's name on its own stands for its data rows, as Table1[] does: VLOOKUP(x, Table1, 2).
+        if (const Table* table = m_book.table(f.names[t.index].name)) {
+            const SheetData* sheet = m_book.sheetById(table->sheetId);
+            TableSelection dataRows;
+            dataRows.data = true;
+            const TableArea a = tableArea(*table, dataRows, m_row);
+            m_stack.push_back(!sheet ? EvalValue::makeError(ErrorCode::Ref)
+                              : a.ok ? EvalValue::makeRef(sheet, a.area)
+                                     : EvalValue::makeError(a.error));
+            return;
+        }
+    }
     if (!n || !n->formula || n->formula->code.empty()) {
         m_stack.push_back(EvalValue::makeError(ErrorCode::Name));
         return;

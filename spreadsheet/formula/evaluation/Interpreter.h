@@ -52,6 +52,9 @@ public:
     bool dateSystem1904() const override;
     bool holdsSubtotal(const EvalValue& ref, int row, int column) const override;
     EvalValue definedName(std::string_view name) const override;
+    std::optional<std::string> formulaAt(const SheetData& sheet, int row, int column) const override;
+    int sheetPosition(const SheetData& sheet) const override;
+    int sheetTotal() const override;
     bool rowHidden(const EvalValue& ref, int row) const override;
 
 protected:

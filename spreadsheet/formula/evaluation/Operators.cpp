@@ -3,6 +3,7 @@
 #include "spreadsheet/formula/evaluation/Operators.h"
 
 #include "spreadsheet/formula/ValueOps.h"
+#include "spreadsheet/formula/functions/TextValue.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ EvalValue finite(double v) {
     return EvalValue::makeNumber(v);
 }
 
-EvalValue scalarBinary(Op op, const EvalValue& a, const EvalValue& b, bool finalStep) {
+EvalValue scalarBinary(const FunctionContext& ctx, Op op, const EvalValue& a, const EvalValue& b, bool finalStep) {
     if (a.isError()) return a;
     if (b.isError()) return b;
     switch (op) {
@@ -28,9 +29,9 @@ EvalValue scalarBinary(Op op, const EvalValue& a, const EvalValue& b, bool final
     case Op::GreaterEqual: return EvalValue::makeBoolean(compareValues(a, b) >= 0);
     default: break;
     }
-    EvalValue x = a.isNumber() ? a : toNumber(a);
+    EvalValue x = a.isNumber() ? a : arithmeticNumber(ctx, a);
     if (x.isError()) return x;
-    EvalValue y = b.isNumber() ? b : toNumber(b);
+    EvalValue y = b.isNumber() ? b : arithmeticNumber(ctx, b);
     if (y.isError()) return y;
     double p = x.number, q = y.number;
     switch (op) {
@@ -71,8 +72,8 @@ const EvalValue& arrayElement(const Matrix& m, int r, int c) {
     return m.at(rr, cc);
 }
 
-EvalValue applyBinary(Op op, const EvalValue& a, const EvalValue& b, bool finalStep) {
-    if (!a.isArray() && !b.isArray()) return scalarBinary(op, a, b, finalStep);
+EvalValue applyBinary(const FunctionContext& ctx, Op op, const EvalValue& a, const EvalValue& b, bool finalStep) {
+    if (!a.isArray() && !b.isArray()) return scalarBinary(ctx, op, a, b, finalStep);
     int rows = std::max(a.isArray() ? a.array->rows : 1, b.isArray() ? b.array->rows : 1);
     int cols = std::max(a.isArray() ? a.array->columns : 1, b.isArray() ? b.array->columns : 1);
     // A column against a row spans the whole grid of the two: allowed up to a million cells, since a
@@ -84,19 +85,19 @@ EvalValue applyBinary(Op op, const EvalValue& a, const EvalValue& b, bool finalS
     if (cells > largest && cells > kMaxSpannedCells) return EvalValue::makeError(ErrorCode::Value);
     auto m = std::make_shared<Matrix>(rows, cols);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) m->at(r, c) = scalarBinary(op, element(a, r, c), element(b, r, c), finalStep);
+        for (int c = 0; c < cols; ++c) m->at(r, c) = scalarBinary(ctx, op, element(a, r, c), element(b, r, c), finalStep);
     return EvalValue::makeArray(std::move(m));
 }
 
-EvalValue applyUnary(Op op, const EvalValue& v) {
+EvalValue applyUnary(const FunctionContext& ctx, Op op, const EvalValue& v) {
     if (v.isArray()) {
         auto m = std::make_shared<Matrix>(v.array->rows, v.array->columns);
-        for (size_t i = 0; i < m->cells.size(); ++i) m->cells[i] = applyUnary(op, v.array->cells[i]);
+        for (size_t i = 0; i < m->cells.size(); ++i) m->cells[i] = applyUnary(ctx, op, v.array->cells[i]);
         return EvalValue::makeArray(std::move(m));
     }
     if (v.isError()) return v;
     if (op == Op::UnaryPlus) return v;
-    EvalValue x = toNumber(v);
+    EvalValue x = arithmeticNumber(ctx, v);
     if (x.isError()) return x;
     if (op == Op::Negate) return EvalValue::makeNumber(-x.number);
     return EvalValue::makeNumber(x.number / 100);

@@ -4,6 +4,7 @@
 
 #include "spreadsheet/formula/EvalValue.h"
 #include "spreadsheet/formula/Formula.h"
+#include "spreadsheet/formula/FunctionContext.h"
 
 namespace vello::engine {
 
@@ -37,14 +38,16 @@ constexpr bool isUnaryOperator(Op op) { return op == Op::Negate || op == Op::Una
 double sumOf(double p, double q, bool finalStep);
 double differenceOf(double p, double q, bool finalStep);
 
-// Applies a binary operator (Add ... GreaterEqual, Concat) to two scalars or arrays. With
+// Applies a binary operator (Add ... GreaterEqual, Concat) to two scalars or arrays; text in
+// arithmetic reads as VALUE reads it (dates and times too, in the context's date system). With
 // `finalStep` (the formula's last operation), a sum or difference of two numbers that agree to 15
 // significant digits is exactly 0, as the spreadsheet finishes such results.
-EvalValue applyBinary(Op op, const EvalValue& left, const EvalValue& right, bool finalStep = false);
+EvalValue applyBinary(const FunctionContext& ctx, Op op, const EvalValue& left, const EvalValue& right,
+                      bool finalStep = false);
 // The element of an array at row r, column c of a larger shape it is stretched over: a single row or
 // column stretches over the other dimension; positions outside the array read #N/A.
 const EvalValue& arrayElement(const Matrix& m, int r, int c);
 // Negate, UnaryPlus or Percent.
-EvalValue applyUnary(Op op, const EvalValue& operand);
+EvalValue applyUnary(const FunctionContext& ctx, Op op, const EvalValue& operand);
 
 } // namespace vello::engine

@@ -95,24 +95,29 @@ void Recalculation::followNames(const FormulaGroup& g) {
     bool volatileName = false;
     // Names inside names resolve from the using cell's sheet too, as the interpreter runs them there;
     // deeper than the interpreter goes there is nothing more to read.
+    auto readTable = [&](const Table& t) {
+        Reference r;
+        r.sheetId = t.sheetId;
+        r.isArea = true;
+        r.first = {t.area.firstRow, t.area.firstColumn, true, true};
+        r.last = {t.area.lastRow, t.area.lastColumn, true, true};
+        refs.push_back(r);
+    };
     auto follow = [&](const Formula& f, int depth, auto& self) -> void {
         // A structured reference reads its table's area (any row of it, for [@Total]).
         for (const TableUse& use : f.tables) {
             std::string key = upperCase(use.table); // "" for the table the formula lies in
             if (std::find(used.begin(), used.end(), key) == used.end()) used.push_back(std::move(key));
             const Table* t = use.table.empty() ? m_book.tableAt(g.sheetId, g.firstRow, g.column) : m_book.table(use.table);
-            if (!t) continue;
-            Reference r;
-            r.sheetId = t->sheetId;
-            r.isArea = true;
-            r.first = {t->area.firstRow, t->area.firstColumn, true, true};
-            r.last = {t->area.lastRow, t->area.lastColumn, true, true};
-            refs.push_back(r);
+            if (t) readTable(*t);
         }
         for (const NameUse& use : f.names) {
             std::string key = upperCase(use.name);
             if (std::find(used.begin(), used.end(), key) == used.end()) used.push_back(std::move(key));
             const DefinedName* n = m_book.names().resolve(use.name, g.sheetId, use.sheetId);
+            // A table's name that no defined name takes reads the table.
+            if (!n && use.sheetId < 0)
+                if (const Table* t = m_book.table(use.name)) readTable(*t);
             if (!n || !n->formula || depth >= kMaxNameDepth || !seen.insert(n).second) continue;
             refs.insert(refs.end(), n->formula->refs.begin(), n->formula->refs.end());
             volatileName = volatileName || callsVolatileFunction(*n->formula);

@@ -137,4 +137,13 @@ EvalValue fnMultinomial(FunctionContext& ctx, std::span<const EvalValue> args) {
     return numberResult(result);
 }
 
+EvalValue fnPermutationA(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // Arrangements of k of n objects with repetition: n^k, both truncated, neither negative.
+    double v[2];
+    if (auto error = readNumbers(ctx, args, v)) return *error;
+    const double n = std::trunc(v[0]), k = std::trunc(v[1]);
+    if (n < 0 || k < 0) return numError();
+    return numberResult(std::pow(n, k));
+}
+
 } // namespace vello::engine

@@ -20,5 +20,8 @@ double maxSerial(const FunctionContext& ctx);
 EvalValue serialResult(const FunctionContext& ctx, double serial);
 // The current year of the context's clock, for dates written without one.
 int currentYear(const FunctionContext& ctx);
+// The fraction of a year from `start` to `end` (start <= end) in day-count basis 0 to 4 (US 30/360,
+// actual/actual, actual/360, actual/365, European 30/360), as YEARFRAC gives it (WorkingDays.cpp).
+double yearFraction(const FunctionContext& ctx, long long start, long long end, int basis);
 
 } // namespace vello::engine

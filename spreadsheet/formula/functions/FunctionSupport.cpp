@@ -2,6 +2,7 @@
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 
 #include "spreadsheet/formula/functions/CompensatedSum.h"
+#include "spreadsheet/formula/functions/TextValue.h"
 
 #include <limits>
 
@@ -36,7 +37,7 @@ EvalValue scalarArgument(const FunctionContext& ctx, const EvalValue& arg) {
 }
 
 EvalValue numberArgument(const FunctionContext& ctx, const EvalValue& arg) {
-    return toNumber(scalarArgument(ctx, arg));
+    return arithmeticNumber(ctx, scalarArgument(ctx, arg));
 }
 
 EvalValue booleanArgument(const FunctionContext& ctx, const EvalValue& arg) {

@@ -134,4 +134,31 @@ EvalValue fnLogNormDist(FunctionContext& ctx, std::span<const EvalValue> args) {
 
 EvalValue fnLogNormInv(FunctionContext& ctx, std::span<const EvalValue> args) { return logNormalInverse(ctx, args); }
 
+EvalValue fnGamma(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // The gamma function has poles at 0 and the negative whole numbers: #NUM! there, and where the
+    // value overflows.
+    return withNumber(ctx, args[0], [](double x) {
+        if (x <= 0 && x == std::floor(x)) return numError();
+        return numberResult(boost::math::tgamma(x, QuietPolicy()));
+    });
+}
+
+EvalValue fnErf(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // ERF(lower, [upper]): the integral from 0 to lower, or from lower to upper when given.
+    EvalValue lower = numberArgument(ctx, args[0]);
+    if (lower.isError()) return lower;
+    if (args.size() < 2 || args[1].isMissing()) return numberResult(std::erf(lower.number));
+    EvalValue upper = numberArgument(ctx, args[1]);
+    if (upper.isError()) return upper;
+    return numberResult(std::erf(upper.number) - std::erf(lower.number));
+}
+
+EvalValue fnErfPrecise(FunctionContext& ctx, std::span<const EvalValue> args) {
+    return withNumber(ctx, args[0], [](double x) { return numberResult(std::erf(x)); });
+}
+
+EvalValue fnErfc(FunctionContext& ctx, std::span<const EvalValue> args) {
+    return withNumber(ctx, args[0], [](double x) { return numberResult(std::erfc(x)); });
+}
+
 } // namespace vello::engine

@@ -331,6 +331,8 @@ VELLO_HANDLER(fnDegrees);
 // WorkingDays.cpp
 VELLO_HANDLER(fnNetworkDays);
 VELLO_HANDLER(fnWorkday);
+VELLO_HANDLER(fnNetworkDaysIntl);
+VELLO_HANDLER(fnWorkdayIntl);
 VELLO_HANDLER(fnYearFrac);
 
 // CashFlows.cpp
@@ -351,6 +353,140 @@ VELLO_HANDLER(fnNominal);
 VELLO_HANDLER(fnMMult);
 VELLO_HANDLER(fnMDeterm);
 VELLO_HANDLER(fnMInverse);
+
+// Engineering.cpp
+VELLO_HANDLER(fnDec2Bin);
+VELLO_HANDLER(fnDec2Oct);
+VELLO_HANDLER(fnDec2Hex);
+VELLO_HANDLER(fnBin2Dec);
+VELLO_HANDLER(fnOct2Dec);
+VELLO_HANDLER(fnHex2Dec);
+VELLO_HANDLER(fnBin2Oct);
+VELLO_HANDLER(fnBin2Hex);
+VELLO_HANDLER(fnOct2Bin);
+VELLO_HANDLER(fnOct2Hex);
+VELLO_HANDLER(fnHex2Bin);
+VELLO_HANDLER(fnHex2Oct);
+VELLO_HANDLER(fnBase);
+VELLO_HANDLER(fnDecimal);
+VELLO_HANDLER(fnBitAnd);
+VELLO_HANDLER(fnBitOr);
+VELLO_HANDLER(fnBitXor);
+VELLO_HANDLER(fnBitLShift);
+VELLO_HANDLER(fnBitRShift);
+VELLO_HANDLER(fnDelta);
+VELLO_HANDLER(fnGeStep);
+
+// Depreciation.cpp
+VELLO_HANDLER(fnDb);
+VELLO_HANDLER(fnDdb);
+VELLO_HANDLER(fnSyd);
+VELLO_HANDLER(fnIsPmt);
+
+// RomanNumerals.cpp
+VELLO_HANDLER(fnRoman);
+VELLO_HANDLER(fnArabic);
+
+// TextCodes.cpp
+VELLO_HANDLER(fnEncodeUrl);
+VELLO_HANDLER(fnAsc);
+VELLO_HANDLER(fnDbcs);
+VELLO_HANDLER(fnHyperlink);
+
+// Trigonometry.cpp: the reciprocal functions
+VELLO_HANDLER(fnCot);
+VELLO_HANDLER(fnCsc);
+VELLO_HANDLER(fnSec);
+VELLO_HANDLER(fnCoth);
+VELLO_HANDLER(fnCsch);
+VELLO_HANDLER(fnSech);
+VELLO_HANDLER(fnAcot);
+VELLO_HANDLER(fnAcoth);
+
+// GammaBeta.cpp, Combinatorics.cpp, Math.cpp
+VELLO_HANDLER(fnGamma);
+VELLO_HANDLER(fnErf);
+VELLO_HANDLER(fnErfPrecise);
+VELLO_HANDLER(fnErfc);
+VELLO_HANDLER(fnPermutationA);
+VELLO_HANDLER(fnSeriesSum);
+
+// Information.cpp: functions about a reference
+VELLO_HANDLER(fnIsFormula);
+VELLO_HANDLER(fnFormulaText);
+VELLO_HANDLER(fnSheet);
+VELLO_HANDLER(fnSheets);
+VELLO_HANDLER(fnAreas);
+
+// Database.cpp
+VELLO_HANDLER(fnDSum);
+VELLO_HANDLER(fnDAverage);
+VELLO_HANDLER(fnDCount);
+VELLO_HANDLER(fnDCountA);
+VELLO_HANDLER(fnDGet);
+VELLO_HANDLER(fnDMax);
+VELLO_HANDLER(fnDMin);
+VELLO_HANDLER(fnDProduct);
+VELLO_HANDLER(fnDStDev);
+VELLO_HANDLER(fnDStDevP);
+VELLO_HANDLER(fnDVar);
+VELLO_HANDLER(fnDVarP);
+
+// Bessel.cpp, ProbabilityRanges.cpp, ComplexNumbers.cpp
+VELLO_HANDLER(fnBesselI);
+VELLO_HANDLER(fnBesselJ);
+VELLO_HANDLER(fnBesselK);
+VELLO_HANDLER(fnBesselY);
+VELLO_HANDLER(fnBinomDistRange);
+VELLO_HANDLER(fnProb);
+VELLO_HANDLER(fnComplex);
+VELLO_HANDLER(fnImAbs);
+VELLO_HANDLER(fnImaginary);
+VELLO_HANDLER(fnImArgument);
+VELLO_HANDLER(fnImConjugate);
+VELLO_HANDLER(fnImCos);
+VELLO_HANDLER(fnImCosh);
+VELLO_HANDLER(fnImCot);
+VELLO_HANDLER(fnImCsc);
+VELLO_HANDLER(fnImCsch);
+VELLO_HANDLER(fnImDiv);
+VELLO_HANDLER(fnImExp);
+VELLO_HANDLER(fnImLn);
+VELLO_HANDLER(fnImLog10);
+VELLO_HANDLER(fnImLog2);
+VELLO_HANDLER(fnImPower);
+VELLO_HANDLER(fnImProduct);
+VELLO_HANDLER(fnImReal);
+VELLO_HANDLER(fnImSec);
+VELLO_HANDLER(fnImSech);
+VELLO_HANDLER(fnImSin);
+VELLO_HANDLER(fnImSinh);
+VELLO_HANDLER(fnImSqrt);
+VELLO_HANDLER(fnImSub);
+VELLO_HANDLER(fnImSum);
+VELLO_HANDLER(fnImTan);
+
+// Discounted.cpp
+VELLO_HANDLER(fnDisc);
+VELLO_HANDLER(fnIntRate);
+VELLO_HANDLER(fnReceived);
+VELLO_HANDLER(fnPriceDisc);
+VELLO_HANDLER(fnYieldDisc);
+VELLO_HANDLER(fnTBillPrice);
+VELLO_HANDLER(fnTBillYield);
+VELLO_HANDLER(fnTBillEq);
+VELLO_HANDLER(fnGetPivotData);
+
+// Coupons.cpp
+VELLO_HANDLER(fnAccrIntM);
+VELLO_HANDLER(fnCoupDayBs);
+VELLO_HANDLER(fnCoupDays);
+VELLO_HANDLER(fnCoupDaysNc);
+VELLO_HANDLER(fnCoupNcd);
+VELLO_HANDLER(fnCoupNum);
+VELLO_HANDLER(fnCoupPcd);
+VELLO_HANDLER(fnPrice);
+VELLO_HANDLER(fnYield);
 
 #undef VELLO_HANDLER
 

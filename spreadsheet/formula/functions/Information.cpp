@@ -104,4 +104,64 @@ EvalValue fnErrorType(FunctionContext& ctx, std::span<const EvalValue> args) {
 
 EvalValue fnNa(FunctionContext&, std::span<const EvalValue>) { return EvalValue::makeError(ErrorCode::NA); }
 
+// The functions about a reference itself rather than its values: a reference's top-left cell is
+// the one they look at; anything but a reference is #VALUE!.
+EvalValue fnIsFormula(FunctionContext& ctx, std::span<const EvalValue> args) {
+    const EvalValue& ref = args[0];
+    if (ref.isError()) return ref;
+    if (!ref.isRef()) return valueError();
+    if (!ref.sheet) return EvalValue::makeError(ErrorCode::Ref);
+    return EvalValue::makeBoolean(ctx.formulaAt(*ref.sheet, ref.area.firstRow, ref.area.firstColumn).has_value());
+}
+
+EvalValue fnFormulaText(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // #N/A for a cell without a formula.
+    const EvalValue& ref = args[0];
+    if (ref.isError()) return ref;
+    if (!ref.isRef()) return valueError();
+    if (!ref.sheet) return EvalValue::makeError(ErrorCode::Ref);
+    auto text = ctx.formulaAt(*ref.sheet, ref.area.firstRow, ref.area.firstColumn);
+    if (!text) return naError();
+    return textResult(std::move(*text));
+}
+
+EvalValue fnSheet(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // SHEET([value]): the number of the formula's sheet, of a reference's sheet, or of the sheet a
+    // text names (#N/A for no such sheet).
+    if (args.empty() || args[0].isMissing()) {
+        const SheetData* own = ctx.originSheet();
+        return EvalValue::makeNumber(own ? ctx.sheetPosition(*own) : 1);
+    }
+    const EvalValue& v = args[0];
+    if (v.isError()) return v;
+    if (v.isRef()) {
+        if (!v.sheet) return EvalValue::makeError(ErrorCode::Ref);
+        return EvalValue::makeNumber(ctx.sheetPosition(*v.sheet));
+    }
+    EvalValue s = scalarArgument(ctx, v);
+    if (s.isError()) return s;
+    if (!s.isText()) return valueError();
+    const SheetData* named = ctx.sheetNamed(s.text);
+    if (!named) return naError();
+    return EvalValue::makeNumber(ctx.sheetPosition(*named));
+}
+
+EvalValue fnSheets(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // SHEETS([reference]): the sheets of the workbook, or of the reference (one sheet each).
+    if (args.empty() || args[0].isMissing()) return EvalValue::makeNumber(ctx.sheetTotal());
+    const EvalValue& ref = args[0];
+    if (ref.isError()) return ref;
+    if (!ref.isRef()) return valueError();
+    if (!ref.sheet) return EvalValue::makeError(ErrorCode::Ref);
+    return EvalValue::makeNumber(1);
+}
+
+EvalValue fnAreas(FunctionContext&, std::span<const EvalValue> args) {
+    const EvalValue& ref = args[0];
+    if (ref.isError()) return ref;
+    if (!ref.isRef()) return valueError();
+    if (!ref.sheet) return EvalValue::makeError(ErrorCode::Ref);
+    return EvalValue::makeNumber(1);
+}
+
 } // namespace vello::engine

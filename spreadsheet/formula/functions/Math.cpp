@@ -1,4 +1,5 @@
-// Scalar math functions: ABS, SIGN, SQRT, INT, MOD, QUOTIENT, POWER, EXP, LN, LOG, LOG10, PI, SQRTPI.
+// Scalar math functions: ABS, SIGN, SQRT, INT, MOD, QUOTIENT, POWER, EXP, LN, LOG, LOG10, PI, SQRTPI,
+// and SERIESSUM.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 
@@ -84,6 +85,19 @@ EvalValue fnQuotient(FunctionContext& ctx, std::span<const EvalValue> args) {
 
 EvalValue fnSqrtPi(FunctionContext& ctx, std::span<const EvalValue> args) {
     return withNumber(ctx, args[0], [](double x) { return x < 0 ? numError() : numberResult(std::sqrt(x * 3.14159265358979323846)); });
+}
+
+EvalValue fnSeriesSum(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // SERIESSUM(x, n, m, coefficients): the sum of a_i * x^(n + i*m) over the coefficients in order.
+    double v[3];
+    if (auto error = readNumbers(ctx, args, v)) return *error;
+    const NumberGrid coefficients = readNumberGrid(ctx, args[3]);
+    if (coefficients.error) return EvalValue::makeError(*coefficients.error);
+    if (!coefficients.numeric) return valueError();
+    double sum = 0;
+    for (size_t i = 0; i < coefficients.values.size(); ++i)
+        sum += coefficients.values[i] * std::pow(v[0], v[1] + static_cast<double>(i) * v[2]);
+    return numberResult(sum);
 }
 
 } // namespace vello::engine

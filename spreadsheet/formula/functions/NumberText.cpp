@@ -5,6 +5,7 @@
 #include "spreadsheet/formula/functions/DateText.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/TextValue.h"
 
 #include <cctype>
 
@@ -74,26 +75,7 @@ EvalValue fnValue(FunctionContext& ctx, std::span<const EvalValue> args) {
     case EvalValue::Type::Text: break;
     default: return EvalValue::makeNumber(0);
     }
-    EvalValue n = toNumber(v);
-    if (n.isNumber()) return n;
-    // Amounts of money ("$1,234.50", "($12)") and dates or times ("2024-01-15", "10:30 PM").
-    std::string t = v.text;
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    bool negative = t.size() > 2 && t.front() == '(' && t.back() == ')';
-    if (negative) t = t.substr(1, t.size() - 2);
-    if (!t.empty() && t[0] == '-' && t.size() > 1 && t[1] == '$') {
-        negative = !negative;
-        t.erase(0, 1);
-    }
-    if (!t.empty() && t[0] == '$') {
-        EvalValue amount = toNumber(EvalValue::makeText(t.substr(1)));
-        if (amount.isNumber()) return EvalValue::makeNumber(negative ? -amount.number : amount.number);
-        return valueError();
-    }
-    if (negative) return valueError();
-    if (auto parsed = parseDateTimeText(v.text, ctx.dateSystem1904(), currentYear(ctx))) return EvalValue::makeNumber(parsed->days + parsed->time);
-    return valueError();
+    return textValue(ctx, v.text);
 }
 
 EvalValue fnNumberValue(FunctionContext& ctx, std::span<const EvalValue> args) {

@@ -113,6 +113,32 @@ def libreoffice_fixtures(stem="libreoffice_source", names=("libreoffice.ods", "l
         shutil.rmtree(out, ignore_errors=True)
 
 
+def function_prefix_fixture():
+    # Functions VELLO does not compute, as files name them: with the prefixes of newer functions
+    # (_xlfn., _xlfn._xlws.), LibreOffice's own, and plain old ones; and known ones beside them.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Data"
+    for row, value in enumerate([1, 2, 3, 4, 5], start=1):
+        ws.cell(row, 1, value)
+    for row, formula in enumerate([
+            "=_xlfn.GAMMA(5)",
+            "=_xlfn._xlws.FILTER(A1:A5,A1:A5>2)",
+            "=FOOBAR(1)",
+            "=FOOBAR(2)+_xlfn.GAMMA(0.5)",
+            "=_xlfn.SEC(1)",
+            "=_xlfn.ERF.PRECISE(1)",
+            "=_xlfn.NORM.S.INV(0.975)",
+            "=_xlfn.ORG.LIBREOFFICE.ROUNDSIG(123.456,2)",
+            "=ROMAN(1999)",
+            "=SUM(A1:A5)"], start=1):
+        ws.cell(row, 2, formula)
+    other = wb.create_sheet("Second sheet")
+    other["A1"] = "=_xlfn.GAMMA(Data!A3)"
+    other["A2"] = "=_xlfn.BITAND(12,10)"
+    wb.save(os.path.join(HERE, "function_prefixes.xlsx"))
+
+
 def semicolon_csv():
     # What a spreadsheet in a German locale exports: semicolons, decimal commas, Latin-1.
     text = "Name;Value;Ratio\r\nalpha;1,5;3\r\n\"beta; quoted\";-2,25;1.234,5\r\nGr\u00f6\u00dfe;0,125;\r\n"
@@ -128,3 +154,6 @@ if __name__ == "__main__":
     # Defined names (of the workbook and of one sheet) and array formulas.
     libreoffice_fixtures("names_arrays_source", ("names_arrays.ods", "names_arrays.xlsx"))
     semicolon_csv()
+    function_prefix_fixture()
+    # LibreOffice's own functions and its names for the newer ones, in its ods and its xlsx export.
+    libreoffice_fixtures("function_prefixes_source", ("function_prefixes.ods", "function_prefixes_libreoffice.xlsx"))

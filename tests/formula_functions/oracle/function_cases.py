@@ -17,7 +17,7 @@ import tempfile
 
 import openpyxl
 
-from libreoffice import cached, file_formula, recalculate
+from libreoffice import cached, file_formula, libreoffice_formula, recalculate
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "function-cases.xlsx")
@@ -65,8 +65,44 @@ DATA = {
     "W": [5.5, 7.25, 6.0, 9.5],
     # X1:X3 times of day
     "X": [datetime.time(10, 30), datetime.time(23, 59, 59), datetime.time(0, 0, 1)],
+    # Y1:AB7 a database (labels and six records); AD1:AF3, AH1:AH2, AJ1 and AL1:AL2 criteria ranges
+    "Y": ["Tree", "Apple", "Pear", "Cherry", "Apple", "Pear", "Apple"],
+    "Z": ["Height", 18, 12, 13, 14, 9, 8],
+    "AA": ["Age", 20, 12, 14, 15, 8, 9],
+    "AB": ["Yield", 14, 10, 9, 10, 8, 6],
+    "AD": ["Tree", ("text", "=Apple"), ("text", "=Pear")],
+    "AE": ["Height", ">10"],
+    "AF": ["Height", "<16"],
+    "AH": ["Tree", "App"],
+    "AJ": ["Tree"],
+    "AL": ["Height", 99],
 }
 
+ARGNUM = ("the documentation gives #NUM! for an argument outside the function's range; LibreOffice reports an invalid "
+          "argument, which it saves as #VALUE!")
+RECIP0 = "documented as #DIV/0! where the function it inverts is 0"
+RECIPMAX = "documented: the angle's magnitude must be below 2^27, else #NUM!"
+BITINT = "documented as #NUM! for a number that is not a whole number; LibreOffice truncates it"
+SHIFTMAX = "documented as #NUM! for a shift of more than 53 places"
+COEFF = "documented as #VALUE! when an argument is not numeric"
+ROMANBOOL = "documented: TRUE is the classic form (0), FALSE the simplified one (4); LibreOffice takes TRUE as 1"
+ARABICDOC = ("documented: a leading minus sign makes the number negative, blanks around the numeral are ignored, and the "
+             "result may exceed 3999 (up to 255,000)")
+URLDOC = "the documented example leaves letters, digits and the signs - _ . ~ as they are; LibreOffice encodes . and ~"
+MDY = ("text in arithmetic reads as VALUE reads it, dates in the month-day-year order of the English (United "
+       "States) setting; LibreOffice converts only ISO 8601 dates and times in arithmetic")
+MONEY = ("text in arithmetic reads as VALUE reads it, amounts of money included; LibreOffice converts only plain "
+         "numbers, dates and times")
+TRUETEXT = "the text TRUE is no number: VALUE(\"TRUE\") is #VALUE!, and arithmetic reads text as VALUE does"
+BEGINS = ("documented for criteria ranges: text without an operator finds the values that begin with it (App finds "
+          "the three Apple records); LibreOffice matches whole cells")
+COMPLEXDOC = ("documented as #NUM! for text that is no complex number x+yi or x+yj, and so for a result that has no "
+              "value; LibreOffice reports an invalid argument, which it saves as #VALUE!")
+CAPITALE = "numbers in the result are written as in General format, exponents with a capital E"
+BESSELX = "the Bessel functions of the second kind and the modified ones have no finite value for x <= 0: #NUM!"
+PROBSUM = "documented as #NUM! when the probabilities do not add up to 1"
+IMSECMP = ("the correctly rounded value (mpmath at 30 digits: -0.06529402785794704644-0.07522496030277322687i); "
+           "LibreOffice is one unit off in the 15th digit of the real part")
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -129,6 +165,172 @@ XDATES = ("documented as #NUM! when a date precedes the first date or values and
 XDATETEXT = "documented as #VALUE! when a date is not a valid date"
 
 CASES = {
+    "Complex": [
+        ("=COMPLEX(3,4)", ""), ("=COMPLEX(3,4,\"j\")", ""), ("=COMPLEX(0,1)", ""), ("=COMPLEX(0,-1)", ""), ("=COMPLEX(2,0)", ""),
+        ("=COMPLEX(0,0)", ""), ("=COMPLEX(1.5,-2.25)", ""), ("=COMPLEX(3,4,\"k\")", ""), ("=COMPLEX(\"x\",1)", ""),
+        ("=IMREAL(\"6-9i\")", ""), ("=IMAGINARY(\"3+4i\")", ""), ("=IMAGINARY(\"-i\")", ""), ("=IMAGINARY(\"4\")", ""),
+        ("=IMREAL(\"i\")", ""), ("=IMREAL(\"3+4k\")", "hand: #NUM! | " + COMPLEXDOC), ("=IMREAL(\"1e2-1.5e-1j\")", ""), ("=IMABS(\"5+12i\")", ""),
+        ("=IMARGUMENT(\"3+4i\")", ""), ("=IMARGUMENT(\"-1\")", ""), ("=IMCONJUGATE(\"3+4i\")", ""),
+        ("=IMSUM(\"3+4i\",\"5-3i\")", ""), ("=IMSUM(\"1+i\",2)", ""), ("=IMSUB(\"13+4i\",\"5+3i\")", ""),
+        ("=IMPRODUCT(\"3+4i\",\"5-3i\")", ""), ("=IMPRODUCT(\"1+2i\",30)", ""), ("=IMDIV(\"-238+240i\",\"10+24i\")", ""),
+        ("=IMDIV(\"1\",\"0\")", "hand: #NUM! | " + COMPLEXDOC), ("=IMPOWER(\"2+3i\",3)", "tol: 1e-14"), ("=IMPOWER(\"i\",2)", "hand: \"-1+1.22464679914735E-16i\" | " + CAPITALE), ("=IMSQRT(\"1+i\")", "tol: 1e-14"),
+        ("=IMSQRT(\"-4\")", ""), ("=IMEXP(\"1+i\")", "tol: 1e-14"), ("=IMLN(\"3+4i\")", "tol: 1e-14"), ("=IMLN(\"0\")", "hand: #NUM! | " + COMPLEXDOC),
+        ("=IMLOG10(\"3+4i\")", "tol: 1e-14"), ("=IMLOG2(\"3+4i\")", "tol: 1e-14"), ("=IMSIN(\"4+3i\")", "tol: 1e-14"),
+        ("=IMCOS(\"1+i\")", "tol: 1e-14"), ("=IMTAN(\"4+3i\")", "tol: 1e-14"), ("=IMSINH(\"4+3i\")", "tol: 1e-14"),
+        ("=IMCOSH(\"4+3i\")", "tol: 1e-14"), ("=IMSEC(\"4+3i\")", "hand: \"-0.065294027857947-0.0752249603027732i\" | " + IMSECMP), ("=IMSECH(\"4+3i\")", "tol: 1e-14"),
+        ("=IMCSC(\"4+3i\")", "tol: 1e-14"), ("=IMCSCH(\"4+3i\")", "tol: 1e-14"), ("=IMCOT(\"4+3i\")", "tol: 1e-14"),
+        ("=IMSUM(\"1+i\",\"1+j\")", ""),
+        ("=BESSELJ(1.9,2)", "tol: 1e-9"), ("=BESSELJ(1.9,-1)", "hand: #NUM! | " + ARGNUM), ("=BESSELY(2.5,1)", "tol: 1e-9"), ("=BESSELY(0,1)", "hand: #NUM! | " + BESSELX),
+        ("=BESSELI(1.5,1)", "tol: 1e-9"), ("=BESSELK(1.5,1)", "tol: 2e-8"), ("=BESSELK(-1,1)", "hand: #NUM! | " + BESSELX), ("=BESSELJ(\"x\",1)", ""),
+        ("=BESSELJ(10,0)", "tol: 1e-9"), ("=BESSELI(2,3.7)", "tol: 1e-9"),
+        ("=BINOM.DIST.RANGE(60,0.75,48)", ""), ("=BINOM.DIST.RANGE(60,0.75,45,50)", ""), ("=BINOM.DIST.RANGE(10,0.5,0,10)", ""),
+        ("=BINOM.DIST.RANGE(10,0.5,11)", "hand: #NUM! | " + ARGNUM), ("=BINOM.DIST.RANGE(10,1.5,1)", "hand: #NUM! | " + ARGNUM), ("=BINOM.DIST.RANGE(10,0.5,5,4)", "hand: #NUM! | " + ARGNUM),
+        ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.4},2)", ""), ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.4},1,3)", ""),
+        ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.5},1,3)", "hand: #NUM! | " + PROBSUM), ("=PROB({0,1,2},{0.2,0.3,0.1,0.4},1)", ""),
+        ("=PROB({0,1,2,3},{0.2,0.3,0.1,0.4},4)", ""),
+    ],
+
+    "Database": [
+        ("=DSUM(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DAVERAGE(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DCOUNT(Data!Y1:AB7,\"Age\",Data!AD1:AF3)", ""), ("=DCOUNTA(Data!Y1:AB7,\"Tree\",Data!AD1:AF3)", ""),
+        ("=DCOUNT(Data!Y1:AB7,\"Tree\",Data!AD1:AF3)", ""), ("=DMAX(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DMIN(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DPRODUCT(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DSTDEV(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DSTDEVP(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DVAR(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""), ("=DVARP(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", ""),
+        ("=DSUM(Data!Y1:AB7,4,Data!AD1:AF3)", ""), ("=DSUM(Data!Y1:AB7,\"yield\",Data!AD1:AF3)", ""),
+        ("=DGET(Data!Y1:AB7,\"Yield\",Data!AD1:AF3)", "hand: #NUM! | documented as #NUM! when more than one record matches"), ("=DGET(Data!Y1:AB7,\"Yield\",Data!AL1:AL2)", ""),
+        ("=DGET(Data!Y1:AB7,\"Age\",Data!Z1:Z2)", ""), ("=DMAX(Data!Y1:AB7,\"Yield\",Data!AL1:AL2)", ""),
+        ("=DSUM(Data!Y1:AB7,\"Yield\",Data!AJ1)", ""), ("=DAVERAGE(Data!Y1:AB7,\"Yield\",Data!AL1:AL2)", ""),
+        ("=DSUM(Data!Y1:AB7,\"Nope\",Data!AD1:AF3)", ""), ("=DSUM(Data!Y1:AB7,5,Data!AD1:AF3)", ""),
+        ("=DSUM(Data!Y1:AB7,\"Age\",Data!AH1:AH2)", "hand: 44 | " + BEGINS),
+        ("=DCOUNTA(Data!Y1:AB7,\"Tree\",Data!AH1:AH2)", "hand: 3 | " + BEGINS),
+    ],
+
+    "Coercion": [
+        ("=--\"2023-03-05\"", ""), ("=\"14:30\"*24", ""), ("=\"2023-03-05 12:00\"+0", ""), ("=\"2023-03-05\"-\"2023-01-01\"", ""),
+        ("=\"1/15/2024\"+0", "hand: 45306 | " + MDY), ("=\"15-Jan-2024\"+0", "hand: 45306 | " + MDY),
+        ("=\"January 15, 2024\"+1", "hand: 45307 | " + MDY), ("=\"10:30 PM\"*24", "hand: 22.5 | " + MDY),
+        ("=\"$1,234.50\"+0", "hand: 1234.5 | " + MONEY), ("=\"($12)\"*1", "hand: -12 | " + MONEY), ("=\"12%\"*2", ""),
+        ("=\"1,234.5\"+0", ""), ("=\" 7 \"+0", ""), ("=\"1E3\"+0", ""), ("=-\"2023-03-05\"", ""), ("=\"2023-03-05\"%", ""),
+        ("=\"abc\"+1", ""), ("=\"\"+1", ""), ("=\"TRUE\"+0", "hand: #VALUE! | " + TRUETEXT), ("=\"2023-02-30\"+0", ""), ("=\"25:00\"*1", ""),
+        ("=SQRT(\"16\")", ""), ("=INT(\"2023-03-05 18:00\")", ""), ("=ROUND(\"14:30\"*24,0)", ""),
+        ("=ABS(\"-$5\")", "hand: 5 | " + MONEY), ("=SUM(\"2023-03-05\",1)", ""), ("=(\"2023-03-05\">1)", ""),
+    ],
+
+    "Engineering": [
+        ("=DEC2BIN(9)", ""), ("=DEC2BIN(9,8)", ""), ("=DEC2BIN(-1)", ""), ("=DEC2BIN(-512)", ""), ("=DEC2BIN(511)", ""),
+        ("=DEC2BIN(512)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9,2)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9,0)", "hand: #NUM! | " + ARGNUM), ("=DEC2BIN(9.9)", ""), ("=DEC2BIN(\"x\")", ""),
+        ("=DEC2OCT(58,3)", ""), ("=DEC2OCT(-100)", ""), ("=DEC2OCT(536870912)", "hand: #NUM! | " + ARGNUM),
+        ("=DEC2HEX(100,4)", ""), ("=DEC2HEX(-54)", ""), ("=DEC2HEX(549755813887)", ""), ("=DEC2HEX(549755813888)", "hand: #NUM! | " + ARGNUM),
+        ("=BIN2DEC(1100100)", ""), ("=BIN2DEC(\"1111111111\")", ""), ("=BIN2DEC(\"1000000000\")", ""), ("=BIN2DEC(12)", "hand: #NUM! | " + ARGNUM),
+        ("=BIN2DEC(\"11111111111\")", "hand: #NUM! | " + ARGNUM), ("=BIN2DEC(\"\")", ""),
+        ("=BIN2HEX(11111011,4)", ""), ("=BIN2HEX(1110)", ""), ("=BIN2HEX(\"1111111111\")", ""), ("=BIN2OCT(1001,3)", ""),
+        ("=BIN2OCT(\"1100100\")", ""), ("=BIN2OCT(\"1111111111\")", ""),
+        ("=HEX2DEC(\"A5\")", ""), ("=HEX2DEC(\"FFFFFFFF5B\")", ""), ("=HEX2DEC(\"3DA408B9\")", ""), ("=HEX2DEC(\"G1\")", "hand: #NUM! | " + ARGNUM),
+        ("=HEX2DEC(\"ff\")", ""), ("=HEX2BIN(\"F\",8)", ""), ("=HEX2BIN(\"B7\")", ""), ("=HEX2BIN(\"FFFFFFFFFF\")", ""),
+        ("=HEX2BIN(\"200\")", "hand: #NUM! | " + ARGNUM), ("=HEX2OCT(\"F\",3)", ""), ("=HEX2OCT(\"3B4E\")", ""), ("=HEX2OCT(\"FFFFFFFF00\")", ""),
+        ("=OCT2DEC(54)", ""), ("=OCT2DEC(7777777533)", ""), ("=OCT2DEC(8)", "hand: #NUM! | " + ARGNUM), ("=OCT2BIN(3,3)", ""), ("=OCT2BIN(7777777000)", ""),
+        ("=OCT2BIN(1000)", "hand: #NUM! | " + ARGNUM), ("=OCT2HEX(100,4)", ""), ("=OCT2HEX(7777777533)", ""),
+        ("=BASE(7,2)", ""), ("=BASE(100,16)", ""), ("=BASE(15,2,10)", ""), ("=BASE(35,36)", ""), ("=BASE(-1,2)", "hand: #NUM! | " + ARGNUM),
+        ("=BASE(7,1)", "hand: #NUM! | " + ARGNUM), ("=BASE(7,37)", "hand: #NUM! | " + ARGNUM), ("=BASE(7.9,2)", ""), ("=BASE(7,2,256)", "hand: #NUM! | " + ARGNUM),
+        ("=DECIMAL(\"FF\",16)", ""), ("=DECIMAL(\"111\",2)", ""), ("=DECIMAL(\"zap\",36)", ""), ("=DECIMAL(\"12\",2)", "hand: #NUM! | " + ARGNUM),
+        ("=DECIMAL(\"FF\",37)", "hand: #NUM! | " + ARGNUM), ("=DECIMAL(11,3)", ""),
+        ("=BITAND(1,5)", ""), ("=BITAND(13,25)", ""), ("=BITOR(23,10)", ""), ("=BITXOR(5,3)", ""), ("=BITAND(-1,5)", "hand: #NUM! | " + ARGNUM),
+        ("=BITAND(1.5,5)", "hand: #NUM! | " + BITINT), ("=BITAND(2^48,1)", "hand: #NUM! | " + ARGNUM), ("=BITOR(2^48-1,0)", ""),
+        ("=BITLSHIFT(4,2)", ""), ("=BITLSHIFT(4,-2)", ""), ("=BITRSHIFT(13,2)", ""), ("=BITRSHIFT(13,-2)", ""),
+        ("=BITLSHIFT(1,48)", ""), ("=BITLSHIFT(1,54)", "hand: #NUM! | " + SHIFTMAX), ("=BITRSHIFT(2^47,47)", ""),
+        ("=DELTA(5,4)", ""), ("=DELTA(5,5)", ""), ("=DELTA(0.5,0)", ""), ("=DELTA(0)", ""), ("=DELTA(\"x\",1)", ""),
+        ("=GESTEP(5,4)", ""), ("=GESTEP(5,5)", ""), ("=GESTEP(-4,-5)", ""), ("=GESTEP(-1)", ""), ("=GESTEP(\"x\")", ""),
+    ],
+    "Special": [
+        ("=COT(30)", ""), ("=COT(0)", "hand: #DIV/0! | " + RECIP0), ("=COT(-1)", ""), ("=CSC(15)", ""), ("=CSC(0)", "hand: #DIV/0! | " + RECIP0), ("=SEC(45)", ""), ("=SEC(0)", ""),
+        ("=COTH(2)", ""), ("=COTH(0)", "hand: #DIV/0! | " + RECIP0), ("=CSCH(1.5)", ""), ("=CSCH(0)", "hand: #DIV/0! | " + RECIP0), ("=SECH(1)", ""), ("=SECH(800)", ""),
+        ("=COT(2^27)", "hand: #NUM! | " + RECIPMAX), ("=SEC(\"x\")", ""),
+        ("=ACOT(2)", ""), ("=ACOT(-1)", ""), ("=ACOT(0)", ""), ("=ACOTH(6)", ""), ("=ACOTH(-3)", ""), ("=ACOTH(1)", "hand: #NUM! | " + ARGNUM), ("=ACOTH(0.5)", "hand: #NUM! | " + ARGNUM),
+        ("=GAMMA(2.5)", ""), ("=GAMMA(5)", ""), ("=GAMMA(-3.75)", ""), ("=GAMMA(0)", "hand: #NUM! | " + ARGNUM), ("=GAMMA(-2)", "hand: #NUM! | " + ARGNUM), ("=GAMMA(172)", ""),
+        ("=GAMMA(0.5)^2", ""),
+        ("=ERF(0.745)", ""), ("=ERF(1)", ""), ("=ERF(1,2)", ""), ("=ERF(-1)", ""), ("=ERF(2,1)", ""), ("=ERF(\"x\")", ""),
+        ("=ERF.PRECISE(0.745)", ""), ("=ERF.PRECISE(1)", ""), ("=ERFC(1)", ""), ("=ERFC(-1)", ""), ("=ERFC(10)", ""),
+        ("=ERFC.PRECISE(1)", ""), ("=ERFC.PRECISE(0)", ""),
+        ("=PERMUTATIONA(3,2)", ""), ("=PERMUTATIONA(2,2)", ""), ("=PERMUTATIONA(0,0)", ""), ("=PERMUTATIONA(3.9,2.9)", ""),
+        ("=PERMUTATIONA(-1,2)", "hand: #NUM! | " + ARGNUM),
+        ("=SERIESSUM(0.5,0,2,{1,-0.5,0.041666667,-0.001388889})", ""), ("=SERIESSUM(2,1,1,Data!A1:A3)", ""),
+        ("=SERIESSUM(2,1,1,Data!D1:D2)", "hand: #VALUE! | " + COEFF),
+        ("=ROMAN(499)", ""), ("=ROMAN(499,1)", ""), ("=ROMAN(499,2)", ""), ("=ROMAN(499,3)", ""), ("=ROMAN(499,4)", ""),
+        ("=ROMAN(499,TRUE)", "hand: \"CDXCIX\" | " + ROMANBOOL), ("=ROMAN(499,FALSE)", "hand: \"ID\" | " + ROMANBOOL), ("=ROMAN(1994)", ""), ("=ROMAN(3999)", ""), ("=ROMAN(3999,4)", ""),
+        ("=ROMAN(999,1)", ""), ("=ROMAN(995,3)", ""), ("=ROMAN(45,1)", ""), ("=ROMAN(1990,2)", ""), ("=ROMAN(0)", ""),
+        ("=ROMAN(4000)", ""), ("=ROMAN(-1)", ""), ("=ROMAN(2.9)", ""), ("=ROMAN(10,5)", ""),
+        ("=ARABIC(\"LVII\")", ""), ("=ARABIC(\"mcmxii\")", ""), ("=ARABIC(\"ID\")", ""), ("=ARABIC(\"\")", ""),
+        ("=ARABIC(\"-XC\")", "hand: -90 | " + ARABICDOC), ("=ARABIC(\"ABC\")", ""), ("=ARABIC(\"  XV  \")", "hand: 15 | " + ARABICDOC), ("=ARABIC(\"MMMM\")", "hand: 4000 | " + ARABICDOC),
+    ],
+    "Depreciation": [
+        ("=SYD(30000,7500,10,1)", ""), ("=SYD(30000,7500,10,10)", ""), ("=SYD(30000,7500,10,11)", ""), ("=SYD(30000,7500,0,1)", ""),
+        ("=SYD(30000,7500,10,2.5)", ""),
+        ("=DDB(2400,300,10*365,1)", ""), ("=DDB(2400,300,120,1,2)", ""), ("=DDB(2400,300,10,1,2)", ""), ("=DDB(2400,300,10,10)", ""),
+        ("=DDB(2400,300,10,2,1.5)", ""), ("=DDB(2400,300,10,11)", "hand: #NUM! | " + ARGNUM), ("=DDB(2400,300,10,0)", "hand: #NUM! | " + ARGNUM), ("=DDB(2400,300,10,1,0)", "hand: #NUM! | " + ARGNUM),
+        ("=DDB(2400,300,10,2.5)", ""), ("=DDB(1000,100,2,1,3)", ""), ("=DDB(1000,100,2,2,3)", ""),
+        ("=DB(1000000,100000,6,1,7)", ""), ("=DB(1000000,100000,6,2,7)", ""), ("=DB(1000000,100000,6,6,7)", ""),
+        ("=DB(1000000,100000,6,7,7)", ""), ("=DB(1000000,100000,6,7)", ""), ("=DB(1000000,100000,6,6)", ""),
+        ("=DB(1000000,100000,6,1,13)", "hand: #NUM! | " + ARGNUM), ("=DB(1000000,100000,6,0)", "hand: #NUM! | " + ARGNUM), ("=DB(1000,-1,6,1)", "hand: #NUM! | " + ARGNUM),
+        ("=DISC(DATE(2018,7,1),DATE(2048,1,1),97.975,100,1)", ""), ("=DISC(DATE(2024,1,1),DATE(2024,7,1),97,100)", ""),
+        ("=DISC(DATE(2024,1,1),DATE(2024,7,1),97,100,2)", ""), ("=DISC(DATE(2024,1,1),DATE(2024,7,1),97,100,3)", ""),
+        ("=DISC(DATE(2024,7,1),DATE(2024,1,1),97,100)", "hand: #NUM! | " + ARGNUM), ("=DISC(DATE(2024,1,1),DATE(2024,7,1),0,100)", "hand: #NUM! | " + ARGNUM),
+        ("=DISC(DATE(2024,1,1),DATE(2024,7,1),97,100,5)", "hand: #NUM! | " + ARGNUM),
+        ("=INTRATE(DATE(2008,2,15),DATE(2008,5,15),1000000,1014420,2)", ""), ("=INTRATE(DATE(2024,1,1),DATE(2024,7,1),1000,1030)", ""),
+        ("=RECEIVED(DATE(2008,2,15),DATE(2008,5,15),1000000,0.0575,2)", ""), ("=RECEIVED(DATE(2024,1,1),DATE(2024,7,1),1000,0.03,1)", ""),
+        ("=PRICEDISC(DATE(2008,2,16),DATE(2008,3,1),0.0525,100,2)", ""), ("=PRICEDISC(DATE(2024,1,1),DATE(2025,1,1),0.05,100,0)", ""),
+        ("=YIELDDISC(DATE(2008,2,16),DATE(2008,3,1),99.795,100,2)", ""), ("=YIELDDISC(DATE(2024,1,1),DATE(2024,7,1),97,100,4)", ""),
+        ("=TBILLPRICE(DATE(2008,3,31),DATE(2008,6,1),0.09)", ""), ("=TBILLPRICE(DATE(2024,1,1),DATE(2025,3,1),0.09)", "hand: #NUM! | " + "documented as #NUM! when maturity is more than a year after settlement"),
+        ("=TBILLYIELD(DATE(2008,3,31),DATE(2008,6,1),98.45)", ""), ("=TBILLYIELD(DATE(2008,3,31),DATE(2008,6,1),0)", "hand: #NUM! | " + ARGNUM),
+        ("=TBILLEQ(DATE(2008,3,31),DATE(2008,6,1),0.0914)", ""), ("=TBILLEQ(DATE(2024,1,1),DATE(2024,3,1),0.05)", "hand: 0.05112044817927171 | " + "the documented formula 365*rate/(360-rate*DSM) with DSM the 60 days from settlement to maturity; LibreOffice counts 61 here"),
+        ("=GETPIVOTDATA(\"Sales\",Data!A1)", ""),
+        ("=COUPPCD(DATE(2011,1,25),DATE(2011,11,15),2,1)", ""), ("=COUPPCD(DATE(2024,3,1),DATE(2030,8,31),2,0)", ""), ("=COUPPCD(DATE(2024,3,1),DATE(2030,8,31),4,4)", ""), ("=COUPPCD(DATE(2024,2,29),DATE(2034,2,28),1,3)", ""), ("=COUPPCD(DATE(2024,5,15),DATE(2025,5,15),2,2)", ""), ("=COUPNCD(DATE(2011,1,25),DATE(2011,11,15),2,1)", ""), ("=COUPNCD(DATE(2024,3,1),DATE(2030,8,31),2,0)", ""), ("=COUPNCD(DATE(2024,3,1),DATE(2030,8,31),4,4)", ""), ("=COUPNCD(DATE(2024,2,29),DATE(2034,2,28),1,3)", ""), ("=COUPNCD(DATE(2024,5,15),DATE(2025,5,15),2,2)", ""),
+        ("=COUPNUM(DATE(2011,1,25),DATE(2011,11,15),2,1)", ""),
+        ("=COUPNUM(DATE(2024,3,1),DATE(2030,8,31),2,0)", ""),
+        ("=COUPNUM(DATE(2024,3,1),DATE(2030,8,31),4,4)", ""),
+        ("=COUPNUM(DATE(2024,2,29),DATE(2034,2,28),1,3)", ""),
+        ("=COUPNUM(DATE(2024,5,15),DATE(2025,5,15),2,2)", ""),
+        ("=COUPDAYBS(DATE(2011,1,25),DATE(2011,11,15),2,1)", ""),
+        ("=COUPDAYBS(DATE(2024,3,1),DATE(2030,8,31),2,0)", ""),
+        ("=COUPDAYBS(DATE(2024,3,1),DATE(2030,8,31),4,4)", ""),
+        ("=COUPDAYBS(DATE(2024,2,29),DATE(2034,2,28),1,3)", ""),
+        ("=COUPDAYBS(DATE(2024,5,15),DATE(2025,5,15),2,2)", ""),
+        ("=COUPDAYS(DATE(2011,1,25),DATE(2011,11,15),2,1)", ""),
+        ("=COUPDAYS(DATE(2024,3,1),DATE(2030,8,31),2,0)", ""),
+        ("=COUPDAYS(DATE(2024,3,1),DATE(2030,8,31),4,4)", ""),
+        ("=COUPDAYS(DATE(2024,2,29),DATE(2034,2,28),1,3)", ""),
+        ("=COUPDAYS(DATE(2024,5,15),DATE(2025,5,15),2,2)", ""),
+        ("=COUPDAYSNC(DATE(2011,1,25),DATE(2011,11,15),2,1)", ""),
+        ("=COUPDAYSNC(DATE(2024,3,1),DATE(2030,8,31),2,0)", ""),
+        ("=COUPDAYSNC(DATE(2024,3,1),DATE(2030,8,31),4,4)", ""),
+        ("=COUPDAYSNC(DATE(2024,2,29),DATE(2034,2,28),1,3)", ""),
+        ("=COUPDAYSNC(DATE(2024,5,15),DATE(2025,5,15),2,2)", ""),
+        ("=COUPNUM(DATE(2024,1,1),DATE(2024,1,1),2)", "hand: #NUM! | " + ARGNUM),
+        ("=COUPNUM(DATE(2024,1,1),DATE(2025,1,1),3)", "hand: #NUM! | " + ARGNUM),
+        ("=COUPNUM(DATE(2024,1,1),DATE(2025,1,1),2,5)", "hand: #NUM! | " + ARGNUM),
+        ("=PRICE(DATE(2008,2,15),DATE(2017,11,15),0.0575,0.065,100,2,0)", ""),
+        ("=PRICE(DATE(2024,3,1),DATE(2030,8,31),0.04,0.05,100,4,1)", ""),
+        ("=PRICE(DATE(2024,3,1),DATE(2024,8,31),0.04,0.05,100,2,1)", ""),
+        ("=PRICE(DATE(2024,3,1),DATE(2030,8,31),-0.04,0.05,100,4,1)", "hand: #NUM! | " + ARGNUM),
+        ("=YIELD(DATE(2008,2,15),DATE(2016,11,15),0.0575,95.04287,100,2,0)", "tol: 1e-10"),
+        ("=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.04,98,100,4,1)", "tol: 1e-10"),
+        ("=YIELD(DATE(2024,3,1),DATE(2024,8,31),0.04,99.5,100,2,1)", "hand: 0.050300680747180616 | " + "the documented closed form for one coupon period or less until redemption, ((redemption/100 + rate/f) - (pr/100 + A/E*rate/f)) / (pr/100 + A/E*rate/f) * f*E/DSC (python); LibreOffice iterates on the price"),
+        ("=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.04,0,100,4,1)", "hand: #NUM! | " + ARGNUM),
+        ("=ACCRINTM(DATE(2008,4,1),DATE(2008,6,15),0.1,1000,3)", ""),
+        ("=ACCRINTM(DATE(2024,1,1),DATE(2024,7,1),0.05)", ""),
+        ("=ACCRINTM(DATE(2024,1,1),DATE(2023,7,1),0.05)", "hand: #NUM! | " + ARGNUM),
+        ("=ISPMT(0.1/12,1,3*12,8000000)", ""), ("=ISPMT(0.1,1,3,8000000)", ""), ("=ISPMT(0.1,0,3,1000)", ""), 
+    ],
+    "TextCodes": [
+        ("=ENCODEURL(\"http://contoso.sharepoint.com/Finance/Profit and Loss Statement.xlsx\")", "hand: \"http%3A%2F%2Fcontoso.sharepoint.com%2FFinance%2FProfit%20and%20Loss%20Statement.xlsx\" | " + URLDOC),
+        ("=ENCODEURL(\"a-b_c.d~e f&g\")", "hand: \"a-b_c.d~e%20f%26g\" | " + URLDOC), ("=ENCODEURL(\"\u00e9\")", ""), ("=ENCODEURL(12.5)", "hand: \"12.5\" | " + URLDOC), 
+        ("=HYPERLINK(\"http://example.com/\",\"Example\")", ""), ("=HYPERLINK(\"http://example.com/\")", ""),
+        ("=HYPERLINK(\"#Data!A1\",Data!A1)", ""), ("=HYPERLINK(NA())", ""),
+        ("=ASC(\"\uff21\uff42\uff43\uff11\uff12\")", ""), ("=ASC(\"abc\")", ""), ("=ASC(\"\u3000x\")", ""),
+        ("=LENB(\"abc\")", ""), ("=LEFTB(\"abcdef\",2)", ""), ("=RIGHTB(\"abcdef\",2)", ""), ("=MIDB(\"abcdef\",2,3)", ""),
+        ("=FINDB(\"c\",\"abcabc\",4)", ""), ("=SEARCHB(\"C\",\"abcabc\")", ""), ("=REPLACEB(\"abcdef\",2,3,\"X\")", ""),
+        ("=LEFTB(\"abc\")", ""), ("=LENB(Data!A1)", ""),
+    ],
     "Information": [
         ("=ISERR(1/0)", ""), ("=ISERR(NA())", ""), ("=ISERR(1)", ""), ("=ISERR(Data!G2)", ""),
         ("=ISTEXT(Data!D1)", ""), ("=ISTEXT(Data!C2)", ""), ("=ISTEXT(Data!A1)", ""), ("=ISTEXT(Data!C4)", ""),
@@ -148,6 +350,10 @@ CASES = {
         ("=ERROR.TYPE(#NAME?)", ""), ("=ERROR.TYPE(#NUM!)", ""), ("=ERROR.TYPE(#NULL!)", "hand: 1 | " + ERRTYPE_DOC), ("=ERROR.TYPE(1)", ""),
         ("=ISBLANK(Data!C4)", ""), ("=ISBLANK(Data!C9)", ""), ("=ISNA(Data!G2)", ""), ("=ISERROR(Data!G4)", ""),
         ("=ISNUMBER(Data!F1)", ""), ("=ISNUMBER(Data!C2)", ""),
+        ("=ISFORMULA(Data!C9)", ""), ("=ISFORMULA(Data!C1)", ""), ("=ISFORMULA(Data!C8:C9)", ""),
+        ("=FORMULATEXT(Data!C9)", ""), ("=FORMULATEXT(Data!C1)", ""),
+        ("=SHEET()", ""), ("=SHEET(Data!A1)", ""), ("=SHEET(\"Data\")", ""), ("=SHEET(\"Nope\")", "hand: #N/A | documented as #N/A for a sheet name that is not valid"),
+        ("=SHEETS()", ""), ("=SHEETS(Data!A1:B2)", ""), ("=AREAS(Data!A1:B2)", ""),
     ],
     "Logical": [
         ("=IFNA(NA(),\"none\")", ""), ("=IFNA(1/0,\"none\")", ""), ("=IFNA(5,\"none\")", ""), ("=IFNA(Data!G2,0)", ""),
@@ -459,6 +665,13 @@ CASES = {
         ("=NETWORKDAYS(DATE(2024,1,1),DATE(2024,12,31),Data!U1:U2)", ""),
         ("=WORKDAY(DATE(2024,1,5),1)", ""), ("=WORKDAY(DATE(2024,1,5),-1)", ""), ("=WORKDAY(DATE(2023,12,29),1,Data!U1:U2)", ""),
         ("=WORKDAY(DATE(2024,1,1),100)", ""), ("=WORKDAY(DATE(2024,1,6),0)", ""), ("=WORKDAY(DATE(2024,1,1),-100,Data!U1:U2)", ""),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31))", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),7)", ""),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),11)", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),\"0010001\")", ""),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,31),DATE(2024,1,1),1,Data!U1:U2)", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),8)", "hand: #NUM! | " + ARGNUM),
+        ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),\"x\")", ""), ("=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),\"1111111\")", ""),
+        ("=WORKDAY.INTL(DATE(2024,1,5),1)", ""), ("=WORKDAY.INTL(DATE(2024,1,5),1,7)", ""), ("=WORKDAY.INTL(DATE(2024,1,5),-3,\"0000111\")", ""),
+        ("=WORKDAY.INTL(DATE(2024,1,1),100,11,Data!U1:U2)", ""), ("=WORKDAY.INTL(DATE(2024,1,1),30,17)", ""),
+        ("=WORKDAY.INTL(DATE(2024,1,1),5,\"1111111\")", ""), ("=WORKDAY.INTL(DATE(2024,1,1),5,0)", "hand: #NUM! | " + ARGNUM),
         ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1))", ""), ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),1)", ""),
         ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),2)", ""), ("=YEARFRAC(DATE(2024,1,1),DATE(2024,7,1),3)", ""),
         ("=YEARFRAC(DATE(2024,1,31),DATE(2024,3,31),4)", ""), ("=YEARFRAC(DATE(2023,6,15),DATE(2026,2,1),1)", ""),
@@ -539,6 +752,10 @@ def write_data(wb):
             if value is None:
                 continue
             cell = ws[f"{column}{row}"]
+            if isinstance(value, tuple):  # text that would read as a formula
+                cell.value = value[1]
+                cell.data_type = "s"
+                continue
             cell.value = value
             if isinstance(value, datetime.datetime):
                 cell.number_format = "yyyy-mm-dd"
@@ -555,7 +772,7 @@ def build_input(path):
         # The same rows as in the final file (a header first), for formulas that depend on their row.
         ws.append(["formula"])
         for row, (formula, _) in enumerate(cases, start=2):
-            ws.cell(row=row, column=1, value=file_formula(formula))
+            ws.cell(row=row, column=1, value=libreoffice_formula(formula))
     wb.save(path)
 
 
