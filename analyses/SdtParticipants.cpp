@@ -129,8 +129,10 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
 
     // One row per group, written in row 2 and filled down.
     auto cell = [&](int column) { return self + cellAddress(firstRow, column, false); };
-    std::string key = a.participant->GetRange() + ",\"=\"&" + cell(1);
-    if (withCondition) key += "," + a.condition->GetRange() + ",\"=\"&" + cell(2);
+    // The participant's criterion first: the spreadsheet's index of the ID column then gives the rows to
+    // look at. The condition's comes last, where fewer rows are left to compare by text.
+    const std::string key = a.participant->GetRange() + ",\"=\"&" + cell(1);
+    const std::string level = withCondition ? "," + a.condition->GetRange() + ",\"=\"&" + cell(2) : "";
     const std::string signal = a.criterion->GetRange() + ",\">\"&" + thr;
     const std::string yes = a.judgment->GetRange() + "," + rel + "&" + jthr;
     const std::string sig = cell(col(SignalTrials)), noise = cell(col(NoiseTrials)), hits = cell(col(Hits)),
@@ -140,11 +142,11 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
     const std::string zhCorrected = "NORMSINV((" + hits + "+0.5)/(" + sig + "+1))",
                       zfaCorrected = "NORMSINV((" + fa + "+0.5)/(" + noise + "+1))";
     const std::string formulas[ColumnCount] = {
-        "=COUNTIFS(" + key + "," + signal + ")",
-        "=COUNTIFS(" + key + ")-" + sig,
-        "=COUNTIFS(" + key + "," + signal + "," + yes + ")",
+        "=COUNTIFS(" + key + "," + signal + level + ")",
+        "=COUNTIFS(" + key + level + ")-" + sig,
+        "=COUNTIFS(" + key + "," + signal + "," + yes + level + ")",
         "=" + sig + "-" + hits,
-        "=COUNTIFS(" + key + "," + yes + ")-" + hits,
+        "=COUNTIFS(" + key + "," + yes + level + ")-" + hits,
         "=" + noise + "-" + fa,
         "=" + guard + hits + "/" + sig + ")",
         "=" + guard + fa + "/" + noise + ")",
