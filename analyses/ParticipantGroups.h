@@ -46,4 +46,10 @@ ParticipantGrouping groupParticipants(const Variable& participant, const Variabl
 // The text an ID shows in messages and notes.
 std::string idText(const CellValue& id);
 
+// The data cells of a variable, top to bottom.
+std::vector<CellValue> observationCells(const Variable& v);
+
+// "P01, P02, P07": names joined for a note.
+std::string listedNames(const std::vector<std::string>& names);
+
 } // namespace vello

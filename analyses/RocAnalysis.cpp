@@ -7,6 +7,7 @@
 #include "analyses/OutputSheet.h"
 #include "analyses/RatingLevels.h"
 #include "analyses/RocChart.h"
+#include "analyses/RocParticipants.h"
 #include "analyses/RocSheet.h"
 #include "core/NumericText.h"
 #include "core/Range.h"
@@ -43,6 +44,7 @@ std::optional<Message> RocAnalysis::Validate() const {
     if (levels > static_cast<std::size_t>(kMaxLevels))
         return errorMessage("The Rating variable has more than " + std::to_string(kMaxLevels) +
                             " different values. Group the ratings into fewer categories first.");
+    if (participant) return rocParticipantsProblem(*this);
     return std::nullopt;
 }
 
@@ -111,6 +113,7 @@ void writeFixedFit(Worksheet& out, int lastRow) {
 } // namespace
 
 std::shared_ptr<Worksheet> RocAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    if (participant) return buildRocParticipants(*this, dataBook);
     const std::vector<double> levels = ratingLevels(ratingValues(), lowerMeansSignal);
 
     BuildFrame frame(*ExcelApp, dataBook);

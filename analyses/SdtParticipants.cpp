@@ -27,16 +27,11 @@ namespace {
 enum Column { SignalTrials, NoiseTrials, Hits, Misses, FalseAlarms, CorrectRejections, HitRate, FalseAlarmRate,
               DPrime, C, Beta, DPrimeLogLinear, CLogLinear, ColumnCount };
 
-std::vector<CellValue> cellsOf(const Variable& v) {
-    if (v.GetDataSize() == 0) return {};
-    return v.GetSheet()->values(CellArea{2, v.GetColumn(), v.GetDataSize() + 1, v.GetColumn()});
-}
-
 // Whether each group has signal trials and noise trials, by the criterion as the Signal column of the
 // one-observer sheet reads it (a blank counts as 0).
 std::vector<bool> groupsWithBothKinds(const SdtAnalysis& a, const ParticipantGrouping& g) {
     const double threshold = *parseNumericText(a.criterionThreshold);
-    const std::vector<CellValue> crit = cellsOf(*a.criterion);
+    const std::vector<CellValue> crit = observationCells(*a.criterion);
     std::vector<bool> both;
     for (const ParticipantGroup& group : g.groups) {
         bool signal = false, noise = false;
@@ -51,12 +46,6 @@ std::vector<bool> groupsWithBothKinds(const SdtAnalysis& a, const ParticipantGro
 
 std::string groupName(const ParticipantGroup& g, bool withCondition) {
     return withCondition ? idText(g.participant) + " (" + idText(g.level) + ")" : idText(g.participant);
-}
-
-std::string listed(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
 }
 
 void text(Worksheet& s, int row, int column, const std::string& t) { s.setValue(row, column, CellValue::text(t)); }
@@ -241,9 +230,9 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         if (!both[i]) lacking.push_back(groupName(g.groups[i], withCondition));
     if (!lacking.empty())
         text(s, note++, settingLabel,
-             "Without signal or without noise trials, shown as #N/A and left out of the summary: " + listed(lacking) + ".");
+             "Without signal or without noise trials, shown as #N/A and left out of the summary: " + listedNames(lacking) + ".");
     if (!unpaired.empty())
-        text(s, note++, settingLabel, "Not in both conditions, left out of the paired differences: " + listed(unpaired) + ".");
+        text(s, note++, settingLabel, "Not in both conditions, left out of the paired differences: " + listedNames(unpaired) + ".");
     if (withCondition && g.levels.size() != 2)
         text(s, note++, settingLabel,
              "The Condition variable has " + std::to_string(g.levels.size()) +

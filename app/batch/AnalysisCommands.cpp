@@ -39,7 +39,8 @@ const CommandSyntax kRoc{"roc",
                         {"criterion", "VAR", Use::Expected},
                         {"criterion-threshold", "TEXT", Use::Expected},
                         {"rating", "VAR", Use::Expected},
-                        {"lower-means-signal", "", Use::Optional}}};
+                        {"lower-means-signal", "", Use::Optional},
+                        {"participant", "VAR", Use::Optional}}};
 const CommandSyntax kFuzzySdt{"fuzzy-sdt", {kSheet, {"s", "VAR", Use::Expected}, {"r", "VAR", Use::Expected}}};
 const CommandSyntax kDescriptive{"descriptive", {kSheet, {"variable", "VAR", Use::Repeated}}};
 const CommandSyntax kSkillScore{"skill-score",
@@ -170,6 +171,7 @@ int runRocCommand(const std::vector<std::string>& words) {
         roc.rating = s.chosen("rating");
         roc.criterionThreshold = a.text("criterion-threshold");
         roc.lowerMeansSignal = a.flag("lower-means-signal");
+        roc.participant = s.chosen("participant");
         refuseIf(roc.Validate());
         return roc.Build(session.book());
     });

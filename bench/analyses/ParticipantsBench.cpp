@@ -1,9 +1,11 @@
 // Benchmarks of the analyses of many participants on a study of 200 participants x 2 conditions x 500
 // trials (200,000 rows): building "SDT Participants  n" (goal under 1 s CPU) and the recalculation after
-// one changed judgment (goal under 50 ms). Argument 0: the table as an experiment writes it, participant
+// one changed judgment (goal under 50 ms), and "ROC Participants  n" with the 200 maximum-likelihood fits
+// (goal under 2 s CPU). Argument 0: the table as an experiment writes it, participant
 // after participant, the two conditions' trials mixed within a participant; argument 1: every row
 // shuffled, a participant's trials spread over the whole table (the counts then read the columns at
 // random places, and the cache misses cost most of the time).
+#include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
 #include "core/Sheet.h"
 #include "core/Workbook.h"
@@ -108,6 +110,25 @@ void BM_SdtParticipantsRecalculation(benchmark::State& state) {
     ExcelApp.reset();
 }
 BENCHMARK(BM_SdtParticipantsRecalculation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Timed: the checks and the whole build with the fits, the sheet evaluated.
+void BM_RocParticipantsBuild(benchmark::State& state) {
+    std::shared_ptr<Workbook> book = studyBook(state.range(0) != 0);
+    std::vector<Variable> v = GetVariables(book->worksheet(1));
+    RocAnalysis roc;
+    roc.participant = v[0];
+    roc.criterion = v[2];
+    roc.criterionThreshold = "0.5";
+    roc.rating = v[3];
+    for (auto _ : state) {
+        if (roc.Validate()) state.SkipWithError("refused");
+        std::shared_ptr<Worksheet> out = roc.Build(book);
+        benchmark::DoNotOptimize(out->value(2, 5));
+    }
+    book.reset();
+    ExcelApp.reset();
+}
+BENCHMARK(BM_RocParticipantsBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace vello

@@ -62,6 +62,8 @@ TEST_F(AnalysisCommandsTest, EachCommandSavesItsSheet) {
           "--judgment-threshold", "1", "--participant", "Judg"}},
         {"fuzzy", runFuzzySdtCommand, {"--s", "Crit", "--r", "Judg"}},
         {"roc", runRocCommand, {"--criterion", "Crit", "--criterion-threshold", "0", "--rating", "Cue1"}},
+        {"roc participants", runRocCommand,
+         {"--criterion", "Crit", "--criterion-threshold", "0", "--rating", "Cue1", "--participant", "Judg"}},
         {"roc lower", runRocCommand,
          {"--criterion", "Crit", "--criterion-threshold", "0", "--rating", "Cue2", "--lower-means-signal"}},
         {"descriptive", runDescriptiveCommand, {"--variable", "Cue1", "--variable", "Cue2"}},

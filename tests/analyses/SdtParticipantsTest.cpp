@@ -5,37 +5,19 @@
 
 #include "core/Range.h"
 #include "tests/analyses/FormulaRecorder.h"
+#include "tests/analyses/OracleTable.h"
 #include "tests/workbooks/ProgramFixture.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace vello {
 namespace {
-
-std::vector<std::vector<std::string>> readCsv(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line); // the header
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream s(line);
-        for (std::string f; std::getline(s, f, ',');) fields.push_back(f);
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
-const std::string kOracles = VELLO_ORACLES_DIR;
 
 class SdtParticipantsTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        const auto trials = readCsv(kOracles + "/participants-sdt.csv");
+        const auto trials = test::readCsv(test::oracleFile("participants-sdt.csv"));
         std::vector<CellValue> cells;
         for (const auto& t : trials)
             cells.insert(cells.end(), {CellValue::text(t[0]), CellValue::text(t[1]), CellValue::number(std::stod(t[2])),
@@ -64,20 +46,7 @@ TEST_F(SdtParticipantsTest, EveryFigureAgreesWithR) {
     ASSERT_FALSE(sdt.Validate());
     std::shared_ptr<Worksheet> out = sdt.Build(book);
     EXPECT_EQ(out->name(), "SDT Participants  1");
-    int checked = 0;
-    for (const auto& e : readCsv(kOracles + "/participants-sdt-expected.csv")) {
-        const int row = std::stoi(e[0]), column = std::stoi(e[1]);
-        const CellValue v = out->value(row, column);
-        SCOPED_TRACE("row " + e[0] + " column " + e[1] + ": " + v.toDisplayText());
-        if (e[2] == "error") {
-            EXPECT_TRUE(v.isError());
-            continue;
-        }
-        ASSERT_TRUE(v.isNumber());
-        const double expected = std::stod(e[2]);
-        EXPECT_NEAR(v.asNumber(), expected, 1e-9 * std::fabs(expected) + 1e-14);
-        ++checked;
-    }
+    const int checked = test::compareWithOracle(*out, test::oracleFile("participants-sdt-expected.csv"));
     EXPECT_GT(checked, 400);
     // Condition by condition, participants in order of first appearance: P10 (first row of the data) leads A.
     EXPECT_EQ(out->value(2, 1), CellValue::text("P10"));

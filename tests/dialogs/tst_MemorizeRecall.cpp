@@ -75,6 +75,10 @@ void tst_MemorizeRecall::roundTrip_data()
     QTest::newRow("roc lower ratings mean signal")
         << 7 << "roc.cfg" << "cmbCriterion=Crit;txtCriterionLevel=0.5;cmbRating=Member;optLower=1;optHigher=0"
         << QByteArray("Crit\r\n0.5\r\nMember\r\n1\r\n");
+    QTest::newRow("roc with a participant")
+        << 7 << "roc.cfg"
+        << "cmbCriterion=Crit;txtCriterionLevel=0.5;cmbRating=Member;optLower=0;optHigher=1;cmbParticipant=Judg"
+        << QByteArray("Crit\r\n0.5\r\nMember\r\n0\r\nJudg\r\n");
     QTest::newRow("roc nothing selected") << 7 << "roc.cfg" << "cmbCriterion=;txtCriterionLevel=0;cmbRating=;optHigher=1"
                                           << QByteArray("\r\n0\r\n\r\n0\r\n");
     QTest::newRow("skill score judgment first")
