@@ -2,6 +2,7 @@
 #include "analyses/FuzzySdtAnalysis.h"
 
 #include "analyses/BuildFrame.h"
+#include "analyses/FuzzySdtParticipants.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
 #include "core/Range.h"
@@ -23,10 +24,12 @@ std::optional<Message> FuzzySdtAnalysis::Validate() const {
     // membership formulas (MIN, MAX, SUM over the copies) would leave them out.
     if (auto m = observationsProblem(*s, "The S membership variable")) return errorMessage(*m);
     if (auto m = observationsProblem(*r, "The R membership variable")) return errorMessage(*m);
+    if (participant) return fuzzyParticipantsProblem(*this);
     return std::nullopt;
 }
 
 std::shared_ptr<Worksheet> FuzzySdtAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    if (participant) return buildFuzzySdtParticipants(*this, dataBook);
     BuildFrame frame(*ExcelApp, dataBook);
     NewWorksheet();
     std::shared_ptr<Worksheet> out = activeWorksheetOf(*dataBook);

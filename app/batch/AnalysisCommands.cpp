@@ -41,7 +41,11 @@ const CommandSyntax kRoc{"roc",
                         {"rating", "VAR", Use::Expected},
                         {"lower-means-signal", "", Use::Optional},
                         {"participant", "VAR", Use::Optional}}};
-const CommandSyntax kFuzzySdt{"fuzzy-sdt", {kSheet, {"s", "VAR", Use::Expected}, {"r", "VAR", Use::Expected}}};
+const CommandSyntax kFuzzySdt{"fuzzy-sdt",
+                             {kSheet,
+                              {"s", "VAR", Use::Expected},
+                              {"r", "VAR", Use::Expected},
+                              {"participant", "VAR", Use::Optional}}};
 const CommandSyntax kDescriptive{"descriptive", {kSheet, {"variable", "VAR", Use::Repeated}}};
 const CommandSyntax kSkillScore{"skill-score",
                               {kSheet, {"judgment", "VAR", Use::Expected}, {"criterion", "VAR", Use::Expected}}};
@@ -182,6 +186,7 @@ int runFuzzySdtCommand(const std::vector<std::string>& words) {
         FuzzySdtAnalysis fuzzy;
         fuzzy.s = s.chosen("s");
         fuzzy.r = s.chosen("r");
+        fuzzy.participant = s.chosen("participant");
         refuseIf(fuzzy.Validate());
         return fuzzy.Build(session.book());
     });

@@ -61,6 +61,7 @@ TEST_F(AnalysisCommandsTest, EachCommandSavesItsSheet) {
          {"--criterion", "Crit", "--criterion-threshold", "0", "--judgment", "Judg", "--relation", "=",
           "--judgment-threshold", "1", "--participant", "Judg"}},
         {"fuzzy", runFuzzySdtCommand, {"--s", "Crit", "--r", "Judg"}},
+        {"fuzzy participants", runFuzzySdtCommand, {"--s", "Crit", "--r", "Judg", "--participant", "Judg"}},
         {"roc", runRocCommand, {"--criterion", "Crit", "--criterion-threshold", "0", "--rating", "Cue1"}},
         {"roc participants", runRocCommand,
          {"--criterion", "Crit", "--criterion-threshold", "0", "--rating", "Cue1", "--participant", "Judg"}},
