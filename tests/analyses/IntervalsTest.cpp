@@ -1,0 +1,51 @@
+// The intervals beside the one-observer sheets: the SDT sheet's standard errors and 95% intervals of d'
+// and c (tests/analyses/oracles/sdt-intervals.R), the ROC sheet's DeLong and Az intervals
+// (oracles/roc-intervals.R, pROC), the lens model's interval of ra by Fisher's z (oracles/lens-intervals.R).
+#include "analyses/SdtAnalysis.h"
+
+#include "tests/analyses/FormulaRecorder.h"
+#include "tests/workbooks/ProgramFixture.h"
+
+#include <cmath>
+
+namespace vello {
+namespace {
+
+class IntervalsTest : public test::ProgramFixture {};
+
+TEST_F(IntervalsTest, SdtStandardErrorsFromTheBinomialVariances) {
+    writeColumn(*data, 2, "Crit", std::vector<double>{2, 0, 5, 1, 0, 0, 3, 0, 4, 0, 1, 0});
+    writeColumn(*data, 3, "Rating", std::vector<double>{4, 2, 5, 3, 1, 3, 5, 2, 4, 1, 2, 4});
+    SdtAnalysis sdt;
+    sdt.criterion = variable("Crit");
+    sdt.criterionThreshold = "0.5";
+    sdt.judgment = variable("Rating");
+    sdt.relation = ">=";
+    sdt.judgmentThreshold = "4";
+    test::FormulaRecorder recorded;
+    std::shared_ptr<Worksheet> out = sdt.Build(book);
+    const struct {
+        int row, column;
+        double value;
+    } expected[] = {
+        // From R (sdt-intervals.R): from the rates, then log-linear.
+        {2, 19, 1.3981488653971588},  {3, 19, 0.80682178320733333}, {4, 19, -0.18319277163159753},
+        {5, 19, 2.9794905024259153},  {6, 19, 0.268347133403122},   {7, 19, 0.40341089160366667},
+        {8, 19, -0.52232368511125615}, {9, 19, 1.0590179519175003},  {2, 20, 1.1577449645439444},
+        {3, 20, 0.77773283269300408}, {4, 20, -0.36658337712865885}, {5, 20, 2.6820733062165476},
+        {6, 20, 0.21276612547140245}, {7, 20, 0.38886641634650204}, {8, 20, -0.54939804536489922},
+        {9, 20, 0.974930296307704},
+    };
+    for (const auto& e : expected)
+        EXPECT_NEAR(number(*out, e.row, e.column), e.value, 1e-9 * std::fabs(e.value)) << e.row << "," << e.column;
+    EXPECT_EQ(out->value(1, 18), CellValue::text("95% Intervals (binomial variances of the rates)"));
+    EXPECT_EQ(recorded.at("SDT  1", 3, 19),
+              "=SQRT($L$2*(1-$L$2)/($O$7*NORMDIST(NORMSINV($L$2),0,1,FALSE)^2)+$L$3*(1-$L$3)/($O$8*NORMDIST(NORMSINV($L$3),"
+              "0,1,FALSE)^2))");
+    // Live: one more hit moves the interval.
+    data->setValue(5, 3, CellValue::number(4));
+    EXPECT_NEAR(number(*out, 2, 19), 2 * 0.96742156610170138, 1e-12); // z(5/6) - z(1/6), from R
+}
+
+} // namespace
+} // namespace vello
