@@ -1,9 +1,11 @@
 // The intervals beside the one-observer sheets: the SDT sheet's standard errors and 95% intervals of d'
 // and c (tests/analyses/oracles/sdt-intervals.R), the ROC sheet's DeLong and Az intervals
 // (oracles/roc-intervals.R, pROC), the lens model's interval of ra by Fisher's z (oracles/lens-intervals.R).
+#include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
 
 #include "tests/analyses/FormulaRecorder.h"
+#include "tests/analyses/OracleTable.h"
 #include "tests/workbooks/ProgramFixture.h"
 
 #include <cmath>
@@ -45,6 +47,24 @@ TEST_F(IntervalsTest, SdtStandardErrorsFromTheBinomialVariances) {
     // Live: one more hit moves the interval.
     data->setValue(5, 3, CellValue::number(4));
     EXPECT_NEAR(number(*out, 2, 19), 2 * 0.96742156610170138, 1e-12); // z(5/6) - z(1/6), from R
+}
+
+TEST_F(IntervalsTest, RocAreaByHanleyMcNeilAndDeLongAndAzByTheFit) {
+    const auto trials = test::readCsv(test::oracleFile("roc-intervals.csv"));
+    std::vector<CellValue> cells = {CellValue::text("Abnormal"), CellValue::text("Rating")};
+    for (const auto& t : trials) cells.insert(cells.end(), {CellValue::number(std::stod(t[0])), CellValue::number(std::stod(t[1]))});
+    data->setValues({1, 1, static_cast<int>(trials.size()) + 1, 2}, cells);
+    RocAnalysis roc;
+    roc.criterion = variable("Abnormal");
+    roc.rating = variable("Rating");
+    ASSERT_FALSE(roc.Validate());
+    std::shared_ptr<Worksheet> out = roc.Build(book);
+    // The Az interval rests on the fit's standard error, which R's optimiser gives to about 1e-7.
+    EXPECT_EQ(test::compareWithOracle(*out, test::oracleFile("roc-intervals-expected.csv"),
+                                      [](int row, int) { return row == 28 ? 1e-7 : 1e-9; }),
+              7);
+    EXPECT_EQ(out->value(24, 14), CellValue::text("95% Intervals"));
+    EXPECT_EQ(out->value(27, 14), CellValue::text("Area (Trapezoids), DeLong (fixed values)"));
 }
 
 } // namespace
