@@ -1,6 +1,7 @@
 // The intervals beside the one-observer sheets: the SDT sheet's standard errors and 95% intervals of d'
 // and c (tests/analyses/oracles/sdt-intervals.R), the ROC sheet's DeLong and Az intervals
 // (oracles/roc-intervals.R, pROC), the lens model's interval of ra by Fisher's z (oracles/lens-intervals.R).
+#include "analyses/LensAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
 
@@ -65,6 +66,24 @@ TEST_F(IntervalsTest, RocAreaByHanleyMcNeilAndDeLongAndAzByTheFit) {
               7);
     EXPECT_EQ(out->value(24, 14), CellValue::text("95% Intervals"));
     EXPECT_EQ(out->value(27, 14), CellValue::text("Area (Trapezoids), DeLong (fixed values)"));
+}
+
+TEST_F(IntervalsTest, LensAchievementByFishersZ) {
+    writeColumn(*data, 1, "Ye", std::vector<double>{20, 27, 18, 35, 30, 25, 33, 14, 40, 28, 26, 22});
+    writeColumn(*data, 2, "Ys", std::vector<double>{22, 24, 20, 30, 31, 24, 36, 15, 37, 31, 23, 25});
+    writeColumn(*data, 3, "Speed", std::vector<double>{3, 5, 2, 8, 6, 4, 7, 1, 9, 5, 6, 3});
+    writeColumn(*data, 4, "Size", std::vector<double>{2, 1, 4, 3, 5, 2, 6, 3, 4, 7, 1, 5});
+    LensAnalysis lens;
+    lens.criterion = variable("Ye");
+    lens.judgment = variable("Ys");
+    lens.cues = {variable("Speed"), variable("Size")};
+    std::shared_ptr<Worksheet> model = lens.BuildModel(book);
+    const int r0 = 2 + 24 + 12 - 1 + 4; // k = 2 cues, n = 12 cases
+    EXPECT_EQ(model->value(r0 + 2, 6), CellValue::text("ra, 95% CI (Fisher's z)"));
+    // From R (lens-intervals.R; cor.test gives the same interval).
+    const double expected[] = {12, 1.6114941047151934, 0.33333333333333331, 0.74346072176473932, 0.97866082304239344};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(number(*model, r0 + 3 + i, 7), expected[i], 1e-9 * expected[i]) << i;
 }
 
 } // namespace
