@@ -2,6 +2,7 @@
 // and c (tests/analyses/oracles/sdt-intervals.R), the ROC sheet's DeLong and Az intervals
 // (oracles/roc-intervals.R, pROC), the lens model's interval of ra by Fisher's z (oracles/lens-intervals.R).
 #include "analyses/LensAnalysis.h"
+#include "analyses/LensJudgesAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
 
@@ -9,6 +10,7 @@
 #include "tests/analyses/OracleTable.h"
 #include "tests/workbooks/ProgramFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vello {
@@ -84,6 +86,40 @@ TEST_F(IntervalsTest, LensAchievementByFishersZ) {
     const double expected[] = {12, 1.6114941047151934, 0.33333333333333331, 0.74346072176473932, 0.97866082304239344};
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(number(*model, r0 + 3 + i, 7), expected[i], 1e-9 * expected[i]) << i;
+}
+
+TEST_F(IntervalsTest, ManyJudgesFisherZMeansAndTheTestOfG) {
+    const auto rows = test::readCsv(test::oracleFile("lens-judges-intervals.csv"));
+    const char* names[] = {"Crit", "Cue1", "Cue2", "J1", "J2", "J3", "J4", "J5"};
+    std::vector<CellValue> cells;
+    for (const char* n : names) cells.push_back(CellValue::text(n));
+    for (const auto& r : rows)
+        for (const std::string& v : r) cells.push_back(CellValue::number(std::stod(v)));
+    data->setValues({1, 1, static_cast<int>(rows.size()) + 1, 8}, cells);
+    LensJudgesAnalysis judges;
+    judges.criterion = variable("Crit");
+    for (const char* j : {"J1", "J2", "J3", "J4", "J5"}) judges.judgments.push_back(variable(j));
+    judges.cues = {variable("Cue1"), variable("Cue2")};
+    ASSERT_FALSE(judges.Validate());
+    std::shared_ptr<Worksheet> out = judges.Build(book);
+    // The block stands right of the table (two cues: its last column is L), from column N.
+    const int label = 14;
+    EXPECT_EQ(out->value(2, label), CellValue::text("Over judges (Fisher's z)"));
+    const std::vector<std::string> statistics = {"ra", "G", "Re", "Rs"};
+    int checked = 0;
+    for (const auto& e : test::readCsv(test::oracleFile("lens-judges-intervals-expected.csv"))) {
+        const double expected = std::stod(e[2]);
+        const int column = std::stoi(e[1]);
+        const auto at = std::find(statistics.begin(), statistics.end(), e[0]);
+        const int row = at != statistics.end() ? 3 + static_cast<int>(at - statistics.begin()) : 8 + column;
+        const int col = at != statistics.end() ? label + column : label + 1;
+        if (at != statistics.end()) {
+            EXPECT_EQ(out->value(row, label), CellValue::text(e[0]));
+        }
+        EXPECT_NEAR(number(*out, row, col), expected, 1e-9 * std::fabs(expected) + 1e-14) << e[0] << " " << e[1];
+        ++checked;
+    }
+    EXPECT_EQ(checked, 27);
 }
 
 } // namespace
