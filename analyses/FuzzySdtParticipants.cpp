@@ -125,7 +125,7 @@ std::shared_ptr<Worksheet> buildFuzzySdtParticipants(const FuzzySdtAnalysis& a, 
     frame.progress(0.8);
 
     int row = lastRow + 2;
-    text(s, row, 1, "Summary over participants");
+    const int headingRow = row;
     SummaryBlock block;
     block.firstDataRow = firstRow;
     block.lastDataRow = lastRow;
@@ -139,6 +139,8 @@ std::shared_ptr<Worksheet> buildFuzzySdtParticipants(const FuzzySdtAnalysis& a, 
     }
     row = writeSummaryBlock(s, row + 1, block) + 1;
     autoFitUsedColumns(s);
+    // After the fitting, so that the heading runs over the empty cells beside it.
+    text(s, headingRow, 1, "Summary over participants");
 
     text(s, row++, 1, "Notes");
     text(s, row++, 1,

@@ -186,7 +186,7 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
     fill(kArea, area);
 
     int row = lastRow + 2;
-    text(s, row, 1, "Summary over participants");
+    const int headingRow = row;
     SummaryBlock block;
     block.firstDataRow = firstRow;
     block.lastDataRow = lastRow;
@@ -198,6 +198,8 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
                      {kB, false, std::nullopt}};
     row = writeSummaryBlock(s, row + 1, block) + 1;
     autoFitUsedColumns(s);
+    // After the fitting, so that the heading runs over the empty cells beside it.
+    text(s, headingRow, 1, "Summary over participants");
 
     // Notes below the summary, after fitting the columns so that their lines run over the empty cells.
     text(s, row++, 1, "Notes");

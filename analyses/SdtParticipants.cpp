@@ -158,12 +158,14 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         if (c == DPrime || c == C || c == DPrimeLogLinear || c == CLogLinear) column.testValue = 0.0;
         summarised.push_back(column);
     }
+    // Headings of the blocks below the table go in after the columns are fitted, so that their long lines
+    // run over the empty cells beside them instead of widening the first column.
+    std::vector<std::pair<int, std::string>> headings;
     int row = lastRow + 2;
     const std::size_t levels = withCondition ? g.levels.size() : 1;
     for (std::size_t l = 0; l < levels; ++l) {
         const auto [begin, end] = g.levelGroups(l);
-        text(s, row, 1,
-             withCondition ? "Summary, Condition " + idText(g.levels[l]) : "Summary over participants");
+        headings.push_back({row, withCondition ? "Summary, Condition " + idText(g.levels[l]) : "Summary over participants"});
         SummaryBlock block;
         block.firstDataRow = firstRow + static_cast<int>(begin);
         block.lastDataRow = firstRow + static_cast<int>(end) - 1;
@@ -180,11 +182,12 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         std::map<std::size_t, int> rowIn[2];
         for (std::size_t i = 0; i < g.groups.size(); ++i)
             rowIn[g.groups[i].levelIndex][g.groups[i].participantIndex] = firstRow + static_cast<int>(i);
-        text(s, row, 1, "Paired differences, Condition " + idText(g.levels[1]) + " minus Condition " + idText(g.levels[0]));
+        headings.push_back({row, "Paired differences, Condition " + idText(g.levels[1]) + " minus Condition " +
+                                     idText(g.levels[0])});
         const int headerRow = row + 1;
         s.setValues({headerRow, 1, headerRow, 3}, {CellValue::text("Participant"),
-                                                   CellValue::text("Difference of d' (log-linear)"),
-                                                   CellValue::text("Difference of c (log-linear)")});
+                                                   CellValue::text("d' (log-linear)"),
+                                                   CellValue::text("c (log-linear)")});
         int r = headerRow + 1;
         const int firstPair = r;
         for (std::size_t p = 0; p < g.participants.size(); ++p) {
@@ -214,6 +217,7 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
     }
 
     autoFitUsedColumns(s);
+    for (const auto& [at, heading] : headings) text(s, at, 1, heading);
 
     // Notes beside the table, after fitting the columns so that their long lines run over empty cells.
     int note = withCondition ? 8 : 7;
