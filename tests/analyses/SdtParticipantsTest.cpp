@@ -147,5 +147,27 @@ TEST_F(SdtParticipantsTest, NotesListWhoIsLeftOut) {
     EXPECT_EQ(m->text, "No participant has both signal and noise trials, so there are no rates to sum up.");
 }
 
+TEST_F(SdtParticipantsTest, ThreeLevelsGiveTheSummaryPerLevelOnly) {
+    std::vector<CellValue> blocks;
+    for (int r = 0; r < rows; ++r) blocks.push_back(CellValue::text("b" + std::to_string(r % 3 + 1)));
+    writeColumn(*data, 6, "Block", blocks);
+    SdtAnalysis sdt = choices(false);
+    sdt.condition = variable("Block");
+    ASSERT_FALSE(sdt.Validate());
+    std::shared_ptr<Worksheet> out = sdt.Build(book);
+    std::vector<std::string> headings;
+    for (int r = 2; r <= 200; ++r)
+        if (out->value(r, 1).isText() && out->value(r, 1).asText().rfind("Summary", 0) == 0)
+            headings.push_back(out->value(r, 1).asText());
+        else if (out->value(r, 1).isText() && out->value(r, 1).asText().rfind("Paired", 0) == 0)
+            ADD_FAILURE() << "paired differences of three levels";
+    EXPECT_EQ(headings, (std::vector<std::string>{"Summary, Condition b1", "Summary, Condition b2", "Summary, Condition b3"}));
+    bool noted = false;
+    for (int r = 1; r <= 20; ++r)
+        noted = noted || out->value(r, 17) == CellValue::text("The Condition variable has 3 levels; paired differences "
+                                                                "need exactly 2, so the summary is given per condition only.");
+    EXPECT_TRUE(noted);
+}
+
 } // namespace
 } // namespace vello
