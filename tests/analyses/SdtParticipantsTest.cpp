@@ -147,6 +147,28 @@ TEST_F(SdtParticipantsTest, NotesListWhoIsLeftOut) {
     EXPECT_EQ(m->text, "No participant has both signal and noise trials, so there are no rates to sum up.");
 }
 
+TEST_F(SdtParticipantsTest, IdsAreGroupedAsCountifsMatchesThem) {
+    // A number and a text reading as it are one ID, and so are texts differing in letter case: each row's
+    // COUNTIFS counts exactly the trials of its group, so every trial is counted once.
+    const CellValue ids[] = {CellValue::number(7), CellValue::text("7"), CellValue::text("anna"), CellValue::text("Anna"),
+                             CellValue::text("ANNA"), CellValue::number(8.5), CellValue::text("Bo")};
+    std::vector<CellValue> column;
+    for (int r = 0; r < rows; ++r) column.push_back(ids[r % 7]);
+    writeColumn(*data, 6, "Mixed", column);
+    SdtAnalysis sdt = choices(false);
+    sdt.participant = variable("Mixed");
+    ASSERT_FALSE(sdt.Validate());
+    std::shared_ptr<Worksheet> out = sdt.Build(book);
+    EXPECT_EQ(out->value(2, 1), CellValue::number(7));
+    EXPECT_EQ(out->value(3, 1), CellValue::text("anna"));
+    EXPECT_EQ(out->value(4, 1), CellValue::number(8.5));
+    EXPECT_EQ(out->value(5, 1), CellValue::text("Bo"));
+    EXPECT_TRUE(out->value(6, 1).isEmpty());
+    double total = 0;
+    for (int r = 2; r <= 5; ++r) total += number(*out, r, 2) + number(*out, r, 3);
+    EXPECT_EQ(total, rows);
+}
+
 TEST_F(SdtParticipantsTest, ThreeLevelsGiveTheSummaryPerLevelOnly) {
     std::vector<CellValue> blocks;
     for (int r = 0; r < rows; ++r) blocks.push_back(CellValue::text("b" + std::to_string(r % 3 + 1)));
