@@ -61,6 +61,28 @@ TEST_F(RocParticipantsTest, TheAreaFollowsAChangedRating) {
     EXPECT_LT(number(*out, row, 5), before);
 }
 
+TEST_F(RocParticipantsTest, LowerRatingsMeaningSignalMirrorTheSheet) {
+    // The ratings turned round (7 - rating) with lower ratings meaning signal give every area and fit again.
+    std::shared_ptr<Worksheet> higher = choices().Build(book);
+    std::vector<CellValue> mirrored;
+    for (int r = 2; r <= rows + 1; ++r) mirrored.push_back(CellValue::number(7 - data->value(r, 3).asNumber()));
+    writeColumn(*data, 4, "Mirrored", mirrored);
+    RocAnalysis roc = choices();
+    roc.rating = variable("Mirrored");
+    roc.lowerMeansSignal = true;
+    std::shared_ptr<Worksheet> lower = roc.Build(book);
+    EXPECT_EQ(lower->value(1, 13), CellValue::text("Hits, Rating <= 1"));
+    for (int r = 2; r <= 13; ++r)
+        for (int c = 2; c <= 8; ++c) {
+            const CellValue a = higher->value(r, c), b = lower->value(r, c);
+            if (a.isNumber() && b.isNumber()) {
+                EXPECT_NEAR(a.asNumber(), b.asNumber(), 1e-9) << r << "," << c;
+            } else {
+                EXPECT_EQ(a, b) << r << "," << c;
+            }
+        }
+}
+
 TEST_F(RocParticipantsTest, RefusesWithoutAnyParticipantOfBothKinds) {
     for (int r = 2; r <= rows + 1; ++r) data->setValue(r, 2, CellValue::number(0));
     std::optional<Message> m = choices().Validate();
