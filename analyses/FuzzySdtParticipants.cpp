@@ -16,12 +16,42 @@ namespace vello {
 namespace {
 
 // The participants' table.
-enum Column { Participant = 1, Trials, SignalTotal, NoiseTotal, Hits, Misses, FalseAlarms, CorrectRejections,
-              HitRate, FalseAlarmRate, RejectionRate, MissRate, Sensitivity, NonParametricSensitivity, BiasC,
-              NonParametricBiasC, Beta, LastColumn = Beta };
-const char* const kHeaders[] = {"Participant", "Trials", "S Total", "N Total", "Hits", "Misses", "False Alarms",
-                                "Correct Rejections", "P(H|S)", "P(FA|N)", "P(CR|N)", "P(M|S)", "Sensitivity d(A)",
-                                "Non-parametric Sensitivity d(A)", "Bias C", "Non-parametric Bias C",
+enum Column {
+    Participant = 1,
+    Trials,
+    SignalTotal,
+    NoiseTotal,
+    Hits,
+    Misses,
+    FalseAlarms,
+    CorrectRejections,
+    HitRate,
+    FalseAlarmRate,
+    RejectionRate,
+    MissRate,
+    Sensitivity,
+    NonParametricSensitivity,
+    BiasC,
+    NonParametricBiasC,
+    Beta,
+    LastColumn = Beta
+};
+const char* const kHeaders[] = {"Participant",
+                                "Trials",
+                                "S Total",
+                                "N Total",
+                                "Hits",
+                                "Misses",
+                                "False Alarms",
+                                "Correct Rejections",
+                                "P(H|S)",
+                                "P(FA|N)",
+                                "P(CR|N)",
+                                "P(M|S)",
+                                "Sensitivity d(A)",
+                                "Non-parametric Sensitivity d(A)",
+                                "Bias C",
+                                "Non-parametric Bias C",
                                 "\xCE\xB2"}; // U+03B2, beta
 // The trial columns, right of the table and its notes' column.
 constexpr int kFirstTrialColumn = LastColumn + 2;
@@ -50,16 +80,19 @@ std::optional<Message> fuzzyParticipantsProblem(const FuzzySdtAnalysis& a) {
     if (auto m = idVariableProblem(*a.participant, "The Participant variable", "the S membership variable", *a.s))
         return errorMessage(*m);
     if (a.r->GetDataSize() != a.s->GetDataSize())
-        return errorMessage("With a Participant variable, the R membership variable " + a.r->GetName() + " needs as many "
-                            "values as the S membership variable " + a.s->GetName() + " (" +
-                            std::to_string(a.r->GetDataSize()) + " and " + std::to_string(a.s->GetDataSize()) + ").");
+        return errorMessage("With a Participant variable, the R membership variable " + a.r->GetName() +
+                            " needs as many "
+                            "values as the S membership variable " +
+                            a.s->GetName() + " (" + std::to_string(a.r->GetDataSize()) + " and " +
+                            std::to_string(a.s->GetDataSize()) + ").");
     const ParticipantGrouping g = groupParticipants(*a.participant, nullptr);
     for (const auto& [signal, noise] : totalsOf(a, g))
         if (signal > 0 && noise > 0) return std::nullopt;
     return errorMessage("No participant has both signal and noise membership, so there are no rates to sum up.");
 }
 
-std::shared_ptr<Worksheet> buildFuzzySdtParticipants(const FuzzySdtAnalysis& a, const std::shared_ptr<Workbook>& dataBook) {
+std::shared_ptr<Worksheet> buildFuzzySdtParticipants(const FuzzySdtAnalysis& a,
+                                                     const std::shared_ptr<Workbook>& dataBook) {
     const ParticipantGrouping g = groupParticipants(*a.participant, nullptr);
     const std::vector<std::pair<double, double>> totals = totalsOf(a, g);
 
@@ -144,7 +177,8 @@ std::shared_ptr<Worksheet> buildFuzzySdtParticipants(const FuzzySdtAnalysis& a, 
 
     text(s, row++, 1, "Notes");
     text(s, row++, 1,
-         "The sums are SUMIFS of the trials' memberships to the right; S Total is the sum of s, N Total the sum of 1 - s. "
+         "The sums are SUMIFS of the trials' memberships to the right; S Total is the sum of s, N Total the sum of 1 - "
+         "s. "
          "Sensitivity d(A) and the bias measures show an error value when a rate is 0 or 1.");
     text(s, row++, 1,
          "t and p test the mean against 0 (against 0.5 for the non-parametric sensitivity), two-sided; the summary "

@@ -16,11 +16,11 @@ namespace vello {
 
 // One row of the output: a participant, or a participant in one condition.
 struct ParticipantGroup {
-    CellValue participant;         // the ID as its first trial holds it
-    CellValue level;               // the condition's level; empty without a condition
+    CellValue participant;            // the ID as its first trial holds it
+    CellValue level;                  // the condition's level; empty without a condition
     std::size_t participantIndex = 0; // in order of first appearance
     std::size_t levelIndex = 0;
-    std::vector<int> rows;         // 0-based data rows, ascending
+    std::vector<int> rows; // 0-based data rows, ascending
 };
 
 struct ParticipantGrouping {

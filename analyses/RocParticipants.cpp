@@ -82,7 +82,8 @@ std::optional<Message> rocParticipantsProblem(const RocAnalysis& a) {
     const std::vector<CellValue> crit = observationCells(*a.criterion);
     for (const ParticipantGroup& group : g.groups) {
         bool signal = false, noise = false;
-        for (int row : group.rows) ((crit[row].isNumber() ? crit[row].asNumber() : 0) > threshold ? signal : noise) = true;
+        for (int row : group.rows)
+            ((crit[row].isNumber() ? crit[row].asNumber() : 0) > threshold ? signal : noise) = true;
         if (signal && noise) return std::nullopt;
     }
     return errorMessage("No participant has both signal and noise trials, so there is no ROC to draw.");
@@ -177,8 +178,8 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
     };
     std::string area = "=(" + cell(firstAlarm) + "*" + cell(firstHit);
     if (k > 1) {
-        const std::string f2 = span(firstAlarm, 1, k - 1), f1 = span(firstAlarm, 0, k - 2), h2 = span(firstHit, 1, k - 1),
-                          h1 = span(firstHit, 0, k - 2);
+        const std::string f2 = span(firstAlarm, 1, k - 1), f1 = span(firstAlarm, 0, k - 2),
+                          h2 = span(firstHit, 1, k - 1), h1 = span(firstHit, 0, k - 2);
         area += "+SUMPRODUCT(" + f2 + "," + h2 + ")+SUMPRODUCT(" + f2 + "," + h1 + ")-SUMPRODUCT(" + f1 + "," + h2 +
                 ")-SUMPRODUCT(" + f1 + "," + h1 + ")";
     }
@@ -192,9 +193,12 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
     block.lastDataRow = lastRow;
     block.maskColumn1 = kSignalTrials;
     block.maskColumn2 = kNoiseTrials;
-    block.columns = {{kSignalTrials, true, std::nullopt}, {kNoiseTrials, true, std::nullopt},
-                     {kLevels, false, std::nullopt},      {kArea, false, 0.5},
-                     {kAz, false, 0.5},                   {kA, false, std::nullopt},
+    block.columns = {{kSignalTrials, true, std::nullopt},
+                     {kNoiseTrials, true, std::nullopt},
+                     {kLevels, false, std::nullopt},
+                     {kArea, false, 0.5},
+                     {kAz, false, 0.5},
+                     {kA, false, std::nullopt},
                      {kB, false, std::nullopt}};
     row = writeSummaryBlock(s, row + 1, block) + 1;
     autoFitUsedColumns(s);
@@ -211,9 +215,11 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
          "Levels (the rating levels the participant used), and Az, a and b of the maximum-likelihood binormal fit.");
     std::vector<std::string> lacking;
     for (int i = 0; i < rows; ++i)
-        if (categories[i].signalTrials == 0 || categories[i].noiseTrials == 0) lacking.push_back(idText(g.groups[i].participant));
+        if (categories[i].signalTrials == 0 || categories[i].noiseTrials == 0)
+            lacking.push_back(idText(g.groups[i].participant));
     if (!lacking.empty())
-        text(s, row++, 1, "Without signal or without noise trials, left out of the summary: " + listedNames(lacking) + ".");
+        text(s, row++, 1,
+             "Without signal or without noise trials, left out of the summary: " + listedNames(lacking) + ".");
     frame.progress(0.95);
     s.activate();
     return out;

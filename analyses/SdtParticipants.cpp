@@ -18,14 +18,28 @@
 namespace vello {
 
 const char* const kSdtParticipantHeaders[14] = {
-    "Participant",  "Signal Trials", "Noise Trials", "Hits", "Misses", "False Alarms",    "Correct Rejections",
-    "P(H|S)",       "P(FA|N)",       "d'",           "c",    "Beta",   "d' (log-linear)", "c (log-linear)"};
+    "Participant", "Signal Trials", "Noise Trials", "Hits", "Misses", "False Alarms",    "Correct Rejections",
+    "P(H|S)",      "P(FA|N)",       "d'",           "c",    "Beta",   "d' (log-linear)", "c (log-linear)"};
 
 namespace {
 
 // The table's columns, counted from the first after the IDs.
-enum Column { SignalTrials, NoiseTrials, Hits, Misses, FalseAlarms, CorrectRejections, HitRate, FalseAlarmRate,
-              DPrime, C, Beta, DPrimeLogLinear, CLogLinear, ColumnCount };
+enum Column {
+    SignalTrials,
+    NoiseTrials,
+    Hits,
+    Misses,
+    FalseAlarms,
+    CorrectRejections,
+    HitRate,
+    FalseAlarmRate,
+    DPrime,
+    C,
+    Beta,
+    DPrimeLogLinear,
+    CLogLinear,
+    ColumnCount
+};
 
 // Whether each group has signal trials and noise trials, by the criterion as the Signal column of the
 // one-observer sheet reads it (a blank counts as 0).
@@ -165,7 +179,8 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
     const std::size_t levels = withCondition ? g.levels.size() : 1;
     for (std::size_t l = 0; l < levels; ++l) {
         const auto [begin, end] = g.levelGroups(l);
-        headings.push_back({row, withCondition ? "Summary, Condition " + idText(g.levels[l]) : "Summary over participants"});
+        headings.push_back(
+            {row, withCondition ? "Summary, Condition " + idText(g.levels[l]) : "Summary over participants"});
         SummaryBlock block;
         block.firstDataRow = firstRow + static_cast<int>(begin);
         block.lastDataRow = firstRow + static_cast<int>(end) - 1;
@@ -182,11 +197,10 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         std::map<std::size_t, int> rowIn[2];
         for (std::size_t i = 0; i < g.groups.size(); ++i)
             rowIn[g.groups[i].levelIndex][g.groups[i].participantIndex] = firstRow + static_cast<int>(i);
-        headings.push_back({row, "Paired differences, Condition " + idText(g.levels[1]) + " minus Condition " +
-                                     idText(g.levels[0])});
+        headings.push_back(
+            {row, "Paired differences, Condition " + idText(g.levels[1]) + " minus Condition " + idText(g.levels[0])});
         const int headerRow = row + 1;
-        s.setValues({headerRow, 1, headerRow, 3}, {CellValue::text("Participant"),
-                                                   CellValue::text("d' (log-linear)"),
+        s.setValues({headerRow, 1, headerRow, 3}, {CellValue::text("Participant"), CellValue::text("d' (log-linear)"),
                                                    CellValue::text("c (log-linear)")});
         int r = headerRow + 1;
         const int firstPair = r;
@@ -199,8 +213,9 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
             s.setValue(r, 1, g.participants[p]);
             for (int k = 0; k < 2; ++k) {
                 const int source = col(k == 0 ? DPrimeLogLinear : CLogLinear);
-                writeFormula(s, r, 2 + k, "=" + self + cellAddress(two->second, source, false) + "-" + self +
-                                              cellAddress(one->second, source, false));
+                writeFormula(s, r, 2 + k,
+                             "=" + self + cellAddress(two->second, source, false) + "-" + self +
+                                 cellAddress(one->second, source, false));
             }
             ++r;
         }
@@ -225,7 +240,8 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
     text(s, note++, settingLabel,
          "d', c and Beta show an error value when a rate is 0 or 1; the log-linear columns stand for them "
          "(0.5 added to each count and 1 to each number of trials; Hautus, 1995).");
-    text(s, note++, settingLabel, "c is -(z(H) + z(FA))/2; Beta is the ratio of the normal densities at z(H) and z(FA).");
+    text(s, note++, settingLabel,
+         "c is -(z(H) + z(FA))/2; Beta is the ratio of the normal densities at z(H) and z(FA).");
     text(s, note++, settingLabel,
          "The summary leaves out the cells that hold error values (N counts the participants of each column); "
          "t and p test the mean against 0 (two-sided).");
@@ -234,9 +250,11 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         if (!both[i]) lacking.push_back(groupName(g.groups[i], withCondition));
     if (!lacking.empty())
         text(s, note++, settingLabel,
-             "Without signal or without noise trials, shown as #N/A and left out of the summary: " + listedNames(lacking) + ".");
+             "Without signal or without noise trials, shown as #N/A and left out of the summary: " +
+                 listedNames(lacking) + ".");
     if (!unpaired.empty())
-        text(s, note++, settingLabel, "Not in both conditions, left out of the paired differences: " + listedNames(unpaired) + ".");
+        text(s, note++, settingLabel,
+             "Not in both conditions, left out of the paired differences: " + listedNames(unpaired) + ".");
     if (withCondition && g.levels.size() != 2)
         text(s, note++, settingLabel,
              "The Condition variable has " + std::to_string(g.levels.size()) +
