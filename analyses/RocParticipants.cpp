@@ -8,6 +8,7 @@
 #include "analyses/ParticipantGroups.h"
 #include "analyses/RatingLevels.h"
 #include "analyses/RocAnalysis.h"
+#include "analyses/RocIntervals.h"
 #include "core/CellArea.h"
 #include "core/NumericText.h"
 #include "core/Range.h"
@@ -22,7 +23,9 @@ namespace vello {
 namespace {
 
 constexpr int kParticipant = 1, kSignalTrials = 2, kNoiseTrials = 3, kLevels = 4, kArea = 5, kAz = 6, kA = 7, kB = 8;
-constexpr int kSettingLabel = 10, kSettingValue = 11, kFirstLevelColumn = 13;
+// The area's standard error and 95% interval by DeLong (fixed values).
+constexpr int kDeLongSe = 9, kDeLongLower = 10, kDeLongUpper = 11;
+constexpr int kSettingLabel = 13, kSettingValue = 14, kFirstLevelColumn = 16;
 
 std::string levelText(double level) {
     char text[40];
@@ -122,9 +125,10 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
     const std::string relation = a.lowerMeansSignal ? "<=" : ">=";
 
     std::vector<CellValue> header;
-    for (const char* h : {"Participant", "Signal Trials", "Noise Trials", "Levels", "Area (trapezoid)", "Az", "a", "b"})
+    for (const char* h : {"Participant", "Signal Trials", "Noise Trials", "Levels", "Area (trapezoid)", "Az", "a", "b",
+                          "SE of Area (DeLong)", "95% CI lower (DeLong)", "95% CI upper (DeLong)"})
         header.push_back(CellValue::text(h));
-    s.setValues({1, 1, 1, kB}, header);
+    s.setValues({1, 1, 1, kDeLongUpper}, header);
     std::vector<CellValue> levelHeader;
     for (const char* kind : {"Hits, Rating ", "False Alarms, Rating "})
         for (double level : levels) levelHeader.push_back(CellValue::text(kind + relation + " " + levelText(level)));
@@ -144,9 +148,20 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
         } else {
             fixed.insert(fixed.end(), {CellValue::text(f.failure), CellValue(), CellValue()});
         }
+        // DeLong's interval as pROC gives it: normal, clipped to 0 and 1.
+        const Categories& c = categories[i];
+        if (c.signalTrials >= 2 && c.noiseTrials >= 2) {
+            const DeLongArea d = delongArea(c.noise, c.signal);
+            const double z = 1.959963984540054;
+            fixed.insert(fixed.end(), {CellValue::number(d.standardError),
+                                       CellValue::number(std::max(0.0, d.area - z * d.standardError)),
+                                       CellValue::number(std::min(1.0, d.area + z * d.standardError))});
+        } else {
+            fixed.insert(fixed.end(), {CellValue(), CellValue(), CellValue()});
+        }
     }
-    s.setValues({firstRow, 1, lastRow, kB}, fixed);
-    setRightEdgeLine(s, kB);
+    s.setValues({firstRow, 1, lastRow, kDeLongUpper}, fixed);
+    setRightEdgeLine(s, kDeLongUpper);
     frame.progress(0.2);
 
     text(s, 1, kSettingLabel, "Settings");
@@ -212,7 +227,8 @@ std::shared_ptr<Worksheet> buildRocParticipants(const RocAnalysis& a, const std:
          "level to the right. t and p test the mean area against 0.5 (two-sided).");
     text(s, row++, 1,
          "Fixed values, computed by VELLO when the sheet was made (run the analysis again after the data change): "
-         "Levels (the rating levels the participant used), and Az, a and b of the maximum-likelihood binormal fit.");
+         "Levels (the rating levels the participant used), Az, a and b of the maximum-likelihood binormal fit, and "
+         "the area's standard error and 95% interval by DeLong (as R's pROC computes them).");
     std::vector<std::string> lacking;
     for (int i = 0; i < rows; ++i)
         if (categories[i].signalTrials == 0 || categories[i].noiseTrials == 0)

@@ -41,7 +41,7 @@ TEST_F(RocParticipantsTest, EveryFigureAgreesWithR) {
     EXPECT_EQ(out->name(), "ROC Participants  1");
     // Az, a and b come from an iterative fit: R's optimiser agrees with VELLO's to about 1e-8.
     const int checked = test::compareWithOracle(*out, test::oracleFile("participants-roc-expected.csv"),
-                                                [](int, int column) { return column >= 6 ? 1e-7 : 1e-9; });
+                                                [](int, int column) { return column >= 6 && column <= 8 ? 1e-7 : 1e-9; });
     EXPECT_GT(checked, 100);
     EXPECT_EQ(out->value(1, 5), CellValue::text("Area (trapezoid)"));
     int r12 = 2;
@@ -71,9 +71,9 @@ TEST_F(RocParticipantsTest, LowerRatingsMeaningSignalMirrorTheSheet) {
     roc.rating = variable("Mirrored");
     roc.lowerMeansSignal = true;
     std::shared_ptr<Worksheet> lower = roc.Build(book);
-    EXPECT_EQ(lower->value(1, 13), CellValue::text("Hits, Rating <= 1"));
+    EXPECT_EQ(lower->value(1, 16), CellValue::text("Hits, Rating <= 1"));
     for (int r = 2; r <= 13; ++r)
-        for (int c = 2; c <= 8; ++c) {
+        for (int c = 2; c <= 11; ++c) {
             const CellValue a = higher->value(r, c), b = lower->value(r, c);
             if (a.isNumber() && b.isNumber()) {
                 EXPECT_NEAR(a.asNumber(), b.asNumber(), 1e-9) << r << "," << c;

@@ -84,7 +84,7 @@ def main():
                         fail("%s: expected %s, LibreOffice shows %r" % (where, value, found))
                     # The maximum-likelihood columns of the ROC sheet are fixed values of VELLO's fit, which
                     # agrees with R's optimiser to about 1e-8.
-                    tolerance = 1e-7 if command == "roc" and column >= 6 else 1e-9
+                    tolerance = 1e-7 if command == "roc" and 6 <= column <= 8 else 1e-9
                     if abs(number - float(value)) > tolerance * abs(float(value)) + 1e-13:
                         fail("%s: expected %s, LibreOffice computes %r" % (where, value, number))
                     checked += 1

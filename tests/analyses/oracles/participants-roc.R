@@ -3,7 +3,8 @@
 #   Rscript tests/analyses/oracles/participants-roc.R
 # writes participants-roc.csv (the trials: Participant, Old, Confidence 1-6, a signal an Old > 0.5,
 # higher ratings speak for a signal) and participants-roc-expected.csv (sheet row, column, value; "error"
-# where the cell must hold an error value, "text" where it must hold a text) in this folder.
+# where the cell must hold an error value, "text" where it must hold a text) in this folder. Per participant
+# also DeLong's standard error and 95% interval of the area (pROC's var and ci.auc).
 suppressMessages(library(pROC))
 args <- commandArgs(trailingOnly = FALSE)
 f <- sub("--file=", "", args[grep("--file=", args)])
@@ -49,6 +50,11 @@ for (i in seq_along(parts)) {
   tab <- rbind(tab, v)
   put(i + 1, 2, S); put(i + 1, 3, N); put(i + 1, 4, length(used)); put(i + 1, 5, area)
   if (is.na(fit[1])) put(i + 1, 6, "text") else { put(i + 1, 6, fit[1]); put(i + 1, 7, fit[2]); put(i + 1, 8, fit[3]) }
+  if (S >= 2 && N >= 2) {   # DeLong's standard error and interval, as pROC gives them by default
+    r <- roc(t$Old, t$Confidence, levels = c(0, 1), direction = "<", quiet = TRUE)
+    ci <- as.numeric(ci.auc(r, method = "delong"))
+    put(i + 1, 9, sqrt(var(r, method = "delong"))); put(i + 1, 10, ci[1]); put(i + 1, 11, ci[3])
+  }
 }
 top <- length(parts) + 1 + 3
 both <- tab[, 1] > 0 & tab[, 2] > 0
