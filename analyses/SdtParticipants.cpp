@@ -73,6 +73,12 @@ std::optional<Message> participantsProblem(const SdtAnalysis& a) {
     if (a.condition)
         if (auto m = idVariableProblem(*a.condition, "The Condition variable", "the Criterion variable", *a.criterion))
             return errorMessage(*m);
+    // The counts compare the judgments with COUNTIFS's criteria, which read *, ? and ~ in a text as
+    // patterns where the one-observer sheet's comparison takes them as they stand.
+    if (!parseNumericText(a.judgmentThreshold) && a.judgmentThreshold.find_first_of("*?~") != std::string::npos)
+        return errorMessage("The judgment threshold " + a.judgmentThreshold +
+                            " contains *, ? or ~, which the counting formulas of a Participant variable read as "
+                            "patterns.");
     const ParticipantGrouping g = groupParticipants(*a.participant, a.condition ? &*a.condition : nullptr);
     const std::vector<bool> both = groupsWithBothKinds(a, g);
     if (std::find(both.begin(), both.end(), true) == both.end())

@@ -116,6 +116,9 @@ TEST_F(SdtParticipantsTest, RefusalsNameTheVariableAndTheCell) {
         {"wildcard ID", [this](SdtAnalysis& s) { s.condition = variable("Star"); },
          "The Condition variable Star holds the ID s*2 at 'Data'!H3; an ID may not contain *, ? or ~, which the "
          "counting formulas read as patterns."},
+        {"pattern threshold", [](SdtAnalysis& s) { s.judgmentThreshold = "ye?"; },
+         "The judgment threshold ye? contains *, ? or ~, which the counting formulas of a Participant variable read "
+         "as patterns."},
         {"Boolean ID", [this](SdtAnalysis& s) { s.participant = variable("Truth"); },
          "The Participant variable Truth holds TRUE at 'Data'!I2; an ID must be a number or a text."},
     };
