@@ -2,6 +2,7 @@
 #include "analyses/FuzzySdtAnalysis.h"
 
 #include "analyses/BuildFrame.h"
+#include "analyses/FuzzySdtParticipants.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
 #include "core/Range.h"
@@ -30,10 +31,12 @@ std::optional<Message> FuzzySdtAnalysis::Validate() const {
         return errorMessage("The R membership variable " + r->GetName() + " has " + std::to_string(r->GetDataSize()) +
                             " observations and the S membership variable " + s->GetName() + " has " +
                             std::to_string(s->GetDataSize()) + "; every case needs both.");
+    if (participant) return fuzzyParticipantsProblem(*this);
     return std::nullopt;
 }
 
 std::shared_ptr<Worksheet> FuzzySdtAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    if (participant) return buildFuzzySdtParticipants(*this, dataBook);
     BuildFrame frame(*ExcelApp, dataBook);
     NewWorksheet();
     std::shared_ptr<Worksheet> out = activeWorksheetOf(*dataBook);

@@ -17,6 +17,9 @@ class Worksheet;
 struct FuzzySdtAnalysis {
     std::optional<Variable> s; // signal membership
     std::optional<Variable> r; // response membership
+    // Optional: whose trial each row is; then the output is "Fuzzy SDT Participants  n"
+    // (FuzzySdtParticipants.h), and S and R must have the same size.
+    std::optional<Variable> participant = std::nullopt;
 
     // The first failed check's message (critical icon, title "Error"), or nothing. The two variables may
     // be the same and may differ in size.

@@ -41,7 +41,8 @@ int writeSummaryBlock(Worksheet& sheet, int topRow, const SummaryBlock& block) {
         return prefix + areaAddress({block.firstDataRow, column, block.lastDataRow, column});
     };
     const int nRow = topRow, meanRow = topRow + 1, sdRow = topRow + 2, seRow = topRow + 3, lowRow = topRow + 4,
-              highRow = topRow + 5, tRow = topRow + 6, dfRow = topRow + 7, pRow = block.withDf ? topRow + 8 : topRow + 7;
+              highRow = topRow + 5, tRow = topRow + 6, dfRow = topRow + 7,
+              pRow = block.withDf ? topRow + 8 : topRow + 7;
     for (const SummaryColumn& c : block.columns) {
         const std::string col = range(c.column);
         const std::string n = cellAddress(nRow, c.column), mean = cellAddress(meanRow, c.column),

@@ -220,6 +220,22 @@ std::string writeLensModelEquation(Worksheet& model, int r0, int first, int last
            kSquared + ")";
 }
 
+// Beside the achievement, its 95% interval by Fisher's z: z = FISHER(ra) with standard error 1/sqrt(n - 3)
+// over the n cases, the interval's ends turned back into correlations. Columns F and G, rows r0 + 2 down.
+void writeAchievementInterval(Worksheet& model, int r0, const std::string& ra, const std::string& ys) {
+    const int label = 6, value = 7;
+    text(model, r0 + 2, label, "ra, 95% CI (Fisher's z)");
+    const char* labels[] = {"n", "z", "SE of z", "95% CI lower", "95% CI upper"};
+    for (int i = 0; i < 5; ++i) text(model, r0 + 3 + i, label, labels[i]);
+    const std::string n = address(model, r0 + 3, value), z = address(model, r0 + 4, value),
+                      se = address(model, r0 + 5, value);
+    writeFormula(model, r0 + 3, value, "=COUNT(" + ys + ")");
+    writeFormula(model, r0 + 4, value, "=FISHER(" + ra + ")");
+    writeFormula(model, r0 + 5, value, "=1/SQRT(" + n + "-3)");
+    writeFormula(model, r0 + 6, value, "=FISHERINV(" + z + "-NORMSINV(0.975)*" + se + ")");
+    writeFormula(model, r0 + 7, value, "=FISHERINV(" + z + "+NORMSINV(0.975)*" + se + ")");
+}
+
 // The skill score block from row sk down, from the achievement in `ra`. Population standard deviations
 // make ss equal 1 - MSE(judgment) / MSE(criterion mean) exactly. Returns the block's equation text.
 std::string writeSkillScore(Worksheet& model, int sk, const std::string& ra, const std::string& ys,
@@ -311,6 +327,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             const std::string equationText = writeLensModelEquation(*model, r0, first, last, ys, ye);
             frame.progress(0.8);
             const std::string skillText = writeSkillScore(*model, sk, address(*model, r0 + 3, 3), ys, ye);
+            writeAchievementInterval(*model, r0, address(*model, r0 + 3, 3), ys);
             frame.progress(0.82);
             autoFitUsedColumns(*model);
             // The two equations go in after the fitting: column A fits its labels, and the long equation

@@ -145,6 +145,47 @@ void removeIfPresent(Workbook& book, const std::shared_ptr<Worksheet>& sheet) {
         }
 }
 
+// Right of the table: the mean of ra, G, Re and Rs over the judges by Fisher's z (the judges' z averaged
+// and turned back into a correlation) with its 95% t interval over the judges, and the one-sample t test
+// of G against 0. Live over the table's columns. Returns the block's last column.
+int writeOverJudges(Worksheet& out, int firstColumn, int lastJudgeRow) {
+    const int label = firstColumn;
+    const char* headings[] = {"Over judges (Fisher's z)", "Judges", "Mean z", "SD of z", "Mean", "95% CI lower",
+                              "95% CI upper"};
+    for (int i = 0; i < 7; ++i) text(out, kHeadingRow, label + i, headings[i]);
+    const struct {
+        const char* name;
+        int column;
+    } rows[] = {{"ra", kRaColumn}, {"G", kGColumn}, {"Re", kReColumn}, {"Rs", kRsColumn}};
+    const std::string self = quotedSheetName(out.name()) + "!";
+    for (int i = 0; i < 4; ++i) {
+        const int row = kFirstJudgeRow + i;
+        text(out, row, label, rows[i].name);
+        const std::string r = self + areaAddress({kFirstJudgeRow, rows[i].column, lastJudgeRow, rows[i].column});
+        const std::string z = "LN((1+" + r + ")/(1-" + r + "))/2";
+        const std::string m = cellAddress(row, label + 1), zbar = cellAddress(row, label + 2),
+                          sd = cellAddress(row, label + 3);
+        writeFormula(out, row, label + 1, "=COUNT(" + r + ")");
+        writeFormula(out, row, label + 2, "=SUMPRODUCT(" + z + ")/" + m);
+        writeFormula(out, row, label + 3, "=SQRT(SUMPRODUCT((" + z + "-" + zbar + ")^2)/(" + m + "-1))");
+        writeFormula(out, row, label + 4, "=FISHERINV(" + zbar + ")");
+        const std::string half = "TINV(0.05," + m + "-1)*" + sd + "/SQRT(" + m + ")";
+        writeFormula(out, row, label + 5, "=FISHERINV(" + zbar + "-" + half + ")");
+        writeFormula(out, row, label + 6, "=FISHERINV(" + zbar + "+" + half + ")");
+    }
+    const int t = kFirstJudgeRow + 5;
+    const std::string g = self + areaAddress({kFirstJudgeRow, kGColumn, lastJudgeRow, kGColumn});
+    text(out, t, label, "G against 0 (one-sample t test)");
+    text(out, t + 1, label, "t");
+    writeFormula(out, t + 1, label + 1, "=AVERAGE(" + g + ")/(STDEV(" + g + ")/SQRT(COUNT(" + g + ")))");
+    text(out, t + 2, label, "df");
+    writeFormula(out, t + 2, label + 1, "=COUNT(" + g + ")-1");
+    text(out, t + 3, label, "p");
+    writeFormula(out, t + 3, label + 1,
+                 "=TDIST(ABS(" + cellAddress(t + 1, label + 1) + ")," + cellAddress(t + 2, label + 1) + ",2)");
+    return label + 6;
+}
+
 } // namespace
 
 std::optional<Message> LensJudgesAnalysis::Validate() const {
@@ -275,6 +316,7 @@ std::shared_ptr<Worksheet> LensJudgesAnalysis::Build(const std::shared_ptr<Workb
                                  "=CORREL(" + columnRange(cues[c], 2, study.rows + 1) + "," + ye + ")");
             }
 
+            if (judges > 0) writeOverJudges(out, lastColumn + 2, lastJudgeRow);
             thinEdge(out, CellArea{kHeadingRow, 1, kHeadingRow, lastColumn}, xl::EdgeBottom);
             thinEdge(out, CellArea{meanRow, 1, meanRow, lastColumn}, xl::EdgeTop);
             thinEdge(out, CellArea{environmentRow, 1, environmentRow, lastColumn}, xl::EdgeTop);

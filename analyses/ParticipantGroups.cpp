@@ -14,11 +14,6 @@ namespace vello {
 
 namespace {
 
-std::vector<CellValue> cellsOf(const Variable& v) {
-    if (v.GetDataSize() == 0) return {};
-    return v.GetSheet()->values(CellArea{2, v.GetColumn(), v.GetDataSize() + 1, v.GetColumn()});
-}
-
 std::string fifteenDigits(double x) {
     char text[40];
     std::snprintf(text, sizeof text, "%.15g", x);
@@ -42,6 +37,17 @@ std::string where(const Variable& v, int row) {
 
 } // namespace
 
+std::vector<CellValue> observationCells(const Variable& v) {
+    if (v.GetDataSize() == 0) return {};
+    return v.GetSheet()->values(CellArea{2, v.GetColumn(), v.GetDataSize() + 1, v.GetColumn()});
+}
+
+std::string listedNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
 std::string idText(const CellValue& id) { return id.isNumber() ? fifteenDigits(id.asNumber()) : id.toDisplayText(); }
 
 std::pair<std::size_t, std::size_t> ParticipantGrouping::levelGroups(std::size_t level) const {
@@ -63,7 +69,7 @@ std::optional<std::string> idVariableProblem(const Variable& ids, const std::str
             return sizes + ": the first trial without an ID is at " + cell + ".";
         return sizes + ": its values run on past the data, to " + cell + ".";
     }
-    const std::vector<CellValue> cells = cellsOf(ids);
+    const std::vector<CellValue> cells = observationCells(ids);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const CellValue& c = cells[i];
         const std::string at = where(ids, static_cast<int>(i) + 2);
@@ -86,8 +92,8 @@ std::optional<std::string> idVariableProblem(const Variable& ids, const std::str
 
 ParticipantGrouping groupParticipants(const Variable& participant, const Variable* condition) {
     ParticipantGrouping g;
-    const std::vector<CellValue> ids = cellsOf(participant);
-    const std::vector<CellValue> levels = condition ? cellsOf(*condition) : std::vector<CellValue>{};
+    const std::vector<CellValue> ids = observationCells(participant);
+    const std::vector<CellValue> levels = condition ? observationCells(*condition) : std::vector<CellValue>{};
     std::unordered_map<std::string, std::size_t> participantIndex, levelIndex;
     std::vector<std::size_t> whoOf(ids.size()), levelOf(ids.size(), 0);
     for (std::size_t i = 0; i < ids.size(); ++i) {

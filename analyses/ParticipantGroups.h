@@ -16,11 +16,11 @@ namespace vello {
 
 // One row of the output: a participant, or a participant in one condition.
 struct ParticipantGroup {
-    CellValue participant;         // the ID as its first trial holds it
-    CellValue level;               // the condition's level; empty without a condition
+    CellValue participant;            // the ID as its first trial holds it
+    CellValue level;                  // the condition's level; empty without a condition
     std::size_t participantIndex = 0; // in order of first appearance
     std::size_t levelIndex = 0;
-    std::vector<int> rows;         // 0-based data rows, ascending
+    std::vector<int> rows; // 0-based data rows, ascending
 };
 
 struct ParticipantGrouping {
@@ -45,5 +45,11 @@ ParticipantGrouping groupParticipants(const Variable& participant, const Variabl
 
 // The text an ID shows in messages and notes.
 std::string idText(const CellValue& id);
+
+// The data cells of a variable, top to bottom.
+std::vector<CellValue> observationCells(const Variable& v);
+
+// "P01, P02, P07": names joined for a note.
+std::string listedNames(const std::vector<std::string>& names);
 
 } // namespace vello

@@ -7,11 +7,16 @@
 #include "analyses/OutputSheet.h"
 #include "analyses/RatingLevels.h"
 #include "analyses/RocChart.h"
+#include "analyses/RocIntervals.h"
+#include "analyses/RocParticipants.h"
 #include "analyses/RocSheet.h"
 #include "core/NumericText.h"
 #include "core/Range.h"
 #include "core/Workbook.h"
 #include "workbooks/ExcelInterface.h"
+
+#include <algorithm>
+#include <numeric>
 
 namespace vello {
 
@@ -43,6 +48,7 @@ std::optional<Message> RocAnalysis::Validate() const {
     if (levels > static_cast<std::size_t>(kMaxLevels))
         return errorMessage("The Rating variable has more than " + std::to_string(kMaxLevels) +
                             " different values. Group the ratings into fewer categories first.");
+    if (participant) return rocParticipantsProblem(*this);
     return std::nullopt;
 }
 
@@ -108,9 +114,46 @@ void writeFixedFit(Worksheet& out, int lastRow) {
     out.setValue(top + 8, kValue, CellValue::number(fit.logLikelihood));
 }
 
+// The 95% intervals below the notes, in the summary's columns: the trapezoid area's from its
+// Hanley-McNeil standard error (live), from DeLong's standard error (fixed, as pROC computes it, clipped
+// to 0 and 1 as pROC clips it), and Az's from the maximum-likelihood fit (fixed).
+void writeIntervals(Worksheet& out, int lastRow) {
+    const int top = 24;
+    out.setValue(top, kLabel, CellValue::text("95% Intervals"));
+    out.setValue(top, kValue, CellValue::text("Lower"));
+    out.setValue(top, kError, CellValue::text("Upper"));
+    const char* labels[] = {"Area (Trapezoids), Hanley-McNeil", "Standard Error of the Area (DeLong, fixed value)",
+                            "Area (Trapezoids), DeLong (fixed values)", "Az (Maximum Likelihood, fixed values)"};
+    for (int i = 0; i < 4; ++i) out.setValue(top + 1 + i, kLabel, CellValue::text(labels[i]));
+    const std::string area = cellAddress(4, kValue), se = cellAddress(5, kValue);
+    writeFormula(out, top + 1, kValue, "=" + area + "-NORMSINV(0.975)*" + se);
+    writeFormula(out, top + 1, kError, "=" + area + "+NORMSINV(0.975)*" + se);
+
+    std::vector<double> noise, signal;
+    const bool counted = categoryCounts(out, lastRow, noise, signal);
+    const double z = 1.959963984540054; // the 97.5% point of the standard normal distribution
+    const double nn = std::accumulate(noise.begin(), noise.end(), 0.0), ns = std::accumulate(signal.begin(), signal.end(), 0.0);
+    if (counted && nn >= 2 && ns >= 2) {
+        const DeLongArea d = delongArea(noise, signal);
+        out.setValue(top + 2, kValue, CellValue::number(d.standardError));
+        out.setValue(top + 3, kValue, CellValue::number(std::max(0.0, d.area - z * d.standardError)));
+        out.setValue(top + 3, kError, CellValue::number(std::min(1.0, d.area + z * d.standardError)));
+    } else {
+        out.setValue(top + 2, kValue, CellValue::text("not computed: fewer than 2 signal or noise trials"));
+    }
+    const CellValue az = out.value(14, kValue), seAz = out.value(14, kError);
+    if (az.isNumber() && seAz.isNumber()) {
+        out.setValue(top + 4, kValue, CellValue::number(az.asNumber() - z * seAz.asNumber()));
+        out.setValue(top + 4, kError, CellValue::number(az.asNumber() + z * seAz.asNumber()));
+    } else {
+        out.setValue(top + 4, kValue, CellValue::text("no maximum-likelihood fit"));
+    }
+}
+
 } // namespace
 
 std::shared_ptr<Worksheet> RocAnalysis::Build(const std::shared_ptr<Workbook>& dataBook) const {
+    if (participant) return buildRocParticipants(*this, dataBook);
     const std::vector<double> levels = ratingLevels(ratingValues(), lowerMeansSignal);
 
     BuildFrame frame(*ExcelApp, dataBook);
@@ -197,6 +240,7 @@ std::shared_ptr<Worksheet> RocAnalysis::Build(const std::shared_ptr<Workbook>& d
     writeFixedFit(s, last);
     s.setValue(21, kLabel, CellValue::text("Fixed values: computed by VELLO when the sheet was made."));
     s.setValue(22, kLabel, CellValue::text("Run the analysis again after the data change."));
+    writeIntervals(s, last);
     autoFitUsedColumns(s);
     s.addChartObject(rocChart(s.name(), last));
     s.activate();

@@ -25,6 +25,8 @@ struct RocAnalysis {
     std::optional<Variable> rating;
     // Higher ratings speak for a signal unless this is set.
     bool lowerMeansSignal = false;
+    // Optional: whose trial each row is; then the output is "ROC Participants  n" (RocParticipants.h).
+    std::optional<Variable> participant;
 
     // The most rating levels the table holds: each level counts every trial, so the cost of the sheet
     // grows with trials times levels.

@@ -55,6 +55,39 @@ void writeCorrections(Worksheet& out, const std::string& sigRange, const std::st
     }
 }
 
+// The block "Intervals" in columns R to T, right of the corrections: d' and c of the rates and of the
+// log-linear rates, with the standard errors from the binomial variances of the two rates
+// (Gourevitch and Galanter, 1967): var(d') = H(1-H)/(Ns phi(zH)^2) + F(1-F)/(Nn phi(zF)^2), var(c) =
+// var(d')/4, and the normal 95% intervals. Ns and Nn are the signal and noise trials of column O.
+void writeIntervals(Worksheet& out) {
+    const int label = 18, fromRates = 19, logLinear = 20;
+    out.setValue(1, label, CellValue::text("95% Intervals (binomial variances of the rates)"));
+    out.setValue(1, fromRates, CellValue::text("From the rates"));
+    out.setValue(1, logLinear, CellValue::text("Log-linear"));
+    const char* labels[] = {"d'", "SE of d'", "95% CI lower of d'", "95% CI upper of d'",
+                            "c", "SE of c",  "95% CI lower of c",  "95% CI upper of c"};
+    for (int i = 0; i < 8; ++i) out.setValue(2 + i, label, CellValue::text(labels[i]));
+    const struct {
+        int column;
+        std::string h, f, d, c;
+    } sources[] = {{fromRates, "$L$2", "$L$3", "$L$6", "$L$9"}, {logLinear, "$O$2", "$O$3", "$O$4", "$O$5"}};
+    for (const auto& src : sources) {
+        const std::string col = columnLetters(src.column);
+        auto at = [&](int row) { return "$" + col + "$" + std::to_string(row); };
+        auto term = [](const std::string& p, const std::string& trials) {
+            return p + "*(1-" + p + ")/(" + trials + "*NORMDIST(NORMSINV(" + p + "),0,1,FALSE)^2)";
+        };
+        writeFormula(out, 2, src.column, "=" + src.d);
+        writeFormula(out, 3, src.column, "=SQRT(" + term(src.h, "$O$7") + "+" + term(src.f, "$O$8") + ")");
+        writeFormula(out, 4, src.column, "=" + at(2) + "-NORMSINV(0.975)*" + at(3));
+        writeFormula(out, 5, src.column, "=" + at(2) + "+NORMSINV(0.975)*" + at(3));
+        writeFormula(out, 6, src.column, "=" + src.c);
+        writeFormula(out, 7, src.column, "=" + at(3) + "/2");
+        writeFormula(out, 8, src.column, "=" + at(6) + "-NORMSINV(0.975)*" + at(7));
+        writeFormula(out, 9, src.column, "=" + at(6) + "+NORMSINV(0.975)*" + at(7));
+    }
+}
+
 } // namespace
 
 std::optional<Message> SdtAnalysis::Validate() const {
@@ -137,6 +170,7 @@ std::shared_ptr<Worksheet> SdtAnalysis::Build(const std::shared_ptr<Workbook>& d
     writeFormula(*out, 10, 12, "=NORMDIST(NORMSINV(" + l2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + l3 + "),0,1,FALSE)");
 
     writeCorrections(*out, sigRange, hitRange, falseAlarm.GetRange());
+    writeIntervals(*out);
     addSdtPicture(*out);
     frame.progress(0.9);
     autoFitUsedColumns(*out);

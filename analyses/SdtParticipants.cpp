@@ -18,25 +18,34 @@
 namespace vello {
 
 const char* const kSdtParticipantHeaders[14] = {
-    "Participant",  "Signal Trials", "Noise Trials", "Hits", "Misses", "False Alarms",    "Correct Rejections",
-    "P(H|S)",       "P(FA|N)",       "d'",           "c",    "Beta",   "d' (log-linear)", "c (log-linear)"};
+    "Participant", "Signal Trials", "Noise Trials", "Hits", "Misses", "False Alarms",    "Correct Rejections",
+    "P(H|S)",      "P(FA|N)",       "d'",           "c",    "Beta",   "d' (log-linear)", "c (log-linear)"};
 
 namespace {
 
 // The table's columns, counted from the first after the IDs.
-enum Column { SignalTrials, NoiseTrials, Hits, Misses, FalseAlarms, CorrectRejections, HitRate, FalseAlarmRate,
-              DPrime, C, Beta, DPrimeLogLinear, CLogLinear, ColumnCount };
-
-std::vector<CellValue> cellsOf(const Variable& v) {
-    if (v.GetDataSize() == 0) return {};
-    return v.GetSheet()->values(CellArea{2, v.GetColumn(), v.GetDataSize() + 1, v.GetColumn()});
-}
+enum Column {
+    SignalTrials,
+    NoiseTrials,
+    Hits,
+    Misses,
+    FalseAlarms,
+    CorrectRejections,
+    HitRate,
+    FalseAlarmRate,
+    DPrime,
+    C,
+    Beta,
+    DPrimeLogLinear,
+    CLogLinear,
+    ColumnCount
+};
 
 // Whether each group has signal trials and noise trials, by the criterion as the Signal column of the
 // one-observer sheet reads it (a blank counts as 0).
 std::vector<bool> groupsWithBothKinds(const SdtAnalysis& a, const ParticipantGrouping& g) {
     const double threshold = *parseNumericText(a.criterionThreshold);
-    const std::vector<CellValue> crit = cellsOf(*a.criterion);
+    const std::vector<CellValue> crit = observationCells(*a.criterion);
     std::vector<bool> both;
     for (const ParticipantGroup& group : g.groups) {
         bool signal = false, noise = false;
@@ -53,12 +62,6 @@ std::string groupName(const ParticipantGroup& g, bool withCondition) {
     return withCondition ? idText(g.participant) + " (" + idText(g.level) + ")" : idText(g.participant);
 }
 
-std::string listed(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
-}
-
 void text(Worksheet& s, int row, int column, const std::string& t) { s.setValue(row, column, CellValue::text(t)); }
 
 } // namespace
@@ -70,6 +73,12 @@ std::optional<Message> participantsProblem(const SdtAnalysis& a) {
     if (a.condition)
         if (auto m = idVariableProblem(*a.condition, "The Condition variable", "the Criterion variable", *a.criterion))
             return errorMessage(*m);
+    // The counts compare the judgments with COUNTIFS's criteria, which read *, ? and ~ in a text as
+    // patterns where the one-observer sheet's comparison takes them as they stand.
+    if (!parseNumericText(a.judgmentThreshold) && a.judgmentThreshold.find_first_of("*?~") != std::string::npos)
+        return errorMessage("The judgment threshold " + a.judgmentThreshold +
+                            " contains *, ? or ~, which the counting formulas of a Participant variable read as "
+                            "patterns.");
     const ParticipantGrouping g = groupParticipants(*a.participant, a.condition ? &*a.condition : nullptr);
     const std::vector<bool> both = groupsWithBothKinds(a, g);
     if (std::find(both.begin(), both.end(), true) == both.end())
@@ -129,8 +138,10 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
 
     // One row per group, written in row 2 and filled down.
     auto cell = [&](int column) { return self + cellAddress(firstRow, column, false); };
-    std::string key = a.participant->GetRange() + ",\"=\"&" + cell(1);
-    if (withCondition) key += "," + a.condition->GetRange() + ",\"=\"&" + cell(2);
+    // The participant's criterion first: the spreadsheet's index of the ID column then gives the rows to
+    // look at. The condition's comes last, where fewer rows are left to compare by text.
+    const std::string key = a.participant->GetRange() + ",\"=\"&" + cell(1);
+    const std::string level = withCondition ? "," + a.condition->GetRange() + ",\"=\"&" + cell(2) : "";
     const std::string signal = a.criterion->GetRange() + ",\">\"&" + thr;
     const std::string yes = a.judgment->GetRange() + "," + rel + "&" + jthr;
     const std::string sig = cell(col(SignalTrials)), noise = cell(col(NoiseTrials)), hits = cell(col(Hits)),
@@ -140,11 +151,11 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
     const std::string zhCorrected = "NORMSINV((" + hits + "+0.5)/(" + sig + "+1))",
                       zfaCorrected = "NORMSINV((" + fa + "+0.5)/(" + noise + "+1))";
     const std::string formulas[ColumnCount] = {
-        "=COUNTIFS(" + key + "," + signal + ")",
-        "=COUNTIFS(" + key + ")-" + sig,
-        "=COUNTIFS(" + key + "," + signal + "," + yes + ")",
+        "=COUNTIFS(" + key + "," + signal + level + ")",
+        "=COUNTIFS(" + key + level + ")-" + sig,
+        "=COUNTIFS(" + key + "," + signal + "," + yes + level + ")",
         "=" + sig + "-" + hits,
-        "=COUNTIFS(" + key + "," + yes + ")-" + hits,
+        "=COUNTIFS(" + key + "," + yes + level + ")-" + hits,
         "=" + noise + "-" + fa,
         "=" + guard + hits + "/" + sig + ")",
         "=" + guard + fa + "/" + noise + ")",
@@ -167,12 +178,15 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         if (c == DPrime || c == C || c == DPrimeLogLinear || c == CLogLinear) column.testValue = 0.0;
         summarised.push_back(column);
     }
+    // Headings of the blocks below the table go in after the columns are fitted, so that their long lines
+    // run over the empty cells beside them instead of widening the first column.
+    std::vector<std::pair<int, std::string>> headings;
     int row = lastRow + 2;
     const std::size_t levels = withCondition ? g.levels.size() : 1;
     for (std::size_t l = 0; l < levels; ++l) {
         const auto [begin, end] = g.levelGroups(l);
-        text(s, row, 1,
-             withCondition ? "Summary, Condition " + idText(g.levels[l]) : "Summary over participants");
+        headings.push_back(
+            {row, withCondition ? "Summary, Condition " + idText(g.levels[l]) : "Summary over participants"});
         SummaryBlock block;
         block.firstDataRow = firstRow + static_cast<int>(begin);
         block.lastDataRow = firstRow + static_cast<int>(end) - 1;
@@ -189,11 +203,11 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         std::map<std::size_t, int> rowIn[2];
         for (std::size_t i = 0; i < g.groups.size(); ++i)
             rowIn[g.groups[i].levelIndex][g.groups[i].participantIndex] = firstRow + static_cast<int>(i);
-        text(s, row, 1, "Paired differences, Condition " + idText(g.levels[1]) + " minus Condition " + idText(g.levels[0]));
+        headings.push_back(
+            {row, "Paired differences, Condition " + idText(g.levels[1]) + " minus Condition " + idText(g.levels[0])});
         const int headerRow = row + 1;
-        s.setValues({headerRow, 1, headerRow, 3}, {CellValue::text("Participant"),
-                                                   CellValue::text("Difference of d' (log-linear)"),
-                                                   CellValue::text("Difference of c (log-linear)")});
+        s.setValues({headerRow, 1, headerRow, 3}, {CellValue::text("Participant"), CellValue::text("d' (log-linear)"),
+                                                   CellValue::text("c (log-linear)")});
         int r = headerRow + 1;
         const int firstPair = r;
         for (std::size_t p = 0; p < g.participants.size(); ++p) {
@@ -205,8 +219,9 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
             s.setValue(r, 1, g.participants[p]);
             for (int k = 0; k < 2; ++k) {
                 const int source = col(k == 0 ? DPrimeLogLinear : CLogLinear);
-                writeFormula(s, r, 2 + k, "=" + self + cellAddress(two->second, source, false) + "-" + self +
-                                              cellAddress(one->second, source, false));
+                writeFormula(s, r, 2 + k,
+                             "=" + self + cellAddress(two->second, source, false) + "-" + self +
+                                 cellAddress(one->second, source, false));
             }
             ++r;
         }
@@ -223,6 +238,7 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
     }
 
     autoFitUsedColumns(s);
+    for (const auto& [at, heading] : headings) text(s, at, 1, heading);
 
     // Notes beside the table, after fitting the columns so that their long lines run over empty cells.
     int note = withCondition ? 8 : 7;
@@ -230,7 +246,8 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
     text(s, note++, settingLabel,
          "d', c and Beta show an error value when a rate is 0 or 1; the log-linear columns stand for them "
          "(0.5 added to each count and 1 to each number of trials; Hautus, 1995).");
-    text(s, note++, settingLabel, "c is -(z(H) + z(FA))/2; Beta is the ratio of the normal densities at z(H) and z(FA).");
+    text(s, note++, settingLabel,
+         "c is -(z(H) + z(FA))/2; Beta is the ratio of the normal densities at z(H) and z(FA).");
     text(s, note++, settingLabel,
          "The summary leaves out the cells that hold error values (N counts the participants of each column); "
          "t and p test the mean against 0 (two-sided).");
@@ -239,9 +256,11 @@ std::shared_ptr<Worksheet> buildSdtParticipants(const SdtAnalysis& a, const std:
         if (!both[i]) lacking.push_back(groupName(g.groups[i], withCondition));
     if (!lacking.empty())
         text(s, note++, settingLabel,
-             "Without signal or without noise trials, shown as #N/A and left out of the summary: " + listed(lacking) + ".");
+             "Without signal or without noise trials, shown as #N/A and left out of the summary: " +
+                 listedNames(lacking) + ".");
     if (!unpaired.empty())
-        text(s, note++, settingLabel, "Not in both conditions, left out of the paired differences: " + listed(unpaired) + ".");
+        text(s, note++, settingLabel,
+             "Not in both conditions, left out of the paired differences: " + listedNames(unpaired) + ".");
     if (withCondition && g.levels.size() != 2)
         text(s, note++, settingLabel,
              "The Condition variable has " + std::to_string(g.levels.size()) +

@@ -3,6 +3,7 @@
 
 #include "analyses/FuzzySdtAnalysis.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/OptionalVariable.h"
 #include "dialogs/WindowUnits.h"
 
 #include <QComboBox>
@@ -37,26 +38,43 @@ frmFuzzySDT::frmFuzzySDT(QWidget* parent) : AnalysisDialog(HelpTopic::FuzzySdt, 
     layout->addWidget(lblR, 0, 1);
     layout->addWidget(cmbS, 1, 0);
     layout->addWidget(cmbR, 1, 1);
-    layout->setRowMinimumHeight(2, FormPixels(8, this));
-    addOkRow(layout, 3, 2);
+    // The optional grouping of the trials below the two lists.
+    auto* lblParticipant = new QLabel(tr("&Participant (optional)"), this);
+    lblParticipant->setObjectName(QStringLiteral("lblParticipant"));
+    cmbParticipant = new QComboBox(this);
+    cmbParticipant->setObjectName(QStringLiteral("cmbParticipant"));
+    lblParticipant->setBuddy(cmbParticipant);
+    layout->setRowMinimumHeight(2, FormPixels(4, this));
+    layout->addWidget(lblParticipant, 3, 0);
+    layout->addWidget(cmbParticipant, 4, 0);
+    layout->setRowMinimumHeight(5, FormPixels(8, this));
+    addOkRow(layout, 6, 2);
     connect(cmdOk, &QPushButton::clicked, this, &frmFuzzySDT::cmdOk_Click);
 }
 
 void frmFuzzySDT::fillVariableLists(const QStringList& names) {
     fillDropDowns(names, {cmbS, cmbR});
+    fillOptionalDropDown(cmbParticipant, names);
 }
 
-QStringList frmFuzzySDT::memoryLines() const { return {cmbS->currentText(), cmbR->currentText()}; }
+QStringList frmFuzzySDT::memoryLines() const {
+    QStringList lines{cmbS->currentText(), cmbR->currentText()};
+    // The participant in a line of its own after the two, only when chosen.
+    if (cmbParticipant->currentIndex() > 0) lines << optionalMemoryText(cmbParticipant);
+    return lines;
+}
 
 void frmFuzzySDT::restoreFromMemory(const QStringList& lines) {
     if (lines.size() > 0) MemoryFile::SelectComboItem(lines[0], cmbS);
     if (lines.size() > 1) MemoryFile::SelectComboItem(lines[1], cmbR);
+    if (lines.size() > 2) restoreOptional(cmbParticipant, lines[2]);
 }
 
 void frmFuzzySDT::cmdOk_Click() {
     FuzzySdtAnalysis analysis;
     analysis.s = variableAt(cmbS->currentIndex());
     analysis.r = variableAt(cmbR->currentIndex());
+    analysis.participant = variableAt(optionalVariableRow(cmbParticipant));
     if (std::optional<Message> refusal = analysis.Validate()) {
         showMessage(*refusal);
         return;

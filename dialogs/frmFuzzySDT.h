@@ -24,6 +24,7 @@ private:
 
     QComboBox* cmbS;
     QComboBox* cmbR;
+    QComboBox* cmbParticipant; // optional: one row per participant
 };
 
 } // namespace vello

@@ -3,6 +3,7 @@
 
 #include "analyses/RocAnalysis.h"
 #include "dialogs/MemoryFile.h"
+#include "dialogs/OptionalVariable.h"
 #include "dialogs/WindowUnits.h"
 
 #include <QButtonGroup>
@@ -39,24 +40,36 @@ frmROC::frmROC(QWidget* parent) : CriterionDialog(HelpTopic::Roc, QStringLiteral
     layout->addWidget(cmbRating, 4, 1);
     layout->addWidget(optHigher, 5, 1, 1, 3);
     layout->addWidget(optLower, 6, 1, 1, 3);
-    layout->setRowMinimumHeight(7, FormPixels(8, this));
-    addOkRow(layout, 8, 4);
+    layout->setRowMinimumHeight(7, FormPixels(6, this));
+    cmbParticipant = new QComboBox(this);
+    cmbParticipant->setObjectName(QStringLiteral("cmbParticipant"));
+    QLabel* lblParticipant = namedLabel(this, "lblParticipant", tr("&Participant (optional)"));
+    lblParticipant->setBuddy(cmbParticipant);
+    layout->addWidget(lblParticipant, 8, 0);
+    layout->addWidget(cmbParticipant, 8, 1);
+    layout->setRowMinimumHeight(9, FormPixels(8, this));
+    addOkRow(layout, 10, 4);
     connect(cmdOk, &QPushButton::clicked, this, &frmROC::cmdOk_Click);
 
     setTabOrder(cmbCriterion, txtCriterionLevel);
     setTabOrder(txtCriterionLevel, cmbRating);
     setTabOrder(cmbRating, optHigher);
     setTabOrder(optHigher, optLower);
-    setTabOrder(optLower, cmdOk);
+    setTabOrder(optLower, cmbParticipant);
+    setTabOrder(cmbParticipant, cmdOk);
 }
 
 void frmROC::fillVariableLists(const QStringList& names) {
     fillDropDowns(names, {cmbCriterion, cmbRating});
+    fillOptionalDropDown(cmbParticipant, names);
 }
 
 QStringList frmROC::memoryLines() const {
-    return {cmbCriterion->currentText(), txtCriterionLevel->text(), cmbRating->currentText(),
-            MemoryFile::checkStateText(optLower->isChecked())};
+    QStringList lines{cmbCriterion->currentText(), txtCriterionLevel->text(), cmbRating->currentText(),
+                      MemoryFile::checkStateText(optLower->isChecked())};
+    // The participant in a line of its own after the four, only when chosen.
+    if (cmbParticipant->currentIndex() > 0) lines << optionalMemoryText(cmbParticipant);
+    return lines;
 }
 
 void frmROC::restoreFromMemory(const QStringList& lines) {
@@ -67,6 +80,7 @@ void frmROC::restoreFromMemory(const QStringList& lines) {
     if (lines.size() > 3)
         if (std::optional<bool> lower = MemoryFile::readCheckState(lines[3]))
             (*lower ? optLower : optHigher)->setChecked(true);
+    if (lines.size() > 4) restoreOptional(cmbParticipant, lines[4]);
 }
 
 void frmROC::cmdOk_Click() {
@@ -75,6 +89,7 @@ void frmROC::cmdOk_Click() {
     analysis.criterionThreshold = txtCriterionLevel->text().toStdString();
     analysis.rating = variableAt(cmbRating->currentIndex());
     analysis.lowerMeansSignal = optLower->isChecked();
+    analysis.participant = variableAt(optionalVariableRow(cmbParticipant));
     if (std::optional<Message> refusal = analysis.Validate()) {
         showMessage(*refusal);
         return;

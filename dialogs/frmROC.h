@@ -25,6 +25,7 @@ private:
     void cmdOk_Click();
 
     QComboBox* cmbRating;
+    QComboBox* cmbParticipant; // optional: one row per participant
     QRadioButton* optHigher;
     QRadioButton* optLower;
 };

@@ -1,7 +1,8 @@
 # The sample workbooks: the committed csv data of resources/samples (written by make_sample_data.py)
 # turned into xlsx workbooks by vello-batch, into <build>/samples, which the help pages link to, and
 # one SPSS data file.
-set(VELLO_SAMPLE_NAMES sdt-study fuzzy-study lens-study lens-judges-study lens-judges-rows roc-study)
+set(VELLO_SAMPLE_NAMES sdt-study fuzzy-study lens-study lens-judges-study lens-judges-rows roc-study
+  memory-study)
 set(VELLO_SAMPLE_OUT ${CMAKE_BINARY_DIR}/samples)
 set(VELLO_SAMPLE_FILES)
 foreach(name ${VELLO_SAMPLE_NAMES})

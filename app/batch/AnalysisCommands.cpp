@@ -39,8 +39,13 @@ const CommandSyntax kRoc{"roc",
                         {"criterion", "VAR", Use::Expected},
                         {"criterion-threshold", "TEXT", Use::Expected},
                         {"rating", "VAR", Use::Expected},
-                        {"lower-means-signal", "", Use::Optional}}};
-const CommandSyntax kFuzzySdt{"fuzzy-sdt", {kSheet, {"s", "VAR", Use::Expected}, {"r", "VAR", Use::Expected}}};
+                        {"lower-means-signal", "", Use::Optional},
+                        {"participant", "VAR", Use::Optional}}};
+const CommandSyntax kFuzzySdt{"fuzzy-sdt",
+                             {kSheet,
+                              {"s", "VAR", Use::Expected},
+                              {"r", "VAR", Use::Expected},
+                              {"participant", "VAR", Use::Optional}}};
 const CommandSyntax kDescriptive{"descriptive", {kSheet, {"variable", "VAR", Use::Repeated}}};
 const CommandSyntax kSkillScore{"skill-score",
                               {kSheet, {"judgment", "VAR", Use::Expected}, {"criterion", "VAR", Use::Expected}}};
@@ -170,6 +175,7 @@ int runRocCommand(const std::vector<std::string>& words) {
         roc.rating = s.chosen("rating");
         roc.criterionThreshold = a.text("criterion-threshold");
         roc.lowerMeansSignal = a.flag("lower-means-signal");
+        roc.participant = s.chosen("participant");
         refuseIf(roc.Validate());
         return roc.Build(session.book());
     });
@@ -180,6 +186,7 @@ int runFuzzySdtCommand(const std::vector<std::string>& words) {
         FuzzySdtAnalysis fuzzy;
         fuzzy.s = s.chosen("s");
         fuzzy.r = s.chosen("r");
+        fuzzy.participant = s.chosen("participant");
         refuseIf(fuzzy.Validate());
         return fuzzy.Build(session.book());
     });

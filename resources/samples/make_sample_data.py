@@ -118,6 +118,30 @@ def roc_study():
     write("roc-study.csv", ["Image", "Abnormal", "Rating"], rows)
 
 
+def memory_study(rng):
+    # A recognition memory study: 24 participants studied words in two conditions, Deep (judging each
+    # word's meaning) and Shallow (judging its letters), then saw 80 words per condition, 40 studied (Old 1)
+    # and 40 new (Old 0), said "yes" (old) or "no", and rated their confidence from 1 (sure new) to 6
+    # (sure old); "yes" is a rating of 4 or more. Deep processing makes the studied words stand out more,
+    # and every participant has a sensitivity and a bias of their own. A participant's rows are
+    # together, the trials of the two conditions mixed.
+    rows = []
+    for p in range(1, 25):
+        ability = rng.gauss(1.0, 0.3)
+        bias = rng.gauss(0.0, 0.25)
+        trials = []
+        for condition, gain in (("Deep", 0.7), ("Shallow", 0.0)):
+            for k in range(80):
+                old = 1 if k < 40 else 0
+                latent = rng.gauss((ability + gain) if old else 0.0, 1.0) + bias
+                confidence = min(6, max(1, int(round(3.5 + 1.2 * latent))))
+                trials.append([condition, old, "yes" if confidence >= 4 else "no", confidence])
+        rng.shuffle(trials)
+        for t, trial in enumerate(trials, start=1):
+            rows.append(["P%02d" % p, trial[0], t] + trial[1:])
+    write("memory-study.csv", ["Participant", "Condition", "Trial", "Old", "Response", "Confidence"], rows)
+
+
 if __name__ == "__main__":
     rng = random.Random(20240611)
     sdt_study(rng)
@@ -126,3 +150,4 @@ if __name__ == "__main__":
     # A generator of its own, so that the earlier samples stay as they were.
     judges_study(random.Random(20250351))
     roc_study()
+    memory_study(random.Random(20270105))

@@ -5,37 +5,19 @@
 
 #include "core/Range.h"
 #include "tests/analyses/FormulaRecorder.h"
+#include "tests/analyses/OracleTable.h"
 #include "tests/workbooks/ProgramFixture.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace vello {
 namespace {
-
-std::vector<std::vector<std::string>> readCsv(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line); // the header
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream s(line);
-        for (std::string f; std::getline(s, f, ',');) fields.push_back(f);
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
-const std::string kOracles = VELLO_ORACLES_DIR;
 
 class SdtParticipantsTest : public test::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        const auto trials = readCsv(kOracles + "/participants-sdt.csv");
+        const auto trials = test::readCsv(test::oracleFile("participants-sdt.csv"));
         std::vector<CellValue> cells;
         for (const auto& t : trials)
             cells.insert(cells.end(), {CellValue::text(t[0]), CellValue::text(t[1]), CellValue::number(std::stod(t[2])),
@@ -64,20 +46,7 @@ TEST_F(SdtParticipantsTest, EveryFigureAgreesWithR) {
     ASSERT_FALSE(sdt.Validate());
     std::shared_ptr<Worksheet> out = sdt.Build(book);
     EXPECT_EQ(out->name(), "SDT Participants  1");
-    int checked = 0;
-    for (const auto& e : readCsv(kOracles + "/participants-sdt-expected.csv")) {
-        const int row = std::stoi(e[0]), column = std::stoi(e[1]);
-        const CellValue v = out->value(row, column);
-        SCOPED_TRACE("row " + e[0] + " column " + e[1] + ": " + v.toDisplayText());
-        if (e[2] == "error") {
-            EXPECT_TRUE(v.isError());
-            continue;
-        }
-        ASSERT_TRUE(v.isNumber());
-        const double expected = std::stod(e[2]);
-        EXPECT_NEAR(v.asNumber(), expected, 1e-9 * std::fabs(expected) + 1e-14);
-        ++checked;
-    }
+    const int checked = test::compareWithOracle(*out, test::oracleFile("participants-sdt-expected.csv"));
     EXPECT_GT(checked, 400);
     // Condition by condition, participants in order of first appearance: P10 (first row of the data) leads A.
     EXPECT_EQ(out->value(2, 1), CellValue::text("P10"));
@@ -147,6 +116,9 @@ TEST_F(SdtParticipantsTest, RefusalsNameTheVariableAndTheCell) {
         {"wildcard ID", [this](SdtAnalysis& s) { s.condition = variable("Star"); },
          "The Condition variable Star holds the ID s*2 at 'Data'!H3; an ID may not contain *, ? or ~, which the "
          "counting formulas read as patterns."},
+        {"pattern threshold", [](SdtAnalysis& s) { s.judgmentThreshold = "ye?"; },
+         "The judgment threshold ye? contains *, ? or ~, which the counting formulas of a Participant variable read "
+         "as patterns."},
         {"Boolean ID", [this](SdtAnalysis& s) { s.participant = variable("Truth"); },
          "The Participant variable Truth holds TRUE at 'Data'!I2; an ID must be a number or a text."},
     };
@@ -176,6 +148,50 @@ TEST_F(SdtParticipantsTest, NotesListWhoIsLeftOut) {
     std::optional<Message> m = choices().Validate();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->text, "No participant has both signal and noise trials, so there are no rates to sum up.");
+}
+
+TEST_F(SdtParticipantsTest, IdsAreGroupedAsCountifsMatchesThem) {
+    // A number and a text reading as it are one ID, and so are texts differing in letter case: each row's
+    // COUNTIFS counts exactly the trials of its group, so every trial is counted once.
+    const CellValue ids[] = {CellValue::number(7), CellValue::text("7"), CellValue::text("anna"), CellValue::text("Anna"),
+                             CellValue::text("ANNA"), CellValue::number(8.5), CellValue::text("Bo")};
+    std::vector<CellValue> column;
+    for (int r = 0; r < rows; ++r) column.push_back(ids[r % 7]);
+    writeColumn(*data, 6, "Mixed", column);
+    SdtAnalysis sdt = choices(false);
+    sdt.participant = variable("Mixed");
+    ASSERT_FALSE(sdt.Validate());
+    std::shared_ptr<Worksheet> out = sdt.Build(book);
+    EXPECT_EQ(out->value(2, 1), CellValue::number(7));
+    EXPECT_EQ(out->value(3, 1), CellValue::text("anna"));
+    EXPECT_EQ(out->value(4, 1), CellValue::number(8.5));
+    EXPECT_EQ(out->value(5, 1), CellValue::text("Bo"));
+    EXPECT_TRUE(out->value(6, 1).isEmpty());
+    double total = 0;
+    for (int r = 2; r <= 5; ++r) total += number(*out, r, 2) + number(*out, r, 3);
+    EXPECT_EQ(total, rows);
+}
+
+TEST_F(SdtParticipantsTest, ThreeLevelsGiveTheSummaryPerLevelOnly) {
+    std::vector<CellValue> blocks;
+    for (int r = 0; r < rows; ++r) blocks.push_back(CellValue::text("b" + std::to_string(r % 3 + 1)));
+    writeColumn(*data, 6, "Block", blocks);
+    SdtAnalysis sdt = choices(false);
+    sdt.condition = variable("Block");
+    ASSERT_FALSE(sdt.Validate());
+    std::shared_ptr<Worksheet> out = sdt.Build(book);
+    std::vector<std::string> headings;
+    for (int r = 2; r <= 200; ++r)
+        if (out->value(r, 1).isText() && out->value(r, 1).asText().rfind("Summary", 0) == 0)
+            headings.push_back(out->value(r, 1).asText());
+        else if (out->value(r, 1).isText() && out->value(r, 1).asText().rfind("Paired", 0) == 0)
+            ADD_FAILURE() << "paired differences of three levels";
+    EXPECT_EQ(headings, (std::vector<std::string>{"Summary, Condition b1", "Summary, Condition b2", "Summary, Condition b3"}));
+    bool noted = false;
+    for (int r = 1; r <= 20; ++r)
+        noted = noted || out->value(r, 17) == CellValue::text("The Condition variable has 3 levels; paired differences "
+                                                                "need exactly 2, so the summary is given per condition only.");
+    EXPECT_TRUE(noted);
 }
 
 } // namespace

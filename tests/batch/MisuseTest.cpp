@@ -58,9 +58,9 @@ const std::vector<CommandCase> kCommands = {
      {}},
     {"roc",
      "roc IN [--sheet NAME] --criterion VAR --criterion-threshold TEXT --rating VAR [--lower-means-signal] "
-     "-o OUT.xlsx",
+     "[--participant VAR] -o OUT.xlsx",
      {}},
-    {"fuzzy-sdt", "fuzzy-sdt IN [--sheet NAME] --s VAR --r VAR -o OUT.xlsx", {}},
+    {"fuzzy-sdt", "fuzzy-sdt IN [--sheet NAME] --s VAR --r VAR [--participant VAR] -o OUT.xlsx", {}},
     {"descriptive", "descriptive IN [--sheet NAME] --variable VAR [--variable VAR ...] -o OUT.xlsx", {}},
     {"skill-score", "skill-score IN [--sheet NAME] --judgment VAR --criterion VAR -o OUT.xlsx", {}},
     {"cue-correlations", "cue-correlations IN [--sheet NAME] --cue VAR [--cue VAR ...] -o OUT.xlsx", {}},

@@ -142,7 +142,11 @@ void tst_AnalysisRuns::twoRunsGiveTwoSheets_data()
     QTest::newRow("sdt participants") << 2 << "cmbCriterion=Crit;cmbJudgment=Judg;txtCriterionLevel=0.5;cmbParticipant=Judg"
                                       << "cmdOk" << "SDT Participants  1" << "SDT Participants  2";
     QTest::newRow("fuzzy sdt") << 3 << "cmbS=Member;cmbR=Member" << "cmdOk" << "Fuzzy SDT  1" << "Fuzzy SDT  2";
+    QTest::newRow("fuzzy sdt participants") << 3 << "cmbS=Member;cmbR=Member;cmbParticipant=Judg" << "cmdOk"
+                                            << "Fuzzy SDT Participants  1" << "Fuzzy SDT Participants  2";
     QTest::newRow("roc") << 7 << "cmbCriterion=Crit;cmbRating=Member;optLower=1" << "cmdOk" << "ROC  1" << "ROC  2";
+    QTest::newRow("roc participants") << 7 << "cmbCriterion=Crit;txtCriterionLevel=0.5;cmbRating=Member;cmbParticipant=Judg"
+                                      << "cmdOk" << "ROC Participants  1" << "ROC Participants  2";
     QTest::newRow("skill score") << 6 << "cmbJudgment=Judg;cmbCriterion=Crit" << "cmdOk" << "Skill Score  1"
                                  << "Skill Score  2";
     QTest::newRow("cue correlations") << 4 << "cmbCriterion=Crit;lstJudgment=Judg;lstCues=Judg,Member,Big"

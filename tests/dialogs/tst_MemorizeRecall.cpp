@@ -72,9 +72,15 @@ void tst_MemorizeRecall::roundTrip_data()
            "cmbCondition=(none)"
         << QByteArray("Crit\r\n0\r\nJudg\r\n>=\r\n1\r\nWords\r\n\r\n");
     QTest::newRow("fuzzy") << 3 << "fuzzy.cfg" << "cmbS=Member;cmbR=Judg" << QByteArray("Member\r\nJudg\r\n");
+    QTest::newRow("fuzzy with a participant") << 3 << "fuzzy.cfg" << "cmbS=Member;cmbR=Judg;cmbParticipant=Words"
+                                              << QByteArray("Member\r\nJudg\r\nWords\r\n");
     QTest::newRow("roc lower ratings mean signal")
         << 7 << "roc.cfg" << "cmbCriterion=Crit;txtCriterionLevel=0.5;cmbRating=Member;optLower=1;optHigher=0"
         << QByteArray("Crit\r\n0.5\r\nMember\r\n1\r\n");
+    QTest::newRow("roc with a participant")
+        << 7 << "roc.cfg"
+        << "cmbCriterion=Crit;txtCriterionLevel=0.5;cmbRating=Member;optLower=0;optHigher=1;cmbParticipant=Judg"
+        << QByteArray("Crit\r\n0.5\r\nMember\r\n0\r\nJudg\r\n");
     QTest::newRow("roc nothing selected") << 7 << "roc.cfg" << "cmbCriterion=;txtCriterionLevel=0;cmbRating=;optHigher=1"
                                           << QByteArray("\r\n0\r\n\r\n0\r\n");
     QTest::newRow("skill score judgment first")

@@ -94,16 +94,19 @@ Scan scanCriteria(const FunctionContext& ctx, std::span<const EvalValue> pairs, 
     }
     long long used = values ? values->used : 0;
     for (const CriteriaGrid* g : grids) used = std::max(used, g->used);
-    auto allMatch = [&](long long p) {
-        for (size_t i = 0; i < n; ++i)
-            if (!criteria[i].matches(grids[i]->at(p))) return false;
-        return true;
-    };
-    // With a plain equality criterion over a cached range, only the positions its index gives can match.
+    // With a plain equality criterion over a cached range, only the positions its index gives can match,
+    // and they all match that criterion, so it is not tested again.
     const std::vector<long long>* candidates = nullptr;
+    size_t indexed = n;
     for (size_t i = 0; i < n && !candidates; ++i)
         if (cached[i])
-            if (auto key = criteria[i].equalityKey()) candidates = cached[i]->holding(*key);
+            if (auto key = criteria[i].equalityKey())
+                if ((candidates = cached[i]->holding(*key))) indexed = i;
+    auto allMatch = [&](long long p) {
+        for (size_t i = 0; i < n; ++i)
+            if (i != indexed && !criteria[i].matches(grids[i]->at(p))) return false;
+        return true;
+    };
     if (candidates) {
         for (long long p : *candidates)
             if (allMatch(p) && !visit(p)) break;
