@@ -3,15 +3,15 @@
 #include "spreadsheet/host/EngineWorksheet.h"
 
 #include "core/HostError.h"
+#include "spreadsheet/files/FormulaTextEdits.h"
 #include "spreadsheet/host/EngineWorkbook.h"
+#include "spreadsheet/host/SeriesFill.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace vello::engine {
-
-namespace {
-[[noreturn]] void notYet(const char* what) {
-    throw HostError(std::string(what) + " is not available yet.");
-}
-} // namespace
 
 namespace {
 // Runs a shift and records it as one undo step of the workbook.
@@ -92,13 +92,314 @@ void EngineWorksheet::deleteCells(const CellArea& area, CellShift shift) {
     shiftAndRecord(owner(), s, "Delete Cells");
 }
 
-void EngineWorksheet::moveCells(const CellArea&, Worksheet&, const CellRef&) { notYet("Moving cells"); }
-void EngineWorksheet::copyCells(const CellArea&, Worksheet&, const CellRef&, const PasteOptions&) {
-    notYet("Pasting cells");
+namespace {
+// Runs an edit of an area and records it as one undo step: undo puts the area back as it was, redo runs
+// the edit again. An edit that fails half-way is undone at once and its error passed on.
+void editAndRecord(EngineWorkbook& workbook, int sheetId, const CellArea& area, bool withParts,
+                   const std::string& stepName, std::function<void(Book&, SheetData&)> edit) {
+    Book& book = workbook.book();
+    auto before = std::make_shared<Book::AreaRecord>(book.captureArea(*book.sheetById(sheetId), area, withParts));
+    try {
+        edit(book, *book.sheetById(sheetId));
+    } catch (...) {
+        book.restoreArea(*before);
+        throw;
+    }
+    workbook.touch();
+    std::weak_ptr<EngineWorkbook> weak = std::static_pointer_cast<EngineWorkbook>(workbook.shared_from_this());
+    auto open = [weak, sheetId]() -> std::pair<Book*, SheetData*> {
+        auto wb = weak.lock();
+        if (!wb || !wb->isOpen()) throw HostError("The workbook has been closed.");
+        SheetData* s = wb->book().sheetById(sheetId);
+        if (!s) throw HostError("The worksheet has been deleted.");
+        wb->touch();
+        return {&wb->book(), s};
+    };
+    workbook.addUndoStep({stepName, [open, before] { open().first->restoreArea(*before); },
+                          [open, edit] {
+                              auto [b, s] = open();
+                              edit(*b, *s);
+                          }});
 }
-void EngineWorksheet::fillDown(const CellArea&) { notYet("Filling down"); }
-void EngineWorksheet::fillRight(const CellArea&) { notYet("Filling right"); }
-void EngineWorksheet::fillSeries(const CellArea&, const CellArea&, const SeriesOptions&) { notYet("A series fill"); }
-void EngineWorksheet::sort(const CellArea&, const SortOptions&) { notYet("Sorting"); }
+
+void checkArea(const CellArea& area) {
+    if (!area.isValid()) throw HostError("The cells are not on the sheet.");
+}
+
+// A block of `rows` x `columns` cells from `to`, refused when it passes the sheet's edge.
+CellArea blockAt(const CellRef& to, int rows, int columns) {
+    CellArea a{to.row, to.column, to.row + rows - 1, to.column + columns - 1};
+    if (to.row < 1 || to.column < 1 || a.lastRow > kMaxRows || a.lastColumn > kMaxColumns)
+        throw HostError("The paste area does not fit on the sheet: it would pass the last row or column.");
+    return a;
+}
+
+// Refuses a paste or move over part of an array formula or of a merged area.
+void checkPasteArea(const Worksheet& sheet, const CellArea& area) {
+    for (const CellArea& m : sheet.mergedAreas()) {
+        const bool overlaps = m.lastRow >= area.firstRow && m.firstRow <= area.lastRow && m.lastColumn >= area.firstColumn &&
+                              m.firstColumn <= area.lastColumn;
+        const bool inside = m.firstRow >= area.firstRow && m.lastRow <= area.lastRow && m.firstColumn >= area.firstColumn &&
+                            m.lastColumn <= area.lastColumn;
+        if (overlaps && !inside) throw HostError("We can't do that to a merged cell.");
+    }
+    // An array formula that reaches into the area reaches one of its edge cells.
+    auto check = [&](int r, int c) {
+        if (auto a = sheet.arrayArea(r, c))
+            if (a->firstRow < area.firstRow || a->lastRow > area.lastRow || a->firstColumn < area.firstColumn ||
+                a->lastColumn > area.lastColumn)
+                throw HostError("You can't change part of an array.");
+    };
+    for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+        check(area.firstRow, c);
+        check(area.lastRow, c);
+    }
+    for (int r = area.firstRow; r <= area.lastRow; ++r) {
+        check(r, area.firstColumn);
+        check(r, area.lastColumn);
+    }
+}
+
+struct CopiedCell {
+    bool formula = false;
+    std::string text; // the formula, "=..."
+    CellValue value;
+    CellFormat format;
+    std::optional<CellNote> note;
+};
+} // namespace
+
+void EngineWorksheet::copyCells(const CellArea& source, Worksheet& destination, const CellRef& to,
+                                const PasteOptions& options) {
+    checkArea(source);
+    auto* dest = dynamic_cast<EngineWorksheet*>(&destination);
+    if (!dest) throw HostError("Cells can only be pasted into a worksheet of this spreadsheet.");
+    const int rows = options.transpose ? source.columnCount() : source.rowCount();
+    const int columns = options.transpose ? source.rowCount() : source.columnCount();
+    const CellArea target = blockAt(to, rows, columns);
+    dest->writable();
+    checkPasteArea(*dest, target);
+    // The copy is read whole first: the source and the paste may overlap.
+    std::vector<CopiedCell> cells;
+    cells.reserve(static_cast<size_t>(source.cellCount()));
+    std::map<std::pair<int, int>, CellNote> notes;
+    for (const CellNote& n : this->notes()) notes[{n.cell.row, n.cell.column}] = n;
+    for (int r = source.firstRow; r <= source.lastRow; ++r)
+        for (int c = source.firstColumn; c <= source.lastColumn; ++c) {
+            CopiedCell cell;
+            cell.formula = hasFormula(r, c) && !arrayArea(r, c);
+            if (cell.formula) cell.text = formula(r, c);
+            cell.value = value(r, c);
+            if (options.content == PasteContent::All || options.content == PasteContent::Formats) cell.format = format(r, c);
+            if (auto n = notes.find({r, c}); n != notes.end()) cell.note = n->second;
+            cells.push_back(std::move(cell));
+        }
+    const bool sameBook = &dest->owner() == &owner();
+    const int sourceRow = source.firstRow, sourceColumn = source.firstColumn, sourceColumns = source.columnCount();
+    auto edit = [cells, options, target, sourceRow, sourceColumn, sourceColumns, sameBook,
+                 destination = std::static_pointer_cast<Worksheet>(dest->shared_from_this())](Book&, SheetData&) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const int sr = sourceRow + static_cast<int>(i) / sourceColumns;
+            const int sc = sourceColumn + static_cast<int>(i) % sourceColumns;
+            const int r = options.transpose ? target.firstRow + (sc - sourceColumn) : target.firstRow + (sr - sourceRow);
+            const int c = options.transpose ? target.firstColumn + (sr - sourceRow) : target.firstColumn + (sc - sourceColumn);
+            const CopiedCell& cell = cells[i];
+            if (options.content != PasteContent::Formats) {
+                if (cell.formula && options.content != PasteContent::Values) {
+                    std::string text = files::shiftReferences(cell.text, r - sr, c - sc);
+                    try {
+                        destination->setFormula(r, c, text);
+                    } catch (const HostError&) {
+                        // A formula naming a sheet the other workbook lacks: its value is pasted.
+                        if (sameBook) throw;
+                        destination->setValue(r, c, cell.value);
+                    }
+                } else if (cell.value.isEmpty()) {
+                    destination->clearContents(CellArea::cell(r, c));
+                } else {
+                    destination->setValue(r, c, cell.value);
+                }
+            }
+            if (options.content == PasteContent::All || options.content == PasteContent::Formats)
+                destination->setFormat(CellArea::cell(r, c), cell.format);
+            if (options.content == PasteContent::All && cell.note) {
+                CellNote n = *cell.note;
+                n.cell = {r, c};
+                destination->setNote(n);
+            }
+        }
+    };
+    editAndRecord(dest->owner(), dest->m_id, target, true, "Paste", edit);
+    dest->notify(target);
+}
+
+void EngineWorksheet::moveCells(const CellArea& source, Worksheet& destination, const CellRef& to) {
+    checkArea(source);
+    auto* dest = dynamic_cast<EngineWorksheet*>(&destination);
+    if (!dest || &dest->owner() != &owner()) throw HostError("Cells can only be moved within their workbook.");
+    const CellArea target = blockAt(to, source.rowCount(), source.columnCount());
+    writable();
+    dest->writable();
+    checkPasteArea(*this, source);
+    checkPasteArea(*dest, target);
+    if (target == source && dest == this) return;
+    // The moved formulas keep pointing at the cells they read: their text is pasted unshifted.
+    std::vector<CopiedCell> cells;
+    std::map<std::pair<int, int>, CellNote> notes;
+    for (const CellNote& n : this->notes()) notes[{n.cell.row, n.cell.column}] = n;
+    for (int r = source.firstRow; r <= source.lastRow; ++r)
+        for (int c = source.firstColumn; c <= source.lastColumn; ++c) {
+            CopiedCell cell;
+            cell.formula = hasFormula(r, c) && !arrayArea(r, c);
+            if (cell.formula) cell.text = formula(r, c);
+            cell.value = value(r, c);
+            cell.format = format(r, c);
+            if (auto n = notes.find({r, c}); n != notes.end()) cell.note = n->second;
+            cells.push_back(std::move(cell));
+        }
+    auto self = std::static_pointer_cast<Worksheet>(shared_from_this());
+    auto other = std::static_pointer_cast<Worksheet>(dest->shared_from_this());
+    Book& book = owner().book();
+    auto sourceBefore = std::make_shared<Book::AreaRecord>(book.captureArea(data(), source, true));
+    auto targetBefore = std::make_shared<Book::AreaRecord>(book.captureArea(dest->data(), target, true));
+    auto edit = [cells, source, target, self, other] {
+        self->clearContents(source);
+        self->setFormat(source, CellFormat{});
+        for (int r = source.firstRow; r <= source.lastRow; ++r)
+            for (int c = source.firstColumn; c <= source.lastColumn; ++c) self->removeNote(r, c);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const int r = target.firstRow + static_cast<int>(i) / source.columnCount();
+            const int c = target.firstColumn + static_cast<int>(i) % source.columnCount();
+            const CopiedCell& cell = cells[i];
+            if (cell.formula) other->setFormula(r, c, cell.text);
+            else if (cell.value.isEmpty()) other->clearContents(CellArea::cell(r, c));
+            else other->setValue(r, c, cell.value);
+            other->setFormat(CellArea::cell(r, c), cell.format);
+            if (cell.note) {
+                CellNote n = *cell.note;
+                n.cell = {r, c};
+                other->setNote(n);
+            }
+        }
+    };
+    auto undo = [sourceBefore, targetBefore, self] {
+        auto wb = std::dynamic_pointer_cast<EngineWorkbook>(self->workbook());
+        if (!wb || !wb->isOpen()) throw HostError("The workbook has been closed.");
+        wb->book().restoreArea(*targetBefore);
+        wb->book().restoreArea(*sourceBefore);
+    };
+    try {
+        edit();
+    } catch (...) {
+        undo();
+        throw;
+    }
+    owner().addUndoStep({"Move", undo, edit});
+    notify(source);
+    dest->notify(target);
+}
+
+void EngineWorksheet::fillDown(const CellArea& area) {
+    checkArea(area);
+    writable();
+    if (area.rowCount() < 2) return;
+    editAndRecord(owner(), m_id, area, false, "Fill Down", [area](Book& b, SheetData& s) {
+        b.autoFill(s, {area.firstRow, area.firstColumn, area.firstRow, area.lastColumn}, area);
+    });
+}
+
+void EngineWorksheet::fillRight(const CellArea& area) {
+    checkArea(area);
+    writable();
+    if (area.columnCount() < 2) return;
+    editAndRecord(owner(), m_id, area, false, "Fill Right", [area](Book& b, SheetData& s) {
+        b.autoFill(s, {area.firstRow, area.firstColumn, area.lastRow, area.firstColumn}, area);
+    });
+}
+
+void EngineWorksheet::sort(const CellArea& area, const SortOptions& options) {
+    checkArea(area);
+    if (options.keys.empty() || options.keys.size() > static_cast<size_t>(kMaxSortKeys))
+        throw HostError("Sort by one, two or three columns.");
+    std::vector<std::pair<int, bool>> keys;
+    for (const SortKey& k : options.keys) {
+        if (k.column < area.firstColumn || k.column > area.lastColumn)
+            throw HostError("The sort key " + columnLetters(std::clamp(k.column, 1, kMaxColumns)) +
+                            " is not a column of the cells to sort.");
+        keys.emplace_back(k.column, k.ascending);
+    }
+    writable();
+    CellArea rows = area;
+    if (options.hasHeader) ++rows.firstRow;
+    if (rows.firstRow >= rows.lastRow) return;
+    editAndRecord(owner(), m_id, rows, true, "Sort", [rows, keys](Book& b, SheetData& s) { b.sortRows(s, rows, keys); });
+    notify(rows);
+}
+
+void EngineWorksheet::fillSeries(const CellArea& source, const CellArea& destination, const SeriesOptions& options) {
+    checkArea(source);
+    checkArea(destination);
+    writable();
+    const bool vertical = destination.firstColumn == source.firstColumn && destination.lastColumn == source.lastColumn;
+    const bool horizontal = destination.firstRow == source.firstRow && destination.lastRow == source.lastRow;
+    const bool forward = destination.firstRow == source.firstRow && destination.firstColumn == source.firstColumn;
+    const bool backward = destination.lastRow == source.lastRow && destination.lastColumn == source.lastColumn;
+    if (!(vertical || horizontal) || !(forward || backward))
+        throw HostError("A series fills from its start cells down, up, right or left.");
+    if (destination == source) return;
+    const bool down = vertical && destination.rowCount() > source.rowCount();
+    const bool date1904 = owner().book().date1904();
+    auto edit = [source, destination, options, down, forward, date1904,
+                 self = std::static_pointer_cast<EngineWorksheet>(shared_from_this())](Book&, SheetData&) {
+        const int lines = down ? source.columnCount() : source.rowCount();
+        const int n = down ? source.rowCount() : source.columnCount();
+        const int total = down ? destination.rowCount() : destination.columnCount();
+        for (int line = 0; line < lines; ++line) {
+            auto at = [&](int i) { // the cell of the line's i-th place, counted from the source's start
+                const int first = down ? source.firstRow : source.firstColumn;
+                const int offset = forward ? i : i - (total - n);
+                return down ? CellRef{first + offset, source.firstColumn + line}
+                            : CellRef{source.firstRow + line, first + offset};
+            };
+            std::vector<CellValue> start;
+            bool anyFormula = false;
+            for (int i = 0; i < n; ++i) {
+                const CellRef c = forward ? at(i) : at(total - n + i);
+                start.push_back(self->value(c.row, c.column));
+                anyFormula = anyFormula || self->hasFormula(c.row, c.column);
+            }
+            // The places to fill, as steps from the start cells' first (negative before it).
+            std::vector<std::pair<CellRef, long long>> places;
+            for (int k = 0; k < total - n; ++k) {
+                const long long step = forward ? n + k : -(k + 1);
+                CellRef c = forward ? at(n + k) : at(total - n - 1 - k);
+                places.emplace_back(c, step);
+            }
+            auto patternIndex = [n](long long step) { return static_cast<int>(((step % n) + n) % n); };
+            if (anyFormula || options.kind == SeriesKind::Copy) {
+                for (auto [cell, step] : places) {
+                    const int i = patternIndex(step);
+                    const CellRef from = forward ? at(i) : at(total - n + i);
+                    if (self->hasFormula(from.row, from.column) && !self->arrayArea(from.row, from.column))
+                        self->setFormula(cell.row, cell.column,
+                                         files::shiftReferences(self->formula(from.row, from.column), cell.row - from.row,
+                                                                cell.column - from.column));
+                    else if (start[static_cast<size_t>(i)].isEmpty())
+                        self->clearContents(CellArea::cell(cell.row, cell.column));
+                    else
+                        self->setValue(cell.row, cell.column, start[static_cast<size_t>(i)]);
+                }
+                continue;
+            }
+            auto values = seriesValues(start, places, options, date1904);
+            for (size_t k = 0; k < places.size(); ++k) {
+                const CellRef cell = places[k].first;
+                if (values[k].isEmpty()) self->clearContents(CellArea::cell(cell.row, cell.column));
+                else self->setValue(cell.row, cell.column, values[k]);
+            }
+        }
+    };
+    editAndRecord(owner(), m_id, destination, false, "Fill Series", edit);
+}
 
 } // namespace vello::engine

@@ -134,6 +134,15 @@ public:
     // Brings back the state before the shift the record was made by (the book must not have changed
     // since, except by shifts undone before this one).
     void undoShift(const ShiftRecord& record);
+    // The contents of an area (values and formulas; with `withParts` also the sheet's formats, merged
+    // areas, notes and hyperlinks), kept so that restoreArea can put them back after an edit of the area.
+    struct AreaRecord;
+    AreaRecord captureArea(const SheetData& sheet, const CellArea& area, bool withParts) const;
+    void restoreArea(const AreaRecord& record);
+    // Sorts the rows of an area (SortOptions of the host interface: keys are sheet columns). Formulas
+    // move with their rows and keep their relative references. Throws HostError for an area that holds
+    // part of an array formula or merged cells.
+    void sortRows(SheetData& sheet, const CellArea& area, const std::vector<std::pair<int, bool>>& keys);
     // Why shiftLines would refuse ("" when it would not).
     std::string shiftProblem(const LineShift& shift) const;
 
@@ -244,6 +253,28 @@ private:
     bool m_manual = false;
     bool m_loading = false;
     bool m_date1904 = false;
+};
+
+struct Book::AreaRecord {
+    int sheetId = 0;
+    CellArea area;
+    struct SavedColumn {
+        int column;
+        std::vector<std::uint8_t> kinds; // from area.firstRow, without formula marks
+        std::vector<double> numbers;
+    };
+    std::vector<SavedColumn> cells;
+    struct SavedGroup {
+        int column, firstRow, lastRow;
+        FormulaPtr formula;
+    };
+    std::vector<SavedGroup> groups; // clipped to the area
+    std::vector<ArrayBlock> arrays; // those inside the area
+    bool withParts = false;
+    FormatLayers formats;
+    std::vector<CellArea> merges;
+    std::map<std::pair<int, int>, CellNote> notes;
+    std::vector<Hyperlink> hyperlinks;
 };
 
 // What a row or column shift changed, to undo it: the groups whose formulas or rows it changed as they
