@@ -4,20 +4,161 @@
 
 #include "core/HostError.h"
 #include "spreadsheet/files/FormulaTextEdits.h"
+#include "spreadsheet/files/KeptPackage.h"
+#include "core/WorkbookTables.h"
 #include "spreadsheet/host/EngineWorkbook.h"
 #include "spreadsheet/host/SeriesFill.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace vello::engine {
 
 namespace {
+// The parts of a sheet's file that VELLO keeps as they were written (conditional formats, validation,
+// the autofilter) follow shifted cells where only their ranges refer to cells: their sqref and ref
+// attributes are rewritten. Those whose formulas refer to cells cannot follow safely: they are left out,
+// and the next save says so, rather than written pointing at other cells.
+struct KeptState {
+    std::shared_ptr<const KeptContent> kept;
+    std::vector<std::string> losses;
+    std::shared_ptr<const KeptContent> package;
+};
+
+// Whether a formula of a kept part holds anything that reads as a cell reference (a letter then a digit).
+bool mayReferToCells(std::string_view formula) {
+    for (size_t i = 0; i + 1 < formula.size(); ++i) {
+        const auto c = static_cast<unsigned char>(formula[i]);
+        size_t j = i + 1;
+        if (formula[j] == '$' && j + 1 < formula.size()) ++j;
+        if (std::isalpha(c) && std::isdigit(static_cast<unsigned char>(formula[j]))) return true;
+        if (formula[i] == '"')
+            while (i + 1 < formula.size() && formula[i + 1] != '"') ++i;
+    }
+    return false;
+}
+
+// The text between each <tag...> and </tag> of the xml.
+std::vector<std::string> elementTexts(const std::string& xml, const std::string& tag) {
+    std::vector<std::string> out;
+    for (size_t at = xml.find("<" + tag); at != std::string::npos; at = xml.find("<" + tag, at + 1)) {
+        const size_t open = xml.find('>', at);
+        const size_t close = xml.find("</" + tag + ">", at);
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        out.push_back(xml.substr(open + 1, close - open - 1));
+    }
+    return out;
+}
+
+// Rewrites every sqref="..." and ref="..." of the xml after the shift; false when an area cannot be read.
+// `deleted` tells that every cell of a range went with deleted rows or columns.
+bool shiftRangeAttributes(std::string& xml, const LineShift& shift, bool& deleted) {
+    for (const char* attribute : {" sqref=\"", " ref=\""}) {
+        const std::string key = attribute;
+        for (size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+            const size_t begin = at + key.size(), end = xml.find('"', begin);
+            if (end == std::string::npos) return false;
+            std::string shifted;
+            std::stringstream list(xml.substr(begin, end - begin));
+            std::string item;
+            while (list >> item) {
+                auto area = parseAreaAddress(item);
+                if (!area) return false;
+                if (auto moved = shift.area(shift.sheetId, *area)) {
+                    if (!shifted.empty()) shifted += ' ';
+                    shifted += areaAddress(*moved, false);
+                }
+            }
+            if (shifted.empty()) {
+                deleted = true;
+                return true;
+            }
+            xml.replace(begin, end - begin, shifted);
+        }
+    }
+    return true;
+}
+
+void keepInstead(EngineWorkbook& workbook, SheetData& sheet, std::shared_ptr<const KeptContent> kept) {
+    // The package's record of the sheet's kept content follows the new copy (it tells a deleted sheet).
+    if (auto package = std::dynamic_pointer_cast<const files::KeptPackage>(workbook.keptContent()))
+        for (auto& record : package->sheets)
+            if (record.sheet.lock() == sheet.kept)
+                record.sheet = std::dynamic_pointer_cast<const files::KeptSheet>(kept);
+    sheet.kept = std::move(kept);
+}
+
+KeptState followShiftInKeptParts(EngineWorkbook& workbook, SheetData& sheet, const LineShift& shift) {
+    KeptState before{sheet.kept, workbook.editLosses()[sheet.id()], workbook.keptContent()};
+    auto kept = std::dynamic_pointer_cast<const files::KeptSheet>(sheet.kept);
+    if (kept) {
+        static const std::pair<const char*, const char*> kinds[] = {
+            {"conditionalFormatting", "conditional formats"}, {"dataValidation", "data validation"},
+            {"autoFilter", "the autofilter"}, {"sortState", "the sort state"}, {"sparkline", "sparklines"}};
+        auto copy = std::make_shared<files::KeptSheet>(*kept);
+        std::vector<std::string>& losses = workbook.editLosses()[sheet.id()];
+        bool changed = false;
+        std::erase_if(copy->elements, [&](files::KeptElement& e) {
+            const char* kind = nullptr;
+            for (auto [tag, name] : kinds)
+                if (e.xml.find(tag) != std::string::npos) kind = name;
+            if (!kind) return false;
+            bool safe = e.xml.rfind("<extLst", 0) != 0 && e.xml.find("<x14:") == std::string::npos;
+            for (const char* tag : {"formula", "formula1", "formula2"})
+                for (const std::string& f : elementTexts(e.xml, tag)) safe = safe && !mayReferToCells(f);
+            std::string xml = e.xml;
+            bool deleted = false;
+            if (safe && shiftRangeAttributes(xml, shift, deleted)) {
+                if (deleted) {
+                    changed = true; // it goes with its cells
+                    return true;
+                }
+                changed = changed || xml != e.xml;
+                e.xml = std::move(xml);
+                return false;
+            }
+            std::string message = std::string(kind) + " (sheet \"" + sheet.name() +
+                                  "\": its rows or columns were inserted or deleted, which they cannot follow)";
+            if (std::find(losses.begin(), losses.end(), message) == losses.end()) losses.push_back(message);
+            changed = true;
+            return true;
+        });
+        if (changed) keepInstead(workbook, sheet, copy);
+    }
+    // Tables are parts of the package: their ref follows the table's area.
+    if (auto package = std::dynamic_pointer_cast<const files::KeptPackage>(workbook.keptContent())) {
+        std::shared_ptr<files::KeptPackage> copy;
+        for (const TableDefinition& t : workbook.tables()) {
+            if (t.sheet != sheet.name()) continue;
+            for (const auto& [partName, part] : package->parts) {
+                if (part.contentType.find("table+xml") == std::string::npos) continue;
+                if (part.bytes.find("displayName=\"" + t.name + "\"") == std::string::npos) continue;
+                const size_t at = part.bytes.find(" ref=\"");
+                if (at == std::string::npos) continue;
+                const size_t end = part.bytes.find('"', at + 6);
+                const std::string old = part.bytes.substr(at + 6, end - at - 6);
+                const std::string now = areaAddress(t.area, false);
+                if (old == now) continue;
+                if (!copy) copy = std::make_shared<files::KeptPackage>(*package);
+                std::string& bytes = copy->parts[partName].bytes;
+                for (size_t p = bytes.find("ref=\"" + old + "\""); p != std::string::npos; p = bytes.find("ref=\"" + old + "\"", p + 1))
+                    bytes.replace(p + 5, old.size(), now);
+            }
+        }
+        if (copy) workbook.setKeptContent(copy);
+    }
+    return before;
+}
+
 // Runs a shift and records it as one undo step of the workbook.
 void shiftAndRecord(EngineWorkbook& workbook, const LineShift& shift, const std::string& stepName) {
     auto record = std::make_shared<Book::ShiftRecord>();
     workbook.book().shiftLines(shift, record.get());
+    auto keptBefore =
+        std::make_shared<KeptState>(followShiftInKeptParts(workbook, *workbook.book().sheetById(shift.sheetId), shift));
     workbook.touch();
     std::weak_ptr<EngineWorkbook> weak = std::static_pointer_cast<EngineWorkbook>(workbook.shared_from_this());
     auto book = [weak, id = shift.sheetId]() -> Book& {
@@ -31,8 +172,23 @@ void shiftAndRecord(EngineWorkbook& workbook, const LineShift& shift, const std:
         wb->touch();
         return wb->book();
     };
-    workbook.addUndoStep({stepName, [book, record] { book().undoShift(*record); },
-                          [book, record, shift] { book().shiftLines(shift, record.get()); }});
+    auto keptOf = [weak, id = shift.sheetId](const std::function<void(EngineWorkbook&, SheetData&)>& f) {
+        if (auto wb = weak.lock())
+            if (SheetData* s = wb->book().sheetById(id)) f(*wb, *s);
+    };
+    workbook.addUndoStep({stepName,
+                          [book, record, keptBefore, keptOf] {
+                              book().undoShift(*record);
+                              keptOf([&](EngineWorkbook& wb, SheetData& s) {
+                                  keepInstead(wb, s, keptBefore->kept);
+                                  wb.editLosses()[s.id()] = keptBefore->losses;
+                                  wb.setKeptContent(keptBefore->package);
+                              });
+                          },
+                          [book, record, shift, keptOf] {
+                              book().shiftLines(shift, record.get());
+                              keptOf([shift](EngineWorkbook& wb, SheetData& s) { followShiftInKeptParts(wb, s, shift); });
+                          }});
 }
 
 void checkLines(int first, int count, int limit, const char* what) {
