@@ -79,7 +79,11 @@ public:
     int indexOf(const SheetData& sheet) const;
     SheetData* sheetByName(std::string_view name); // letter case ignored
     SheetData& insertSheet(int index, const std::string& name, bool isChart);
-    void removeSheet(int index);
+    // With `keep`, the sheet, its formulas, names and tables are kept there so that restoreSheet can put
+    // it back, with its id: the formulas that referred to it then read it again.
+    struct DetachedSheet;
+    void removeSheet(int index, DetachedSheet* keep = nullptr);
+    void restoreSheet(DetachedSheet&& sheet);
     void renameSheet(SheetData& sheet, const std::string& name);
     // Why a name is refused ("" when it is acceptable) for `sheet` (null for a new sheet).
     std::string sheetNameProblem(const std::string& name, const SheetData* sheet) const;
@@ -253,6 +257,15 @@ private:
     bool m_manual = false;
     bool m_loading = false;
     bool m_date1904 = false;
+};
+
+struct Book::DetachedSheet {
+    std::unique_ptr<SheetData> sheet;
+    int index = 0;
+    std::vector<FormulaGroup> groups;
+    std::vector<ArrayBlock> arrays;
+    std::vector<DefinedName> names;
+    std::vector<Table> tables;
 };
 
 struct Book::AreaRecord {
