@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -150,6 +151,46 @@ KeptState followShiftInKeptParts(EngineWorkbook& workbook, SheetData& sheet, con
         }
         if (copy) workbook.setKeptContent(copy);
     }
+    return before;
+}
+
+// After a move: kept conditional formats and validation over the moved or overwritten cells cannot
+// follow them; they are left out and the next save says so.
+KeptState dropMovedKeptParts(EngineWorkbook& workbook, SheetData& sheet, const std::vector<CellArea>& touched) {
+    KeptState before{sheet.kept, workbook.editLosses()[sheet.id()], workbook.keptContent()};
+    auto kept = std::dynamic_pointer_cast<const files::KeptSheet>(sheet.kept);
+    if (!kept) return before;
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"conditionalFormatting", "conditional formats"}, {"dataValidation", "data validation"},
+        {"autoFilter", "the autofilter"}, {"sparkline", "sparklines"}};
+    auto copy = std::make_shared<files::KeptSheet>(*kept);
+    std::vector<std::string>& losses = workbook.editLosses()[sheet.id()];
+    bool changed = false;
+    std::erase_if(copy->elements, [&](const files::KeptElement& e) {
+        const char* kind = nullptr;
+        for (auto [tag, name] : kinds)
+            if (e.xml.find(tag) != std::string::npos) kind = name;
+        if (!kind) return false;
+        bool hit = e.xml.rfind("<extLst", 0) == 0;
+        for (const char* attribute : {" sqref=\"", " ref=\""})
+            for (size_t at = e.xml.find(attribute); at != std::string::npos && !hit; at = e.xml.find(attribute, at + 1)) {
+                const size_t begin = at + std::strlen(attribute), end = e.xml.find('"', begin);
+                std::stringstream list(e.xml.substr(begin, end - begin));
+                std::string item;
+                while (list >> item) {
+                    auto a = parseAreaAddress(item);
+                    for (const CellArea& t : touched)
+                        hit = hit || !a || (a->firstRow <= t.lastRow && a->lastRow >= t.firstRow &&
+                                            a->firstColumn <= t.lastColumn && a->lastColumn >= t.firstColumn);
+                }
+            }
+        if (!hit) return false;
+        std::string message = std::string(kind) + " (sheet \"" + sheet.name() + "\": cells they cover were moved)";
+        if (std::find(losses.begin(), losses.end(), message) == losses.end()) losses.push_back(message);
+        changed = true;
+        return true;
+    });
+    if (changed) keepInstead(workbook, sheet, copy);
     return before;
 }
 
@@ -399,58 +440,44 @@ void EngineWorksheet::moveCells(const CellArea& source, Worksheet& destination, 
     checkPasteArea(*this, source);
     checkPasteArea(*dest, target);
     if (target == source && dest == this) return;
-    // The moved formulas keep pointing at the cells they read: their text is pasted unshifted.
-    std::vector<CopiedCell> cells;
-    std::map<std::pair<int, int>, CellNote> notes;
-    for (const CellNote& n : this->notes()) notes[{n.cell.row, n.cell.column}] = n;
-    for (int r = source.firstRow; r <= source.lastRow; ++r)
-        for (int c = source.firstColumn; c <= source.lastColumn; ++c) {
-            CopiedCell cell;
-            cell.formula = hasFormula(r, c) && !arrayArea(r, c);
-            if (cell.formula) cell.text = formula(r, c);
-            cell.value = value(r, c);
-            cell.format = format(r, c);
-            if (auto n = notes.find({r, c}); n != notes.end()) cell.note = n->second;
-            cells.push_back(std::move(cell));
+    const BlockMove move{m_id, source, dest->m_id, to};
+    auto record = std::make_shared<Book::MoveRecord>();
+    owner().book().moveBlock(move, record.get());
+    auto dropKept = [move, target](EngineWorkbook& wb) {
+        std::vector<KeptState> states;
+        Book& b = wb.book();
+        if (move.fromSheet == move.toSheet) {
+            states.push_back(dropMovedKeptParts(wb, *b.sheetById(move.fromSheet), {move.source, target}));
+        } else {
+            states.push_back(dropMovedKeptParts(wb, *b.sheetById(move.fromSheet), {move.source}));
+            states.push_back(dropMovedKeptParts(wb, *b.sheetById(move.toSheet), {target}));
         }
-    auto self = std::static_pointer_cast<Worksheet>(shared_from_this());
-    auto other = std::static_pointer_cast<Worksheet>(dest->shared_from_this());
-    Book& book = owner().book();
-    auto sourceBefore = std::make_shared<Book::AreaRecord>(book.captureArea(data(), source, true));
-    auto targetBefore = std::make_shared<Book::AreaRecord>(book.captureArea(dest->data(), target, true));
-    auto edit = [cells, source, target, self, other] {
-        self->clearContents(source);
-        self->setFormat(source, CellFormat{});
-        for (int r = source.firstRow; r <= source.lastRow; ++r)
-            for (int c = source.firstColumn; c <= source.lastColumn; ++c) self->removeNote(r, c);
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const int r = target.firstRow + static_cast<int>(i) / source.columnCount();
-            const int c = target.firstColumn + static_cast<int>(i) % source.columnCount();
-            const CopiedCell& cell = cells[i];
-            if (cell.formula) other->setFormula(r, c, cell.text);
-            else if (cell.value.isEmpty()) other->clearContents(CellArea::cell(r, c));
-            else other->setValue(r, c, cell.value);
-            other->setFormat(CellArea::cell(r, c), cell.format);
-            if (cell.note) {
-                CellNote n = *cell.note;
-                n.cell = {r, c};
-                other->setNote(n);
-            }
-        }
+        return states;
     };
-    auto undo = [sourceBefore, targetBefore, self] {
-        auto wb = std::dynamic_pointer_cast<EngineWorkbook>(self->workbook());
+    auto keptBefore = std::make_shared<std::vector<KeptState>>(dropKept(owner()));
+    std::weak_ptr<EngineWorkbook> weak = std::static_pointer_cast<EngineWorkbook>(owner().shared_from_this());
+    auto book = [weak]() -> Book& {
+        auto wb = weak.lock();
         if (!wb || !wb->isOpen()) throw HostError("The workbook has been closed.");
-        wb->book().restoreArea(*targetBefore);
-        wb->book().restoreArea(*sourceBefore);
+        wb->touch();
+        return wb->book();
     };
-    try {
-        edit();
-    } catch (...) {
-        undo();
-        throw;
-    }
-    owner().addUndoStep({"Move", undo, edit});
+    const std::vector<int> sheets = move.fromSheet == move.toSheet ? std::vector<int>{move.fromSheet}
+                                                                    : std::vector<int>{move.fromSheet, move.toSheet};
+    owner().addUndoStep({"Move",
+                         [weak, book, record, keptBefore, sheets] {
+                             book().undoMove(*record);
+                             auto wb = weak.lock();
+                             for (size_t i = 0; i < sheets.size() && wb; ++i)
+                                 if (SheetData* s = wb->book().sheetById(sheets[i])) {
+                                     keepInstead(*wb, *s, (*keptBefore)[i].kept);
+                                     wb->editLosses()[s->id()] = (*keptBefore)[i].losses;
+                                 }
+                         },
+                         [weak, book, record, move, dropKept] {
+                             book().moveBlock(move, record.get());
+                             if (auto wb = weak.lock()) dropKept(*wb);
+                         }});
     notify(source);
     dest->notify(target);
 }

@@ -147,6 +147,12 @@ public:
     // move with their rows and keep their relative references. Throws HostError for an area that holds
     // part of an array formula or merged cells.
     void sortRows(SheetData& sheet, const CellArea& area, const std::vector<std::pair<int, bool>>& keys);
+    // Cut and paste: the block's cells, formats, notes, hyperlinks and merged areas move; references to
+    // them anywhere in the book follow, references to the cells it lands on become #REF!. Throws
+    // HostError for an array formula in the block. With `record`, undoMove can bring back the state before.
+    struct MoveRecord;
+    void moveBlock(const BlockMove& move, MoveRecord* record = nullptr);
+    void undoMove(const MoveRecord& record);
     // Why shiftLines would refuse ("" when it would not).
     std::string shiftProblem(const LineShift& shift) const;
 
@@ -288,6 +294,17 @@ struct Book::AreaRecord {
     std::vector<CellArea> merges;
     std::map<std::pair<int, int>, CellNote> notes;
     std::vector<Hyperlink> hyperlinks;
+};
+
+struct Book::MoveRecord {
+    AreaRecord source, target;
+    struct SavedGroup {
+        int sheetId, column, firstRow, lastRow;
+        FormulaPtr formula;
+    };
+    std::vector<SavedGroup> groups;
+    std::vector<DefinedName> names;
+    std::vector<std::pair<int, std::vector<Chart>>> charts;
 };
 
 // What a row or column shift changed, to undo it: the groups whose formulas or rows it changed as they

@@ -134,19 +134,45 @@ TEST_F(BlockEdits, FillsAndSeries) {
     EXPECT_EQ(book->undoName(), "Fill Series");
 }
 
-TEST_F(BlockEdits, MovedFormulasKeepReadingTheirCells) {
-    sheet->setValue(1, 1, num(4));
-    sheet->setFormula(1, 2, "=A1+1");
+TEST_F(BlockEdits, MovedCellsTakeTheirReferencesAlong) {
+    auto other = book->addWorksheetAt(2);
+    other->setName("Other");
+    for (int r = 1; r <= 4; ++r) sheet->setValue(r, 1, num(r));
+    sheet->setFormula(1, 2, "=A1+1");        // moves with the block, keeps reading A1 (also moved)
+    sheet->setFormula(1, 3, "=SUM(A1:A4)");  // a range inside the block follows it
+    sheet->setFormula(2, 3, "=A2*10");       // a single cell inside the block follows it
+    sheet->setFormula(3, 3, "=SUM(A1:A5)");  // a range reaching out of the block stays
+    sheet->setFormula(4, 3, "=F2");          // a cell the block lands on becomes #REF!
+    sheet->setValue(2, 6, num(7));
+    other->setFormula(1, 1, "=Sheet1!A3");
     sheet->setNote({{1, 2}, "", "moved", false});
-    sheet->moveCells({1, 2, 1, 2}, *sheet, {5, 4});
-    EXPECT_EQ(sheet->formula(5, 4), "=A1+1");
-    EXPECT_EQ(sheet->value(5, 4), num(5));
-    EXPECT_EQ(sheet->value(1, 2), CellValue());
-    EXPECT_EQ(sheet->notes().at(0).cell, (CellRef{5, 4}));
+    book->addName({"Block", "", "=Sheet1!$A$1:$A$4", false, ""}, false);
+    sheet->moveCells({1, 1, 4, 2}, *sheet, {1, 5});
+    const std::pair<const char*, const char*> formulas[] = {
+        {"F1", "=E1+1"}, {"C1", "=SUM(E1:E4)"}, {"C2", "=E2*10"}, {"C3", "=SUM(A1:A5)"}, {"C4", "=#REF!"}};
+    for (auto [at, f] : formulas) EXPECT_EQ(sheet->range(at).formula(), f) << at;
+    EXPECT_EQ(sheet->value(1, 6), num(2));
+    EXPECT_EQ(sheet->value(1, 3), num(10));
+    EXPECT_EQ(sheet->value(2, 3), num(20));
+    EXPECT_EQ(sheet->value(3, 3), num(0));
+    EXPECT_EQ(other->formula(1, 1), "=Sheet1!E3");
+    EXPECT_EQ(other->value(1, 1), num(3));
+    EXPECT_EQ(book->names(false).at(0).refersTo, "=Sheet1!$E$1:$E$4");
+    EXPECT_EQ(sheet->notes().at(0).cell, (CellRef{1, 6}));
+    EXPECT_EQ(book->undoName(), "Move");
     book->undo();
     EXPECT_EQ(sheet->formula(1, 2), "=A1+1");
-    EXPECT_EQ(sheet->value(5, 4), CellValue());
+    EXPECT_EQ(sheet->formula(1, 3), "=SUM(A1:A4)");
+    EXPECT_EQ(sheet->formula(4, 3), "=F2");
+    EXPECT_EQ(sheet->value(4, 3), num(7));
+    EXPECT_EQ(other->formula(1, 1), "=Sheet1!A3");
+    EXPECT_EQ(sheet->value(2, 6), num(7));
     EXPECT_EQ(sheet->notes().at(0).cell, (CellRef{1, 2}));
+    EXPECT_EQ(book->names(false).at(0).refersTo, "=Sheet1!$A$1:$A$4");
+    // To another sheet: formulas there name the sheet they still read.
+    sheet->moveCells({1, 2, 1, 2}, *other, {5, 1});
+    EXPECT_EQ(other->formula(5, 1), "=Sheet1!A1+1");
+    EXPECT_EQ(other->value(5, 1), num(2));
 }
 
 } // namespace

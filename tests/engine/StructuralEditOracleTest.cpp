@@ -160,6 +160,9 @@ const std::map<std::string, Edit>& edits() {
         {"fill-L1-down-10000", [](Workbook& b) { b.worksheet("Data")->fillDown({1, 12, 10000, 12}); }},
         {"sort-A1L10-by-B-descending",
          [](Workbook& b) { b.worksheet("Data")->sort({1, 1, 10, 12}, {{{2, false}}, false}); }},
+        {"move-A1A4-to-P1", [](Workbook& b) { b.worksheet("Data")->moveCells({1, 1, 4, 1}, *b.worksheet("Data"), {1, 16}); }},
+        {"move-B2B3-to-Other-C1",
+         [](Workbook& b) { b.worksheet("Data")->moveCells({2, 2, 3, 2}, *b.worksheet("Other"), {1, 3}); }},
     };
     return cases;
 }
@@ -187,8 +190,20 @@ TEST_P(StructuralEditOracle, EachEditGivesWhatLibreOfficeGives) {
             compare(want, describe(*book), true);
         }
         book->saveAs(saved);
-        for (const std::string& l : ui.losses) ADD_FAILURE() << "the save leaves out " << l;
-        {
+        const bool moved = name.rfind("move-", 0) == 0;
+        // Kept parts cannot follow moved cells: the save names those that LibreOffice changed.
+        auto named = [&](const char* what) {
+            for (const std::string& l : ui.losses)
+                if (l.find(what) != std::string::npos) return true;
+            return false;
+        };
+        if (moved) {
+            EXPECT_EQ(named("conditional formats"), want.cf != expected.at("original").cf);
+            EXPECT_EQ(named("data validation"), want.dv != expected.at("original").dv);
+        }
+        for (const std::string& l : ui.losses)
+            if (!moved) ADD_FAILURE() << "the save leaves out " << l;
+        if (!moved) {
             // The ranges of the kept parts, as saved (the first sheet is Data).
             files::ZipArchive zip(saved);
             const std::string xml = zip.readText("xl/worksheets/sheet1.xml");

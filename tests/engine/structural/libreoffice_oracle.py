@@ -81,6 +81,8 @@ CASES = {
     "copy-D1F1-to-D20": lambda d: d.Sheets.getByName("Data").copyRange(cell(0, 3, 19), area(0, 3, 0, 5, 0)),
     "fill-L1-down-10000": lambda d: d.Sheets.getByName("Data").getCellRangeByName("L1:L10000").fillAuto(TO_BOTTOM, 1),
     "sort-A1L10-by-B-descending": sort_b_descending,
+    "move-A1A4-to-P1": lambda d: d.Sheets.getByName("Data").moveRange(cell(0, 15, 0), area(0, 0, 0, 0, 3)),
+    "move-B2B3-to-Other-C1": lambda d: d.Sheets.getByName("Other").moveRange(cell(1, 2, 0), area(0, 1, 1, 1, 2)),
 }
 
 
