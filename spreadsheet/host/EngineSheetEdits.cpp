@@ -68,6 +68,10 @@ bool shiftRangeAttributes(std::string& xml, const LineShift& shift, bool& delete
             while (list >> item) {
                 auto area = parseAreaAddress(item);
                 if (!area) return false;
+                // Cells shifted within part of a range would split it: no safe way to follow.
+                if (!shift.wholeBand() && shift.area(shift.sheetId, *area) == area &&
+                    shift.changesCells(shift.sheetId, *area))
+                    return false;
                 if (auto moved = shift.area(shift.sheetId, *area)) {
                     if (!shifted.empty()) shifted += ' ';
                     shifted += areaAddress(*moved, false);

@@ -155,6 +155,9 @@ const std::map<std::string, Edit>& edits() {
         {"insert-table-row-3", [](Workbook& b) { b.worksheet("Tab")->insertRows(3, 1); }},
         {"insert-cells-A2-down", [](Workbook& b) { b.worksheet("Data")->insertCells({2, 1, 2, 1}, CellShift::Down); }},
         {"delete-cells-A3A4-up", [](Workbook& b) { b.worksheet("Data")->deleteCells({3, 1, 4, 1}, CellShift::Up); }},
+        {"insert-cells-A2B4-right",
+         [](Workbook& b) { b.worksheet("Data")->insertCells({2, 1, 4, 2}, CellShift::Right); }},
+        {"delete-cells-A5-left", [](Workbook& b) { b.worksheet("Data")->deleteCells({5, 1, 5, 1}, CellShift::Left); }},
         {"copy-D1F1-to-D20",
          [](Workbook& b) { b.worksheet("Data")->copyCells({1, 4, 1, 6}, *b.worksheet("Data"), {20, 4}, {}); }},
         {"fill-L1-down-10000", [](Workbook& b) { b.worksheet("Data")->fillDown({1, 12, 10000, 12}); }},
@@ -190,14 +193,20 @@ TEST_P(StructuralEditOracle, EachEditGivesWhatLibreOfficeGives) {
             compare(want, describe(*book), true);
         }
         book->saveAs(saved);
-        const bool moved = name.rfind("move-", 0) == 0;
+        // Cells shifted within part of a kept range split it (LibreOffice writes the pieces); VELLO leaves
+        // such a part out and names it, as it does for moved cells.
+        const bool split = name == "delete-cells-A5-left" || name == "insert-cells-A2B4-right";
+        const bool moved = name.rfind("move-", 0) == 0 || split;
         // Kept parts cannot follow moved cells: the save names those that LibreOffice changed.
         auto named = [&](const char* what) {
             for (const std::string& l : ui.losses)
                 if (l.find(what) != std::string::npos) return true;
             return false;
         };
-        if (moved) {
+        if (split) {
+            EXPECT_TRUE(named("conditional formats"));
+            EXPECT_TRUE(named("data validation"));
+        } else if (moved) {
             EXPECT_EQ(named("conditional formats"), want.cf != expected.at("original").cf);
             EXPECT_EQ(named("data validation"), want.dv != expected.at("original").dv);
         }

@@ -21,8 +21,8 @@ import openpyxl
 import uno
 from com.sun.star.beans import PropertyValue
 from com.sun.star.table import CellAddress, CellRangeAddress
-from com.sun.star.sheet.CellInsertMode import DOWN as INSERT_DOWN
-from com.sun.star.sheet.CellDeleteMode import UP as DELETE_UP
+from com.sun.star.sheet.CellInsertMode import DOWN as INSERT_DOWN, RIGHT as INSERT_RIGHT
+from com.sun.star.sheet.CellDeleteMode import UP as DELETE_UP, LEFT as DELETE_LEFT
 from com.sun.star.sheet.FillDirection import TO_BOTTOM
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -78,6 +78,8 @@ CASES = {
     "insert-table-row-3": lambda d: d.Sheets.getByName("Tab").Rows.insertByIndex(2, 1),
     "insert-cells-A2-down": lambda d: d.Sheets.getByName("Data").insertCells(area(0, 0, 1, 0, 1), INSERT_DOWN),
     "delete-cells-A3A4-up": lambda d: d.Sheets.getByName("Data").removeRange(area(0, 0, 2, 0, 3), DELETE_UP),
+    "insert-cells-A2B4-right": lambda d: d.Sheets.getByName("Data").insertCells(area(0, 0, 1, 1, 3), INSERT_RIGHT),
+    "delete-cells-A5-left": lambda d: d.Sheets.getByName("Data").removeRange(area(0, 0, 4, 0, 4), DELETE_LEFT),
     "copy-D1F1-to-D20": lambda d: d.Sheets.getByName("Data").copyRange(cell(0, 3, 19), area(0, 3, 0, 5, 0)),
     "fill-L1-down-10000": lambda d: d.Sheets.getByName("Data").getCellRangeByName("L1:L10000").fillAuto(TO_BOTTOM, 1),
     "sort-A1L10-by-B-descending": sort_b_descending,
