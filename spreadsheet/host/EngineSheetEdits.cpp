@@ -490,8 +490,12 @@ void EngineWorksheet::fillDown(const CellArea& area) {
     checkArea(area);
     writable();
     if (area.rowCount() < 2) return;
-    editAndRecord(owner(), m_id, area, false, "Fill Down", [area](Book& b, SheetData& s) {
+    editAndRecord(owner(), m_id, area, !data().formats.empty(), "Fill Down", [area](Book& b, SheetData& s) {
         b.autoFill(s, {area.firstRow, area.firstColumn, area.firstRow, area.lastColumn}, area);
+        // The formats of the top row go down with its contents.
+        if (!s.formats.empty())
+            for (int c = area.firstColumn; c <= area.lastColumn; ++c)
+                s.formats.setWhole({area.firstRow + 1, c, area.lastRow, c}, s.formats.formatAt(area.firstRow, c));
     });
 }
 
@@ -499,8 +503,11 @@ void EngineWorksheet::fillRight(const CellArea& area) {
     checkArea(area);
     writable();
     if (area.columnCount() < 2) return;
-    editAndRecord(owner(), m_id, area, false, "Fill Right", [area](Book& b, SheetData& s) {
+    editAndRecord(owner(), m_id, area, !data().formats.empty(), "Fill Right", [area](Book& b, SheetData& s) {
         b.autoFill(s, {area.firstRow, area.firstColumn, area.lastRow, area.firstColumn}, area);
+        if (!s.formats.empty())
+            for (int r = area.firstRow; r <= area.lastRow; ++r)
+                s.formats.setWhole({r, area.firstColumn + 1, r, area.lastColumn}, s.formats.formatAt(r, area.firstColumn));
     });
 }
 

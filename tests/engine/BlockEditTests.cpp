@@ -88,7 +88,9 @@ TEST_F(BlockEdits, CopyShiftsRelativeReferencesAndPasteSpecialTakesItsPart) {
 TEST_F(BlockEdits, FillsAndSeries) {
     sheet->setValue(1, 1, num(1));
     sheet->setFormula(1, 2, "=A1*2");
+    sheet->setNumberFormat({1, 2, 1, 2}, "0.0");
     sheet->fillDown({1, 1, 10000, 2});
+    EXPECT_EQ(sheet->format(9000, 2).numberFormat, "0.0");
     EXPECT_EQ(sheet->formulaGroup(5000, 2), (CellArea{1, 2, 10000, 2}));
     EXPECT_EQ(sheet->formula(10000, 2), "=A10000*2");
     EXPECT_EQ(sheet->value(10000, 1), num(1));
@@ -96,6 +98,7 @@ TEST_F(BlockEdits, FillsAndSeries) {
     book->undo();
     EXPECT_EQ(sheet->value(2, 2), CellValue());
     EXPECT_FALSE(sheet->formulaGroup(2, 2));
+    EXPECT_EQ(sheet->format(9000, 2).numberFormat, "General");
 
     struct Case {
         const char* name;
