@@ -141,7 +141,19 @@ TEST_F(StructuralEdits, SheetPartsFollow) {
     sheet->setFrozenPanes({3, 0, 0, 0});
     book->addName({"Data", "", "=Sheet1!$A$1:$A$10", false, ""}, false);
     book->addName({"Cell5", "", "=Sheet1!$A$5", false, ""}, false);
+    Chart chart;
+    chart.topLeft = {12, 4};
+    ChartSeries series;
+    series.x = "'Sheet1'!$A$1:$A$10";
+    series.y = "Other!$B$1:$B$3";
+    chart.series.push_back(series);
+    other->addChartObject(chart);
+    sheet->addChartObject(chart);
     sheet->insertRows(2, 1);
+    EXPECT_EQ(other->chartObjects().at(0).series.at(0).x, "Sheet1!$A$1:$A$11");
+    EXPECT_EQ(other->chartObjects().at(0).series.at(0).y, "Other!$B$1:$B$3");
+    EXPECT_EQ(other->chartObjects().at(0).topLeft, (CellRef{12, 4}));
+    EXPECT_EQ(sheet->chartObjects().at(0).topLeft, (CellRef{13, 4}));
     EXPECT_EQ(sheet->mergedAreas(), (std::vector<CellArea>{{3, 5, 4, 6}}));
     EXPECT_EQ(sheet->notes().at(0).cell, (CellRef{7, 2}));
     EXPECT_EQ(sheet->hyperlinks().at(0).area, (CellArea{8, 2, 8, 2}));
@@ -157,6 +169,7 @@ TEST_F(StructuralEdits, SheetPartsFollow) {
     EXPECT_EQ(sheet->mergedAreas(), (std::vector<CellArea>{{2, 5, 3, 6}}));
     EXPECT_EQ(book->names(false).at(1).refersTo, "=Sheet1!$A$5");
     EXPECT_TRUE(sheet->rowFormat(8).hidden);
+    EXPECT_EQ(other->chartObjects().at(0).series.at(0).x, "'Sheet1'!$A$1:$A$10");
 }
 
 TEST_F(StructuralEdits, RefusedEditsChangeNothing) {
