@@ -2,6 +2,8 @@
 #include "spreadsheet/files/SafeReplace.h"
 
 #include "core/HostError.h"
+#include "core/Sheet.h"
+#include "core/Workbook.h"
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/KeptPackage.h"
 #include "spreadsheet/files/SaveTarget.h"
@@ -81,7 +83,11 @@ void saveReplacing(Workbook& book, const std::string& path, const std::function<
     ::umask(mask);
     ::chmod(temp.c_str(), exists ? (targetStat.st_mode & 07777) : (0666 & ~mask));
     if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(problemText(errno));
-    if (auto kept = std::dynamic_pointer_cast<const KeptPackage>(book.keptContent())) kept->saved();
+    if (auto kept = std::dynamic_pointer_cast<const KeptPackage>(book.keptContent())) {
+        std::vector<const KeptContent*> held;
+        for (int i = 1; i <= book.sheetCount(); ++i) held.push_back(book.sheet(i)->keptContent().get());
+        kept->saved(held);
+    }
     int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);

@@ -139,6 +139,8 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path, const
     wb->setFile(full.string());
     wb->setSavesElsewhere(report.savesElsewhere);
     wb->setSaved(true);
+    // Reading the file is no step the user can undo.
+    wb->clearUndoHistory();
     m_books.push_back(wb);
     activate(wb);
     if (!report.droppedKinds.empty() || !report.notices.empty()) {

@@ -4,9 +4,12 @@
 
 #include "core/Workbook.h"
 #include "core/WorkbookTables.h"
+#include "spreadsheet/host/UndoHistory.h"
 #include "spreadsheet/model/Book.h"
 
 #include <map>
+#include <string>
+#include <vector>
 #include <memory>
 #include <unordered_map>
 
@@ -60,6 +63,16 @@ public:
                                                             const std::string& fromSheet) const override;
     std::vector<TableDefinition> tables() const override;
     void addTable(const TableDefinition& table) override;
+    void addUndoStep(UndoStep step) override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    std::string undoName() const override;
+    std::string redoName() const override;
+    void undo() override;
+    void redo() override;
+    void clearUndoHistory() override;
+    int addUndoHistoryHandler(std::function<void()> handler) override;
+    void removeUndoHistoryHandler(int id) override;
     int addBeforeCloseHandler(BeforeCloseHandler handler) override;
     void removeBeforeCloseHandler(int id) override;
     Application& application() const override;
@@ -79,6 +92,10 @@ public:
     std::shared_ptr<Sheet> handleFor(const SheetData& data) const;
     void sheetRemoved(int sheetId);
     void markClosed();
+    UndoHistory& undoHistory() { return m_undo; }
+    // Content kept from the file that an edit left out because its references could not follow the
+    // cells (by sheet id); the next save names it among what it leaves out.
+    std::map<int, std::vector<std::string>>& editLosses() { return m_editLosses; }
     // While set, a recalculation the user stops through the progress report throws
     // CalculationStopped (used while a file is opened: the workbook is then dropped, so nothing is
     // left half-calculated). Otherwise a recalculation cannot be stopped.
@@ -108,6 +125,8 @@ private:
     std::map<int, BeforeCloseHandler> m_handlers;
     DocumentProperties m_properties;
     std::shared_ptr<const KeptContent> m_kept;
+    UndoHistory m_undo;
+    std::map<int, std::vector<std::string>> m_editLosses;
     mutable std::unordered_map<int, std::shared_ptr<Sheet>> m_handles;
 };
 

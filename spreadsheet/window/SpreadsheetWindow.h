@@ -22,7 +22,6 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QUndoStack;
 
 namespace vello {
 class Application;
@@ -61,7 +60,9 @@ public:
     // View > Freeze Panes: freezes the rows above and the columns left of the current cell, or
     // unfreezes the sheet's panes.
     QAction* freezePanesAction() const { return m_freezeAction; }
-    QUndoStack* undoStack() const { return m_undoStack; }
+    // Edit > Undo and Redo: the last step of the active workbook's own history.
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* redoAction() const { return m_redoAction; }
     ProgressReporter* progressReporter() const { return m_progress; }
 
     // The commands of the window's menus.
@@ -72,6 +73,8 @@ public:
     void deleteSheet();
     void renameSheet();
     void toggleFrozenPanes();
+    void undo();
+    void redo();
 
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
@@ -104,6 +107,8 @@ private:
     void refreshSheetTabs(const std::shared_ptr<Workbook>& workbook);
     void updateFormulaBar();
     void updateFreezeAction();
+    // The Undo and Redo items name the active workbook's next steps ("Undo Delete Rows").
+    void updateUndoActions();
     // Ctrl+Shift+Enter: the text as an array formula over the selection.
     void enterArray(const QString& text);
     // The Name Box: an address or a defined name goes there; another name is given to the selection.
@@ -124,7 +129,6 @@ private:
     WindowPrompts m_prompts;
     TextImportBackend m_textImport;
 
-    QUndoStack* m_undoStack = nullptr;
     ProgressReporter* m_progress = nullptr;
     CellEditor* m_editor = nullptr;
     SheetModel* m_model = nullptr;
@@ -154,6 +158,7 @@ private:
     QAction* m_freezeAction = nullptr;
 
     std::vector<const Workbook*> m_openWorkbooks; // to notice a closed workbook
+    std::vector<const Workbook*> m_watchedHistories; // workbooks whose undo history the menu follows
     std::vector<vello::Shape> m_shapes;                  // to notice added or changed shapes
     std::vector<vello::Chart> m_charts;                  // ... and charts
     bool m_refreshing = false;
