@@ -21,9 +21,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vello::window {
 
@@ -247,7 +249,9 @@ bool SheetView::isEditing() const {
 bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     // A frozen cell is edited where it shows: in its pane, not under it.
     if (SheetView* pane = paneFor(index)) return pane->edit(index, trigger, event);
-    return QTableView::edit(index, trigger, event);
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened && state() == EditingState) emit (m_main ? m_main : this)->entryStateChanged();
+    return opened;
 }
 
 void SheetView::updateGeometries() {
@@ -323,7 +327,8 @@ void SheetView::setCurrentCell(const CellRef& cell) {
     if (m_main) return m_main->setCurrentCell(cell);
     m_model->ensureCovers(cell.row, cell.column);
     QModelIndex i = m_model->index(cell.row - 1, cell.column - 1);
-    setCurrentIndex(i);
+    // The cell alone is selected, whatever modifier keys are down as it moves there.
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     scrollTo(i);
 }
 
@@ -393,6 +398,55 @@ void SheetView::paste() {
 
 void SheetView::clearSelection() { m_editor->clear(m_model->sheet(), selectedArea()); }
 
+CellRef SheetView::dataEdge(const CellRef& from, int rows, int columns) const {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return from;
+    const xl::Direction direction = rows > 0 ? xl::Down : rows < 0 ? xl::Up : columns > 0 ? xl::ToRight : xl::ToLeft;
+    try {
+        return sheet->end(from, direction);
+    } catch (const HostError&) {
+        return from;
+    }
+}
+
+void SheetView::extendSelectionTo(const CellRef& corner) {
+    if (m_main) return m_main->extendSelectionTo(corner);
+    const CellArea area = selectedArea();
+    const CellRef current = currentCell();
+    const CellRef anchor{current.row == area.firstRow ? area.lastRow : area.firstRow,
+                         current.column == area.firstColumn ? area.lastColumn : area.firstColumn};
+    m_model->ensureCovers(corner.row, corner.column);
+    const QModelIndex to = m_model->index(corner.row - 1, corner.column - 1);
+    selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    const QItemSelection selection(m_model->index(std::min(anchor.row, corner.row) - 1, std::min(anchor.column, corner.column) - 1),
+                                   m_model->index(std::max(anchor.row, corner.row) - 1, std::max(anchor.column, corner.column) - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    scrollTo(to);
+}
+
+void SheetView::tabRight(int step) {
+    if (m_main) return m_main->tabRight(step);
+    const CellRef c = currentCell();
+    if (m_tabStartColumn == 0) m_tabStartColumn = c.column;
+    QScopedValueRollback guard(m_tabbing, true);
+    moveCurrent(0, step);
+}
+
+void SheetView::enterDown(int step) {
+    if (m_main) return m_main->enterDown(step);
+    const CellRef c = currentCell();
+    const int column = m_tabStartColumn > 0 ? m_tabStartColumn : c.column;
+    QScopedValueRollback guard(m_tabbing, true);
+    setCurrentCell({std::clamp(c.row + step, 1, kMaxRows), column});
+    m_tabStartColumn = 0;
+}
+
+void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // Any other move (a click, an arrow) starts afresh.
+    if (!m_tabbing) m_tabStartColumn = 0;
+}
+
 void SheetView::moveCurrent(int rows, int columns) {
     if (m_main) return m_main->moveCurrent(rows, columns);
     CellRef c = currentCell();
@@ -426,17 +480,44 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Copy)) return copySelection();
     if (event->matches(QKeySequence::Paste)) return paste();
-    switch (event->key()) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool endMode = std::exchange(m_endMode, false);
+    if (arrow && ((mods & Qt::ControlModifier) || endMode) && !(mods & Qt::AltModifier)) {
+        // Ctrl+arrow (or End, then the arrow) goes to the edge of the data block; with Shift it selects.
+        const int rows = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+        const int columns = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+        const CellRef edge = dataEdge(currentCell(), rows, columns);
+        if (mods & Qt::ShiftModifier) return extendSelectionTo(edge);
+        return setCurrentCell(edge);
+    }
+    if (arrow && mods == Qt::ShiftModifier) {
+        // Shift+arrow moves the selection's far corner, from the same anchor as Ctrl+Shift+arrow.
+        const CellRef c = currentCell();
+        const int rows = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+        const int columns = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+        return extendSelectionTo({std::clamp(c.row + rows, 1, kMaxRows), std::clamp(c.column + columns, 1, kMaxColumns)});
+    }
+    if ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && mods == Qt::ControlModifier) {
+        emit (m_main ? m_main : this)->sheetStepRequested(key == Qt::Key_PageDown ? 1 : -1);
+        return;
+    }
+    switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return moveCurrent(event->modifiers() & Qt::ShiftModifier ? -1 : 1, 0);
+        return enterDown(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
     case Qt::Key_Tab:
-        return moveCurrent(0, 1);
+        return tabRight(1);
     case Qt::Key_Backtab:
-        return moveCurrent(0, -1);
+        return tabRight(-1);
     case Qt::Key_Delete:
         return clearSelection();
     case Qt::Key_End:
+        if (mods == Qt::NoModifier) {
+            m_endMode = true;
+            return;
+        }
         // Ctrl+End goes to the last cell in use (the last row and the last column that hold anything),
         // not to the end of the room the table keeps for scrolling.
         if (event->modifiers() == Qt::ControlModifier) {
@@ -476,14 +557,15 @@ void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     // to another cell by now, and that move has been made already.
     const bool confirmedByKey = editor && indexWidget(currentIndex()) == editor;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    emit (m_main ? m_main : this)->entryStateChanged();
     if (!confirmedByKey) return;
     // Confirming an entry moves on: Enter down (Shift+Enter up), Tab right, Shift+Tab left; Escape stays.
     switch (hint) {
     case QAbstractItemDelegate::SubmitModelCache:
-        moveCurrent(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? -1 : 1, 0);
+        enterDown(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? -1 : 1);
         break;
-    case QAbstractItemDelegate::EditNextItem: moveCurrent(0, 1); break;
-    case QAbstractItemDelegate::EditPreviousItem: moveCurrent(0, -1); break;
+    case QAbstractItemDelegate::EditNextItem: tabRight(1); break;
+    case QAbstractItemDelegate::EditPreviousItem: tabRight(-1); break;
     default: break;
     }
 }

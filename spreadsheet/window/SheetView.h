@@ -76,6 +76,15 @@ public:
     void paste();
     void clearSelection();
 
+    // Ctrl+arrow: the cell where the data block ends in a direction, or the sheet's edge.
+    CellRef dataEdge(const CellRef& from, int rows, int columns) const;
+
+signals:
+    // Ctrl+Page Down (1) and Ctrl+Page Up (-1): the next or the previous sheet.
+    void sheetStepRequested(int step);
+    // An entry was opened or closed (in the grid or a pane).
+    void entryStateChanged();
+
 protected:
     void updateGeometries() override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -98,6 +107,12 @@ private:
     void paintDivider(QPainter& painter);
 
     void moveCurrent(int rows, int columns);
+    // Tab and Enter as in a spreadsheet: Enter after Tabs goes down to the column the Tabs started in.
+    void tabRight(int step);
+    void enterDown(int step);
+    // Extends the selection from its anchor (the corner opposite the current cell) to a cell.
+    void extendSelectionTo(const CellRef& corner);
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void applyRows(int firstRow, int lastRow); // 1-based
     void paintRunOnAcrossGrid(QPainter& painter, const QRect& dirty);
     void paintShapes(QPainter& painter);
@@ -110,6 +125,9 @@ private:
     FrozenPanes m_frozen;
     bool m_placingPanes = false;
     bool m_startPending = false;      // a new sheet: scroll to where it starts once laid out
+    int m_tabStartColumn = 0;         // where a row of Tabs began (1-based), 0 when none
+    bool m_tabbing = false;           // the current cell moves by Tab or Enter
+    bool m_endMode = false;           // End was pressed: the next arrow goes to the data's edge
 };
 
 } // namespace vello::window

@@ -9,6 +9,7 @@
 #include "spreadsheet/window/CellEditor.h"
 #include "spreadsheet/window/FormulaBar.h"
 #include "spreadsheet/window/ProgressReporter.h"
+#include "spreadsheet/window/SelectionSummary.h"
 #include "spreadsheet/window/SheetModel.h"
 #include "spreadsheet/window/SheetView.h"
 
@@ -24,6 +25,7 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QUndoStack>
@@ -74,7 +76,7 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
     m_sheetTabs->setShape(QTabBar::RoundedSouth);
     m_sheetTabs->setExpanding(false);
     m_sheetTabs->setDocumentMode(true);
-    m_sheetTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_sheetTabs->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -85,6 +87,13 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
     layout->addWidget(m_sheetTabs);
     setCentralWidget(central);
 
+    m_stateLabel = new QLabel(tr("Ready"), this);
+    m_stateLabel->setObjectName(QStringLiteral("stateLabel"));
+    m_summaryLabel = new QLabel(this);
+    m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    statusBar()->addWidget(m_stateLabel);
+    statusBar()->addPermanentWidget(m_summaryLabel);
+
     createActions();
     createMenus();
 
@@ -92,6 +101,10 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
         updateFormulaBar();
         updateFreezeAction();
     });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SpreadsheetWindow::scheduleStatusUpdate);
+    connect(m_view, &SheetView::sheetStepRequested, this, &SpreadsheetWindow::stepSheet);
+    connect(m_view, &SheetView::entryStateChanged, this, &SpreadsheetWindow::scheduleStatusUpdate);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // A new selection model is not created on reset, but the current index is lost. The sheet
         // starts at its first cell, or right of and below its frozen panes where the view has scrolled.
@@ -117,11 +130,23 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
         refresh();
     });
     connect(m_sheetTabs, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
-        if (index >= 0) renameSheet();
+        if (index >= 0) renameSheetAt(index);
+    });
+    // The tab's menu acts on the tab clicked, which need not be the active one.
+    connect(m_sheetTabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int index = m_sheetTabs->tabAt(at);
+        if (index < 0) return;
+        QMenu menu(this);
+        menu.addAction(m_insertSheetAction);
+        QAction* remove = menu.addAction(m_deleteSheetAction->text());
+        QAction* rename = menu.addAction(m_renameSheetAction->text());
+        QAction* chosen = menu.exec(m_sheetTabs->mapToGlobal(at));
+        if (chosen == rename) renameSheetAt(index);
+        else if (chosen == remove) deleteSheetAt(index);
     });
 
     resize(1000, 700);
-    setWindowTitle(qs(m_app.caption()));
+    updateTitle();
     m_view->setFocus();
     refresh();
     m_app.setUserInterface(this);
@@ -171,7 +196,17 @@ void SpreadsheetWindow::createActions() {
     m_undoAction = m_undoStack->createUndoAction(this, tr("&Undo"));
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_redoAction = m_undoStack->createRedoAction(this, tr("&Redo"));
-    m_redoAction->setShortcut(QKeySequence::Redo);
+    // Ctrl+Y and Ctrl+Shift+Z both redo, as in the spreadsheets people know.
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+    m_goToAction = new QAction(tr("&Go To..."), this);
+    m_goToAction->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_G)});
+    connect(m_goToAction, &QAction::triggered, this, [this] {
+        QLineEdit* box = m_formulaBar->addressBox();
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    });
+    addAction(m_goToAction);
 
     // Copy, paste and clear act on the grid; their keys belong to the grid alone so that they keep
     // their usual meaning in the formula bar.
@@ -195,7 +230,6 @@ void SpreadsheetWindow::createActions() {
     connect(m_deleteSheetAction, &QAction::triggered, this, &SpreadsheetWindow::deleteSheet);
     m_renameSheetAction = new QAction(tr("&Rename Sheet..."), this);
     connect(m_renameSheetAction, &QAction::triggered, this, &SpreadsheetWindow::renameSheet);
-    m_sheetTabs->addActions({m_insertSheetAction, m_deleteSheetAction, m_renameSheetAction});
 
     m_freezeAction = new QAction(tr("&Freeze Panes"), this);
     connect(m_freezeAction, &QAction::triggered, this, &SpreadsheetWindow::toggleFrozenPanes);
@@ -220,6 +254,8 @@ void SpreadsheetWindow::createMenus() {
     edit->addAction(m_copyAction);
     edit->addAction(m_pasteAction);
     edit->addAction(m_clearAction);
+    edit->addSeparator();
+    edit->addAction(m_goToAction);
 
     QMenu* sheet = menuBar()->addMenu(tr("&Sheet"));
     sheet->addAction(m_insertSheetAction);
@@ -236,7 +272,18 @@ void SpreadsheetWindow::createMenus() {
 // ---- commands ----
 
 void SpreadsheetWindow::reportError(const QString& text) {
-    if (m_prompts.error) m_prompts.error(text);
+    if (!m_prompts.error) return;
+    // The program protects the workbook and its data sheet only while an analysis dialog is open; the
+    // user cannot unprotect them, and the reason to give is the dialog.
+    bool analysisOpen = false;
+    try {
+        auto wb = m_app.activeWorkbook();
+        analysisOpen = wb && wb->isProtected() && text.contains(QStringLiteral("protected"));
+    } catch (const HostError&) {
+    }
+    m_prompts.error(analysisOpen ? tr("The sheet cannot be changed while an analysis dialog is open. Close the "
+                                      "analysis dialog first, then make the change.")
+                                 : text);
 }
 
 void SpreadsheetWindow::newWorkbook() {
@@ -253,6 +300,7 @@ void SpreadsheetWindow::saveWorkbook() {
     } catch (const HostError& e) {
         reportError(qs(e.what()));
     }
+    updateTitle();
 }
 
 void SpreadsheetWindow::closeWorkbook() {
@@ -273,11 +321,13 @@ void SpreadsheetWindow::insertSheet() {
     refresh();
 }
 
-void SpreadsheetWindow::deleteSheet() {
+void SpreadsheetWindow::deleteSheet() { deleteSheetAt(-1); }
+
+void SpreadsheetWindow::deleteSheetAt(int tabIndex) {
     try {
         auto wb = m_app.activeWorkbook();
         if (!wb) return;
-        auto sheet = wb->activeSheet();
+        auto sheet = tabIndex >= 0 && tabIndex < wb->sheetCount() ? wb->sheet(tabIndex + 1) : wb->activeSheet();
         if (!sheet) return;
         if (m_prompts.confirmDeleteSheet && !m_prompts.confirmDeleteSheet(qs(sheet->name()))) return;
         sheet->remove();
@@ -287,11 +337,13 @@ void SpreadsheetWindow::deleteSheet() {
     refresh();
 }
 
-void SpreadsheetWindow::renameSheet() {
+void SpreadsheetWindow::renameSheet() { renameSheetAt(-1); }
+
+void SpreadsheetWindow::renameSheetAt(int tabIndex) {
     try {
         auto wb = m_app.activeWorkbook();
         if (!wb) return;
-        auto sheet = wb->activeSheet();
+        auto sheet = tabIndex >= 0 && tabIndex < wb->sheetCount() ? wb->sheet(tabIndex + 1) : wb->activeSheet();
         if (!sheet || !m_prompts.sheetName) return;
         auto name = m_prompts.sheetName(qs(sheet->name()));
         if (!name || *name == qs(sheet->name())) return;
@@ -381,12 +433,15 @@ QString SpreadsheetWindow::chooseSavePath(Workbook& workbook) {
                         ? info.completeBaseName() + QStringLiteral(".xlsx")
                         : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
     }
-    QString path = m_prompts.saveFileName ? m_prompts.saveFileName(suggested) : QString();
-    if (path.isEmpty()) return {};
-    // Workbooks are always written as xlsx.
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(path) && !(m_prompts.confirmReplace && m_prompts.confirmReplace(path))) return {};
-    return path;
+    // Declining to replace an existing file goes back to the file dialog, to choose another name.
+    for (;;) {
+        QString path = m_prompts.saveFileName ? m_prompts.saveFileName(suggested) : QString();
+        if (path.isEmpty()) return {};
+        // Workbooks are always written as xlsx.
+        if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+        if (!QFileInfo::exists(path) || (m_prompts.confirmReplace && m_prompts.confirmReplace(path))) return path;
+        suggested = path;
+    }
 }
 
 SaveChoice SpreadsheetWindow::askSaveChanges(Workbook& workbook) {
@@ -450,7 +505,21 @@ void SpreadsheetWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
 }
 
-void SpreadsheetWindow::captionChanged() { setWindowTitle(qs(m_app.caption())); }
+void SpreadsheetWindow::captionChanged() { updateTitle(); }
+
+// The active workbook's name, marked while it has unsaved changes, then the application's caption.
+void SpreadsheetWindow::updateTitle() {
+    QString title = qs(m_app.caption());
+    try {
+        if (auto wb = m_app.activeWorkbook()) {
+            QString name = qs(wb->name());
+            if (!wb->saved()) name += QLatin1Char('*');
+            title = title.isEmpty() ? name : name + QStringLiteral(" - ") + title;
+        }
+    } catch (const HostError&) {
+    }
+    if (title != windowTitle()) setWindowTitle(title);
+}
 
 void SpreadsheetWindow::workbooksChanged() {
     refresh();
@@ -465,11 +534,58 @@ void SpreadsheetWindow::showCell(Worksheet& sheet, const CellRef& cell) {
 void SpreadsheetWindow::cellsChanged(Worksheet& sheet, const CellArea& area) {
     // A chart shows cells that may lie anywhere, on this sheet or another: it is drawn anew.
     if (!m_charts.empty()) m_view->viewport()->update();
+    updateTitle();
     if (&sheet != m_model->sheet().get()) return;
     m_model->cellsChanged(area);
     scheduleLayoutRefresh();
     const CellRef current = m_view->currentCell();
     if (area.contains(current.row, current.column)) updateFormulaBar();
+    const CellArea selected = m_view->selectedArea();
+    if (area.firstRow <= selected.lastRow && selected.firstRow <= area.lastRow &&
+        area.firstColumn <= selected.lastColumn && selected.firstColumn <= area.lastColumn)
+        scheduleStatusUpdate();
+}
+
+void SpreadsheetWindow::scheduleStatusUpdate() {
+    // A drag or Shift+arrows change the selection many times over; the sum is worked out once.
+    if (m_statusPending) return;
+    m_statusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_statusPending = false;
+        updateStatus();
+    });
+}
+
+void SpreadsheetWindow::updateStatus() {
+    QString summary;
+    const auto& sheet = m_model->sheet();
+    try {
+        if (sheet) summary = SelectionSummary::of(*sheet, m_view->selectedArea()).text();
+    } catch (const HostError&) {
+    }
+    m_summaryLabel->setText(summary);
+    m_stateLabel->setText(m_view->isEditing() ? tr("Edit") : tr("Ready"));
+}
+
+void SpreadsheetWindow::stepSheet(int step) {
+    auto wb = m_app.activeWorkbook();
+    if (!wb) return;
+    try {
+        int index = 0;
+        const auto active = wb->activeSheet();
+        for (int i = 1; i <= wb->sheetCount(); ++i)
+            if (wb->sheet(i) == active) index = i;
+        // Hidden sheets are passed over.
+        for (int i = index + step; i >= 1 && i <= wb->sheetCount(); i += step) {
+            auto sheet = wb->sheet(i);
+            if (!sheet->visible()) continue;
+            sheet->activate();
+            break;
+        }
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    refresh();
 }
 
 void SpreadsheetWindow::scheduleLayoutRefresh() {
@@ -593,6 +709,8 @@ void SpreadsheetWindow::refresh() {
     }
     m_formulaBar->setEnabled(worksheet != nullptr);
     updateFormulaBar();
+    updateTitle();
+    scheduleStatusUpdate();
 }
 
 void SpreadsheetWindow::toggleFrozenPanes() {

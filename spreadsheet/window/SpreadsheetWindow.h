@@ -62,6 +62,11 @@ public:
     // unfreezes the sheet's panes.
     QAction* freezePanesAction() const { return m_freezeAction; }
     QUndoStack* undoStack() const { return m_undoStack; }
+    // The status bar's state (Ready, Edit, Point, Calculating) and the selection's sum, average, count.
+    QLabel* stateLabel() const { return m_stateLabel; }
+    QLabel* summaryLabel() const { return m_summaryLabel; }
+    // Edit > Go To (F5, Ctrl+G): the Name Box takes the keyboard.
+    QAction* goToAction() const { return m_goToAction; }
     ProgressReporter* progressReporter() const { return m_progress; }
 
     // The commands of the window's menus.
@@ -71,6 +76,9 @@ public:
     void insertSheet();
     void deleteSheet();
     void renameSheet();
+    // The sheet of a tab (0-based), as its right-click menu and a double click act on it.
+    void renameSheetAt(int tabIndex);
+    void deleteSheetAt(int tabIndex);
     void toggleFrozenPanes();
 
     // UserInterface.
@@ -103,6 +111,10 @@ private:
     void refreshWindowMenu();
     void refreshSheetTabs(const std::shared_ptr<Workbook>& workbook);
     void updateFormulaBar();
+    void updateTitle();
+    void scheduleStatusUpdate();
+    void updateStatus();
+    void stepSheet(int step); // Ctrl+Page Down / Up
     void updateFreezeAction();
     // Ctrl+Shift+Enter: the text as an array formula over the selection.
     void enterArray(const QString& text);
@@ -135,6 +147,9 @@ private:
     QLabel* m_chartPage = nullptr;
     QLabel* m_emptyPage = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QLabel* m_stateLabel = nullptr;
+    QLabel* m_summaryLabel = nullptr;
+    bool m_statusPending = false;
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
@@ -148,6 +163,7 @@ private:
     QAction* m_copyAction = nullptr;
     QAction* m_pasteAction = nullptr;
     QAction* m_clearAction = nullptr;
+    QAction* m_goToAction = nullptr;
     QAction* m_insertSheetAction = nullptr;
     QAction* m_deleteSheetAction = nullptr;
     QAction* m_renameSheetAction = nullptr;
