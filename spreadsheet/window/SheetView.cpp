@@ -10,6 +10,7 @@
 #include "spreadsheet/window/CellEditor.h"
 #include "spreadsheet/window/CellTextPainter.h"
 #include "spreadsheet/window/ClipboardText.h"
+#include "spreadsheet/window/FormulaPointing.h"
 #include "spreadsheet/window/SheetModel.h"
 #include "spreadsheet/window/ShapePainter.h"
 
@@ -18,6 +19,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -250,7 +253,11 @@ bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     // A frozen cell is edited where it shows: in its pane, not under it.
     if (SheetView* pane = paneFor(index)) return pane->edit(index, trigger, event);
     const bool opened = QTableView::edit(index, trigger, event);
-    if (opened && state() == EditingState) emit (m_main ? m_main : this)->entryStateChanged();
+    if (opened && state() == EditingState) {
+        const bool editKey = event && event->type() == QEvent::KeyPress &&
+                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2;
+        (m_main ? m_main : this)->startEntry(qobject_cast<QLineEdit*>(indexWidget(index)), editKey || trigger == DoubleClicked);
+    }
     return opened;
 }
 
@@ -557,7 +564,7 @@ void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     // to another cell by now, and that move has been made already.
     const bool confirmedByKey = editor && indexWidget(currentIndex()) == editor;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    emit (m_main ? m_main : this)->entryStateChanged();
+    (m_main ? m_main : this)->endEntry();
     if (!confirmedByKey) return;
     // Confirming an entry moves on: Enter down (Shift+Enter up), Tab right, Shift+Tab left; Escape stays.
     switch (hint) {
@@ -576,7 +583,175 @@ void SheetView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     paintRunOnAcrossGrid(painter, event->rect());
     paintShapes(painter);
+    paintFormulaReferences(painter);
     paintDivider(painter);
+}
+
+// ---- point mode ----
+
+QLineEdit* SheetView::openEditor() const {
+    if (m_main) return m_main->openEditor();
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(currentIndex()))) return editor;
+    for (const SheetView* pane : m_panes)
+        if (pane)
+            if (auto* editor = qobject_cast<QLineEdit*>(pane->indexWidget(pane->currentIndex()))) return editor;
+    return nullptr;
+}
+
+bool SheetView::isPointing() const {
+    if (m_main) return m_main->isPointing();
+    const QLineEdit* editor = openEditor();
+    if (!editor) return false;
+    if (m_pointStart >= 0 && editor->cursorPosition() == m_pointStart + m_pointLength) return true;
+    return acceptsReferenceAt(editor->text(), editor->cursorPosition());
+}
+
+void SheetView::startEntry(QLineEdit* editor, bool editKey) {
+    m_pointStart = -1;
+    m_pointDragging = false;
+    m_arrowsMoveCaret = editKey;
+    if (editor) {
+        editor->installEventFilter(this);
+        // Typing anything ends the choice of the reference pointed at; the outlines follow the text.
+        connect(editor, &QLineEdit::textEdited, this, [this] { m_pointStart = -1; });
+        connect(editor, &QLineEdit::textChanged, this, [this] {
+            viewport()->update();
+            for (SheetView* pane : m_panes)
+                if (pane) pane->viewport()->update();
+            emit entryStateChanged();
+        });
+        connect(editor, &QLineEdit::cursorPositionChanged, this, &SheetView::entryStateChanged);
+        // A click on a cell while a formula is typed must not take the keyboard from the entry.
+        for (SheetView* view : {this, m_panes[0], m_panes[1], m_panes[2]})
+            if (view) view->setFocusPolicy(Qt::NoFocus);
+    }
+    emit entryStateChanged();
+}
+
+void SheetView::endEntry() {
+    const bool hadFocus = QApplication::focusWidget() == nullptr || isAncestorOf(QApplication::focusWidget());
+    for (SheetView* view : {this, m_panes[0], m_panes[1], m_panes[2]})
+        if (view) view->setFocusPolicy(Qt::StrongFocus);
+    m_pointStart = -1;
+    m_pointDragging = false;
+    if (hadFocus && isVisible()) setFocus();
+    viewport()->update();
+    for (SheetView* pane : m_panes)
+        if (pane) pane->viewport()->update();
+    emit entryStateChanged();
+}
+
+void SheetView::pointAt(const CellArea& area) {
+    if (m_main) return m_main->pointAt(area);
+    QLineEdit* editor = openEditor();
+    if (!editor) return;
+    QString text = editor->text();
+    int at = editor->cursorPosition();
+    if (m_pointStart >= 0 && at == m_pointStart + m_pointLength) {
+        text.remove(m_pointStart, m_pointLength);
+        at = m_pointStart;
+    }
+    const QString address = QString::fromStdString(areaAddress(area, false));
+    text.insert(at, address);
+    editor->setText(text);
+    m_pointStart = at;
+    m_pointLength = static_cast<int>(address.size());
+    editor->setCursorPosition(at + m_pointLength);
+    editor->setFocus();
+}
+
+namespace {
+CellArea spanning(const CellRef& a, const CellRef& b) {
+    return {std::min(a.row, b.row), std::min(a.column, b.column), std::max(a.row, b.row), std::max(a.column, b.column)};
+}
+} // namespace
+
+void SheetView::mousePressEvent(QMouseEvent* event) {
+    SheetView* main = m_main ? m_main : this;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && main->isPointing()) {
+        const CellRef cell{index.row() + 1, index.column() + 1};
+        // Shift+click stretches the reference pointed at from its fixed corner.
+        if (!(event->modifiers() & Qt::ShiftModifier) || main->m_pointStart < 0) main->m_pointAnchor = cell;
+        main->m_pointCell = cell;
+        main->m_pointDragging = true;
+        main->pointAt(spanning(main->m_pointAnchor, cell));
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event) {
+    SheetView* main = m_main ? m_main : this;
+    if (main->m_pointDragging) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        const CellRef cell = index.isValid() ? CellRef{index.row() + 1, index.column() + 1} : main->m_pointCell;
+        if (cell != main->m_pointCell) {
+            main->m_pointCell = cell;
+            main->pointAt(spanning(main->m_pointAnchor, cell));
+        }
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+    SheetView* main = m_main ? m_main : this;
+    if (main->m_pointDragging) {
+        main->m_pointDragging = false;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+// The open entry's keys: in point mode the arrows choose the reference (Shift+arrow stretches it).
+bool SheetView::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !m_main && object == openEditor() && !m_arrowsMoveCaret) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+        const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (arrow && (mods == Qt::NoModifier || mods == Qt::ShiftModifier) && isPointing()) {
+            const int rows = k == Qt::Key_Down ? 1 : k == Qt::Key_Up ? -1 : 0;
+            const int columns = k == Qt::Key_Right ? 1 : k == Qt::Key_Left ? -1 : 0;
+            // The first arrow starts from the cell being entered.
+            if (m_pointStart < 0) m_pointAnchor = m_pointCell = currentCell();
+            m_pointCell = {std::clamp(m_pointCell.row + rows, 1, kMaxRows), std::clamp(m_pointCell.column + columns, 1, kMaxColumns)};
+            if (mods != Qt::ShiftModifier) m_pointAnchor = m_pointCell;
+            m_model->ensureCovers(m_pointCell.row, m_pointCell.column);
+            pointAt(spanning(m_pointAnchor, m_pointCell));
+            // The cell pointed at comes into view; the cell being entered stays current.
+            const QModelIndex shown = m_model->index(m_pointCell.row - 1, m_pointCell.column - 1);
+            if (!paneFor(shown)) scrollTo(shown);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(object, event);
+}
+
+// While a formula is typed, each reference it holds is outlined on the grid in its own colour.
+void SheetView::paintFormulaReferences(QPainter& painter) {
+    const QLineEdit* editor = openEditor();
+    if (!editor || !editor->text().startsWith(QLatin1Char('='))) return;
+    const std::vector<FormulaReference> references = formulaReferences(editor->text());
+    painter.save();
+    for (std::size_t n = 0; n < references.size(); ++n) {
+        const CellArea& a = references[n].area;
+        if (a.firstRow > m_model->rowCount() || a.firstColumn > m_model->columnCount()) continue;
+        const QModelIndex tl = m_model->index(a.firstRow - 1, a.firstColumn - 1);
+        const QModelIndex br = m_model->index(std::min(a.lastRow, m_model->rowCount()) - 1,
+                                              std::min(a.lastColumn, m_model->columnCount()) - 1);
+        // The 2-pixel outline lies just inside the cells, over their grid lines.
+        const QRect r = visualRect(tl).united(visualRect(br)).adjusted(1, 1, -1, -1);
+        if (!r.isValid() || !r.intersects(viewport()->rect())) continue;
+        painter.setPen(QPen(referenceColor(static_cast<int>(n)), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+    }
+    painter.restore();
 }
 
 // The wheel over a pane scrolls the sheet, as it does over the part that scrolls.

@@ -18,6 +18,7 @@
 #include <array>
 #include <vector>
 
+class QLineEdit;
 class QPainter;
 
 namespace vello::window {
@@ -54,6 +55,11 @@ public:
 
     // True while a cell's entry is open for typing (in the grid or in one of its frozen panes).
     bool isEditing() const;
+    // The open entry's editor, or null.
+    QLineEdit* openEditor() const;
+    // True while a formula being typed takes a reference from a click, a drag or an arrow key (point
+    // mode), and while the reference last pointed at is still being chosen.
+    bool isPointing() const;
 
     // The frozen rows and columns shown, as the worksheet had them at the last layout pass.
     FrozenPanes frozenPanes() const { return m_frozen; }
@@ -93,6 +99,10 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     enum class Pane { Scrolling, Corner, Top, Left };
@@ -116,6 +126,11 @@ private:
     void applyRows(int firstRow, int lastRow); // 1-based
     void paintRunOnAcrossGrid(QPainter& painter, const QRect& dirty);
     void paintShapes(QPainter& painter);
+    void paintFormulaReferences(QPainter& painter);
+    // Point mode: puts the area's address into the formula in place of the one pointed at before.
+    void pointAt(const CellArea& area);
+    void startEntry(QLineEdit* editor, bool editKey);
+    void endEntry();
 
     SheetModel* m_model;
     CellEditor* m_editor;
@@ -128,6 +143,12 @@ private:
     int m_tabStartColumn = 0;         // where a row of Tabs began (1-based), 0 when none
     bool m_tabbing = false;           // the current cell moves by Tab or Enter
     bool m_endMode = false;           // End was pressed: the next arrow goes to the data's edge
+    // Point mode, kept by the scrolling view: the span of the formula's text holding the reference
+    // pointed at (start -1 when none), the area's fixed corner and the corner that moves.
+    int m_pointStart = -1, m_pointLength = 0;
+    CellRef m_pointAnchor, m_pointCell;
+    bool m_pointDragging = false;
+    bool m_arrowsMoveCaret = false; // the entry was opened with F2: arrows move in the text
 };
 
 } // namespace vello::window

@@ -564,7 +564,7 @@ void SpreadsheetWindow::updateStatus() {
     } catch (const HostError&) {
     }
     m_summaryLabel->setText(summary);
-    m_stateLabel->setText(m_view->isEditing() ? tr("Edit") : tr("Ready"));
+    m_stateLabel->setText(m_view->isPointing() ? tr("Point") : m_view->isEditing() ? tr("Edit") : tr("Ready"));
 }
 
 void SpreadsheetWindow::stepSheet(int step) {
