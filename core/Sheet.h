@@ -7,6 +7,7 @@
 #include "core/Chart.h"
 #include "core/Formats.h"
 #include "core/KeptContent.h"
+#include "core/SheetEdits.h"
 #include "core/Shape.h"
 #include "core/SheetLayout.h"
 
@@ -98,6 +99,43 @@ public:
     // One area per column that holds anything, from its first to its last non-empty cell, by column;
     // a writer visits only these, so a lone far-away cell costs it nothing.
     virtual std::vector<CellArea> usedColumnAreas() const = 0;
+
+    // Structural edits. Each one is one undo step of the workbook (Workbook::undo), and every reference
+    // in the workbook follows the cells it pointed at: formulas of every sheet, defined names, tables,
+    // chart series, anchors of shapes and charts, merged areas, notes, hyperlinks, row and column formats,
+    // frozen panes and print areas. A reference to a deleted cell becomes #REF!; a range loses its deleted
+    // part and grows with rows or columns inserted inside it. Each throws HostError and changes nothing
+    // on a protected sheet, for an area off the sheet, and when an insertion would push filled cells
+    // past the last row or column.
+    virtual void insertRows(int firstRow, int count) = 0;
+    virtual void deleteRows(int firstRow, int count) = 0;
+    virtual void insertColumns(int firstColumn, int count) = 0;
+    virtual void deleteColumns(int firstColumn, int count) = 0;
+    // Inserts empty cells in the area, the cells below it moving down (CellShift::Down) or those to its
+    // right moving right (CellShift::Right).
+    virtual void insertCells(const CellArea& area, CellShift shift) = 0;
+    // Deletes the area's cells, the cells below moving up (CellShift::Up) or those right of it moving
+    // left (CellShift::Left).
+    virtual void deleteCells(const CellArea& area, CellShift shift) = 0;
+    // Cut and paste: the cells of `source` with their formats, notes and hyperlinks move to the block
+    // starting at `to` on `destination` (a worksheet of the same workbook, this one included), which they
+    // overwrite; references to the moved cells follow them, references to the overwritten ones become
+    // #REF!. Refused (HostError) over part of an array formula or a merged area.
+    virtual void moveCells(const CellArea& source, Worksheet& destination, const CellRef& to) = 0;
+    // Copy and paste: the cells of `source` pasted at `to` on `destination` (any open worksheet), formulas
+    // with their relative references shifted as if typed there. Refused (HostError) over part of an
+    // array formula or a merged area.
+    virtual void copyCells(const CellArea& source, Worksheet& destination, const CellRef& to,
+                           const PasteOptions& options) = 0;
+    // Ctrl+D and Ctrl+R: the area's top row (left column) copied into the rest of the area.
+    virtual void fillDown(const CellArea& area) = 0;
+    virtual void fillRight(const CellArea& area) = 0;
+    // The fill handle: `destination` starts with `source` and extends it down, up, right or left; the
+    // cells beyond the source continue the series the source starts.
+    virtual void fillSeries(const CellArea& source, const CellArea& destination, const SeriesOptions& options) = 0;
+    // Sorts the rows of the area by up to three keys (see SortOptions). Formulas move with their rows
+    // and keep their relative references.
+    virtual void sort(const CellArea& area, const SortOptions& options) = 0;
 
     // Formats.
     virtual CellFormat format(int row, int column) const = 0;

@@ -104,6 +104,29 @@ public:
     virtual std::optional<std::pair<std::string, CellArea>> nameArea(const std::string& name,
                                                                     const std::string& fromSheet) const = 0;
 
+    // The workbook's own undo history. Structural edits (Worksheet::insertRows, ..., Sheet::remove) record
+    // themselves; a caller that makes a change of its own (the window's typing and pasting) records it
+    // with addUndoStep. Each step has the name the Edit menu shows after "Undo " ("Delete Rows").
+    // undo() and redo() throw HostError when the workbook refuses (a sheet was protected since); the
+    // step then stays where it was.
+    struct UndoStep {
+        std::string name;
+        std::function<void()> undo; // brings back the state before the change
+        std::function<void()> redo; // makes the change again
+    };
+    // Adds a step whose change has been made already; clears what could be redone.
+    virtual void addUndoStep(UndoStep step) = 0;
+    virtual bool canUndo() const = 0;
+    virtual bool canRedo() const = 0;
+    virtual std::string undoName() const = 0; // "" when there is nothing to undo
+    virtual std::string redoName() const = 0;
+    virtual void undo() = 0;
+    virtual void redo() = 0;
+    virtual void clearUndoHistory() = 0;
+    // Called after the history changed (a step added, undone, redone, cleared).
+    virtual int addUndoHistoryHandler(std::function<void()> handler) = 0;
+    virtual void removeUndoHistoryHandler(int id) = 0;
+
     virtual int addBeforeCloseHandler(BeforeCloseHandler handler) = 0;
     virtual void removeBeforeCloseHandler(int id) = 0;
 

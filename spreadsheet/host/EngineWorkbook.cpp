@@ -407,4 +407,26 @@ void EngineWorkbook::removeBeforeCloseHandler(int id) { m_handlers.erase(id); }
 
 Application& EngineWorkbook::application() const { return m_app; }
 
+// ---- undo history -------------------------------------------------------------------------------
+
+void EngineWorkbook::addUndoStep(UndoStep step) {
+    checkOpen();
+    m_undo.add(std::move(step));
+}
+bool EngineWorkbook::canUndo() const { return m_open && m_undo.canUndo(); }
+bool EngineWorkbook::canRedo() const { return m_open && m_undo.canRedo(); }
+std::string EngineWorkbook::undoName() const { return m_undo.undoName(); }
+std::string EngineWorkbook::redoName() const { return m_undo.redoName(); }
+void EngineWorkbook::undo() {
+    checkOpen();
+    m_undo.undo();
+}
+void EngineWorkbook::redo() {
+    checkOpen();
+    m_undo.redo();
+}
+void EngineWorkbook::clearUndoHistory() { m_undo.clear(); }
+int EngineWorkbook::addUndoHistoryHandler(std::function<void()> handler) { return m_undo.addHandler(std::move(handler)); }
+void EngineWorkbook::removeUndoHistoryHandler(int id) { m_undo.removeHandler(id); }
+
 } // namespace vello::engine

@@ -4,6 +4,7 @@
 
 #include "core/Workbook.h"
 #include "core/WorkbookTables.h"
+#include "spreadsheet/host/UndoHistory.h"
 #include "spreadsheet/model/Book.h"
 
 #include <map>
@@ -60,6 +61,16 @@ public:
                                                             const std::string& fromSheet) const override;
     std::vector<TableDefinition> tables() const override;
     void addTable(const TableDefinition& table) override;
+    void addUndoStep(UndoStep step) override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    std::string undoName() const override;
+    std::string redoName() const override;
+    void undo() override;
+    void redo() override;
+    void clearUndoHistory() override;
+    int addUndoHistoryHandler(std::function<void()> handler) override;
+    void removeUndoHistoryHandler(int id) override;
     int addBeforeCloseHandler(BeforeCloseHandler handler) override;
     void removeBeforeCloseHandler(int id) override;
     Application& application() const override;
@@ -77,6 +88,7 @@ public:
     std::shared_ptr<Sheet> handleFor(const SheetData& data) const;
     void sheetRemoved(int sheetId);
     void markClosed();
+    UndoHistory& undoHistory() { return m_undo; }
     // While set, a recalculation the user stops through the progress report throws
     // CalculationStopped (used while a file is opened: the workbook is then dropped, so nothing is
     // left half-calculated). Otherwise a recalculation cannot be stopped.
@@ -105,6 +117,7 @@ private:
     std::map<int, BeforeCloseHandler> m_handlers;
     DocumentProperties m_properties;
     std::shared_ptr<const KeptContent> m_kept;
+    UndoHistory m_undo;
     mutable std::unordered_map<int, std::shared_ptr<Sheet>> m_handles;
 };
 

@@ -73,6 +73,19 @@ public:
     CellRef end(const CellRef& from, xl::Direction direction) const override;
     std::optional<CellArea> usedArea() const override;
     std::vector<CellArea> usedColumnAreas() const override;
+    void insertRows(int firstRow, int count) override;
+    void deleteRows(int firstRow, int count) override;
+    void insertColumns(int firstColumn, int count) override;
+    void deleteColumns(int firstColumn, int count) override;
+    void insertCells(const CellArea& area, CellShift shift) override;
+    void deleteCells(const CellArea& area, CellShift shift) override;
+    void moveCells(const CellArea& source, Worksheet& destination, const CellRef& to) override;
+    void copyCells(const CellArea& source, Worksheet& destination, const CellRef& to,
+                   const PasteOptions& options) override;
+    void fillDown(const CellArea& area) override;
+    void fillRight(const CellArea& area) override;
+    void fillSeries(const CellArea& source, const CellArea& destination, const SeriesOptions& options) override;
+    void sort(const CellArea& area, const SortOptions& options) override;
     CellFormat format(int row, int column) const override;
     void setInteriorColorIndex(const CellArea& area, xl::ColorIndex colorIndex) override;
     void setBorderLineStyle(const CellArea& area, xl::BorderEdge edge, xl::LineStyle lineStyle) override;

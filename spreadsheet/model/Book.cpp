@@ -614,6 +614,10 @@ void Book::setArrayFormula(SheetData& sheet, const CellArea& area, const std::st
     checkArea(area);
     checkArrayParts(sheet, area);
     auto formula = std::make_shared<Formula>(parseFormula(text, area.firstRow, area.firstColumn, m_sheetNames));
+    placeArrayFormula(sheet, area, std::move(formula));
+}
+
+void Book::placeArrayFormula(SheetData& sheet, const CellArea& area, FormulaPtr formula) {
     for (int c = area.firstColumn; c <= area.lastColumn; ++c) removeFormulas(sheet, c, area.firstRow, area.lastRow);
     m_recent.clear();
     ArrayBlock block;

@@ -11,6 +11,7 @@
 #include "spreadsheet/formula/Formula.h"
 #include "spreadsheet/formula/FormulaRowShift.h"
 #include "spreadsheet/formula/FormulaText.h"
+#include "spreadsheet/formula/ReferenceShift.h"
 #include "spreadsheet/formula/TableReference.h"
 #include "spreadsheet/formula/evaluation/RowInvariants.h"
 #include "spreadsheet/model/DefinedNames.h"
@@ -19,6 +20,7 @@
 #include "spreadsheet/model/StringPool.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -118,6 +120,23 @@ public:
         changed(sheet, CellArea::wholeRows(firstRow, lastRow));
     }
 
+    // Structural edits (BookStructure.cpp). shiftLines inserts or deletes rows or columns (whole, or
+    // within a band: cells inserted or deleted with the rest shifted), and every reference of the book
+    // follows: formulas of every sheet, defined names, tables, and the sheet's merged areas, notes,
+    // hyperlinks, formats, row and column formats, panes, print set-up and chart anchors and series.
+    // Formula groups move and split where their rows are treated differently; only the formulas whose
+    // references now read other cells, or that report their own position, are evaluated again.
+    // Throws HostError and changes nothing when the shift would push filled cells off the sheet or cut
+    // through an array formula.
+    // With `record`, what the shift changes is kept there so that undoShift can bring it back.
+    struct ShiftRecord;
+    void shiftLines(const LineShift& shift, ShiftRecord* record = nullptr);
+    // Brings back the state before the shift the record was made by (the book must not have changed
+    // since, except by shifts undone before this one).
+    void undoShift(const ShiftRecord& record);
+    // Why shiftLines would refuse ("" when it would not).
+    std::string shiftProblem(const LineShift& shift) const;
+
     // Defined names (BookNames.cpp). defineName adds a name or replaces the one of the same name and
     // scope; it throws HostError for a name that is not valid and FormulaSyntaxError for text that is
     // no formula, except `fromFile`, where names of other programs' making are taken as they are and
@@ -189,6 +208,10 @@ private:
     void checkWritable(const SheetData& sheet) const;
     // Refuses a change of an area that holds part, but not the whole, of an array formula.
     void checkArrayParts(const SheetData& sheet, const CellArea& area) const;
+    // A group's formula replaced in place (its cells keep their results).
+    void replaceGroupFormula(FormulaGroup& g, FormulaPtr formula);
+    void placeArrayFormula(SheetData& sheet, const CellArea& area, FormulaPtr formula);
+    void shiftSheetParts(SheetData& sheet, const LineShift& shift);
     // Marks what uses these names (any letter case) after they were defined, changed or removed and,
     // with automatic calculation, evaluates.
     void namesChanged(const std::vector<std::string>& names);
@@ -221,6 +244,36 @@ private:
     bool m_manual = false;
     bool m_loading = false;
     bool m_date1904 = false;
+};
+
+// What a row or column shift changed, to undo it: the groups whose formulas or rows it changed as they
+// were, the deleted cells' contents, and the names, tables and sheet parts as they were.
+struct Book::ShiftRecord {
+    LineShift shift;
+    struct SavedGroup {
+        int sheetId, column, firstRow, lastRow;
+        FormulaPtr formula;
+    };
+    std::vector<SavedGroup> groups;
+    std::vector<ArrayBlock> arrays;
+    // The deleted cells, column by column: kinds (without formula marks) and numbers of the band.
+    struct SavedColumn {
+        int column;
+        int firstRow;
+        std::vector<std::uint8_t> kinds;
+        std::vector<double> numbers;
+    };
+    std::vector<SavedColumn> cells;
+    std::vector<DefinedName> names;
+    std::vector<Table> tables;
+    std::vector<CellArea> merges;
+    std::map<std::pair<int, int>, CellNote> notes;
+    std::vector<Hyperlink> hyperlinks;
+    FormatLayers formats;
+    LineRuns rows, columns;
+    FrozenPanes frozen;
+    PrintSetup print;
+    std::vector<std::pair<int, std::vector<Chart>>> charts; // by sheet id
 };
 
 } // namespace vello::engine

@@ -3,6 +3,7 @@
 
 #include "core/HostError.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace vello::engine {
@@ -205,6 +206,76 @@ std::vector<CellArea> FormatLayers::areas() const {
     for (const auto& [column, runs] : m_columnRuns)
         for (const auto& [first, run] : runs) out.push_back({first, column, run.last, column});
     return out;
+}
+
+namespace {
+// The runs of one line direction after lines were inserted or deleted.
+template <class Runs> Runs shiftRuns(const Runs& runs, const LineShift& s) {
+    Runs out;
+    for (const auto& [first, run] : runs) {
+        CellArea a = s.rows ? CellArea{first, 1, run.last, 1} : CellArea{1, first, 1, run.last};
+        LineShift whole = s;
+        whole.bandFirst = 1;
+        whole.bandLast = s.rows ? kMaxColumns : kMaxRows;
+        auto moved = whole.area(s.sheetId, a);
+        if (!moved) continue;
+        auto copy = run;
+        copy.last = s.rows ? moved->lastRow : moved->lastColumn;
+        out.emplace(s.rows ? moved->firstRow : moved->firstColumn, copy);
+    }
+    return out;
+}
+} // namespace
+
+void FormatLayers::shift(const LineShift& s) {
+    std::vector<FormatLayer> layers;
+    layers.reserve(m_layers.size());
+    for (FormatLayer& l : m_layers) {
+        auto moved = s.area(s.sheetId, l.area);
+        if (!moved) continue;
+        l.area = *moved;
+        layers.push_back(std::move(l));
+    }
+    m_layers = std::move(layers);
+    if (s.rows) {
+        // Runs down each column move with the column's cells when the column is within the band.
+        for (auto& [column, runs] : m_columnRuns)
+            if (column >= s.bandFirst && column <= s.bandLast) runs = shiftRuns(runs, s);
+        if (s.wholeBand()) m_rowRuns = shiftRuns(m_rowRuns, s);
+    } else if (s.wholeBand()) {
+        std::map<int, Runs> columns;
+        for (auto& [column, runs] : m_columnRuns) {
+            auto moved = s.line(column);
+            if (moved) columns.emplace(*moved, std::move(runs));
+        }
+        // A column inserted right of a formatted one takes its format.
+        m_columnRuns = std::move(columns);
+    } else {
+        // Cells shifted right or left within some rows: each column's runs over those rows move to
+        // the column the cells move to.
+        std::map<int, Runs> columns;
+        auto inBand = [&](int row) { return row >= s.bandFirst && row <= s.bandLast; };
+        for (auto& [column, runs] : m_columnRuns)
+            for (auto& [first, run] : runs) {
+                // Split each run at the band's edges.
+                const std::pair<int, int> pieces[3] = {{first, std::min(run.last, s.bandFirst - 1)},
+                                                       {std::max(first, s.bandFirst), std::min(run.last, s.bandLast)},
+                                                       {std::max(first, s.bandLast + 1), run.last}};
+                for (auto [a, b] : pieces) {
+                    if (a > b) continue;
+                    int to = column;
+                    if (inBand(a)) {
+                        auto moved = s.line(column);
+                        if (!moved) continue;
+                        to = *moved;
+                    }
+                    auto copy = run;
+                    copy.last = b;
+                    columns[to].emplace(a, copy);
+                }
+            }
+        m_columnRuns = std::move(columns);
+    }
 }
 
 } // namespace vello::engine

@@ -7,6 +7,7 @@
 
 #include "core/CellArea.h"
 #include "core/Formats.h"
+#include "spreadsheet/formula/ReferenceShift.h"
 
 #include <cstdint>
 #include <map>
@@ -48,6 +49,9 @@ public:
     void setWhole(const CellArea& area, const CellFormat& format);
     std::vector<CellArea> areas() const;
     bool empty() const { return m_layers.empty() && m_columnRuns.empty() && m_rowRuns.empty(); }
+    // The formats follow their cells through inserted or deleted rows or columns (`shift` is of this
+    // sheet); a format over the line before an insertion grows over the inserted lines.
+    void shift(const LineShift& shift);
 
 private:
     struct WholeRun {

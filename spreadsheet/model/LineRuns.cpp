@@ -1,6 +1,7 @@
 // Row and column formats as runs.
 #include "spreadsheet/model/LineRuns.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace vello::engine {
@@ -59,6 +60,26 @@ std::vector<LineRun> LineRuns::runs() const {
     out.reserve(m_runs.size());
     for (const auto& [first, run] : m_runs) out.push_back({first, run.last, run.format});
     return out;
+}
+
+void LineRuns::shift(int at, int count, bool insert, int limit) {
+    std::map<int, Run> shifted;
+    for (auto& [first, run] : m_runs) {
+        int f = first, l = run.last;
+        if (insert) {
+            if (f >= at) f += count;
+            if (l >= at) l += count;
+            if (f > limit) continue;
+            l = std::min(l, limit);
+        } else {
+            const int end = at + count - 1;
+            if (f >= at && l <= end) continue;
+            f = f < at ? f : (f <= end ? at : f - count);
+            l = l < at ? l : (l <= end ? at - 1 : l - count);
+        }
+        shifted.emplace(f, Run{l, run.format});
+    }
+    m_runs = std::move(shifted);
 }
 
 } // namespace vello::engine

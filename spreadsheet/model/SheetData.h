@@ -39,6 +39,9 @@ public:
         return c >= 1 && c <= static_cast<int>(m_columns.size()) ? &m_columns[c - 1] : nullptr;
     }
     int columnCount() const { return static_cast<int>(m_columns.size()); }
+    // Inserts empty columns before `at`, or deletes columns at..at+count-1 (the structural edits).
+    void insertColumns(int at, int count);
+    void deleteColumns(int at, int count);
 
     FormatLayers formats;
     LineRuns rows;

@@ -3,16 +3,15 @@
 
 #include "core/HostError.h"
 #include "core/Sheet.h"
-#include "spreadsheet/window/CellEditCommand.h"
-
-#include <QUndoStack>
+#include "core/Workbook.h"
+#include "spreadsheet/window/CellEditStep.h"
 
 #include <algorithm>
 
 namespace vello::window {
 
-CellEditor::CellEditor(QUndoStack* undoStack, std::function<void(const QString&)> reportError, QObject* parent)
-    : QObject(parent), m_undoStack(undoStack), m_reportError(std::move(reportError)) {}
+CellEditor::CellEditor(std::function<void(const QString&)> reportError, QObject* parent)
+    : QObject(parent), m_reportError(std::move(reportError)) {}
 
 template <typename Change>
 bool CellEditor::change(const std::shared_ptr<Worksheet>& sheet, const CellArea& area, const QString& text,
@@ -20,22 +19,23 @@ bool CellEditor::change(const std::shared_ptr<Worksheet>& sheet, const CellArea&
     if (!sheet) return false;
     std::vector<CellContent> before;
     try {
-        before = CellEditCommand::snapshot(*sheet, area);
+        before = snapshotCells(*sheet, area);
         apply();
     } catch (const HostError& e) {
         // A block change can fail half-way (one malformed formula in a pasted block): put back what was
         // changed so that a refusal never leaves a partial edit behind.
         if (!before.empty()) {
             try {
-                CellEditCommand::restore(*sheet, area, before);
+                restoreCells(*sheet, area, before);
             } catch (const HostError&) {
             }
         }
         if (m_reportError) m_reportError(QString::fromStdString(e.what()));
         return false;
     }
-    std::vector<CellContent> after = CellEditCommand::snapshot(*sheet, area);
-    m_undoStack->push(new CellEditCommand(sheet, area, std::move(before), std::move(after), text, m_reportError));
+    std::vector<CellContent> after = snapshotCells(*sheet, area);
+    if (auto workbook = sheet->workbook())
+        workbook->addUndoStep(cellEditStep(sheet, area, std::move(before), std::move(after), text.toStdString()));
     return true;
 }
 

@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QUndoStack;
-
 namespace vello {
 class Worksheet;
 }
@@ -24,8 +22,8 @@ class CellEditor : public QObject {
     Q_OBJECT
 
 public:
-    CellEditor(QUndoStack* undoStack, std::function<void(const QString&)> reportError,
-               QObject* parent = nullptr);
+    // Each change becomes one undo step of the worksheet's workbook (Workbook::addUndoStep).
+    explicit CellEditor(std::function<void(const QString&)> reportError, QObject* parent = nullptr);
 
     // Text as a user types it: "=..." a formula, a number a number, and so on.
     bool enterText(const std::shared_ptr<Worksheet>& sheet, int row, int column, const QString& text);
@@ -36,13 +34,10 @@ public:
     // Enters each text of the block from `topLeft` on, as if typed; cells past the sheet's edge are dropped.
     bool paste(const std::shared_ptr<Worksheet>& sheet, const CellRef& topLeft, const CellBlock& block);
 
-    QUndoStack* undoStack() const { return m_undoStack; }
-
 private:
     template <typename Change>
     bool change(const std::shared_ptr<Worksheet>& sheet, const CellArea& area, const QString& text, Change&& apply);
 
-    QUndoStack* m_undoStack;
     std::function<void(const QString&)> m_reportError;
 };
 

@@ -22,13 +22,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,9 +55,8 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
     // commands that bring it forward for the user (New, Open) activate it themselves.
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_prompts = WindowPrompts::interactive(this, m_textImport);
-    m_undoStack = new QUndoStack(this);
     m_progress = new ProgressReporter(this);
-    m_editor = new CellEditor(m_undoStack, [this](const QString& text) { reportError(text); }, this);
+    m_editor = new CellEditor([this](const QString& text) { reportError(text); }, this);
     m_model = new SheetModel(this);
     m_model->setEditHandler([this](int row, int column, const QString& text) {
         return m_editor->enterText(m_model->sheet(), row, column, text);
@@ -193,11 +192,15 @@ void SpreadsheetWindow::createActions() {
     m_exitAction = new QAction(tr("E&xit"), this);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
-    m_undoAction = m_undoStack->createUndoAction(this, tr("&Undo"));
+    m_undoAction = new QAction(tr("&Undo"), this);
     m_undoAction->setShortcut(QKeySequence::Undo);
-    m_redoAction = m_undoStack->createRedoAction(this, tr("&Redo"));
+    m_undoAction->setEnabled(false);
+    connect(m_undoAction, &QAction::triggered, this, &SpreadsheetWindow::undo);
+    m_redoAction = new QAction(tr("&Redo"), this);
     // Ctrl+Y and Ctrl+Shift+Z both redo, as in the spreadsheets people know.
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_redoAction->setEnabled(false);
+    connect(m_redoAction, &QAction::triggered, this, &SpreadsheetWindow::redo);
 
     m_goToAction = new QAction(tr("&Go To..."), this);
     m_goToAction->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_G)});
@@ -667,13 +670,24 @@ void SpreadsheetWindow::refresh() {
         for (int i = 1; i <= m_app.workbookCount(); ++i) open.push_back(m_app.workbook(i).get());
     } catch (const HostError&) {
     }
-    for (const Workbook* w : m_openWorkbooks) {
-        if (std::find(open.begin(), open.end(), w) == open.end()) {
-            m_undoStack->clear();
-            break;
+    // Each workbook keeps its own history (a closed one's goes with it); the menu follows the active one.
+    try {
+        for (int i = 1; i <= m_app.workbookCount(); ++i) {
+            auto w = m_app.workbook(i);
+            if (std::find(m_watchedHistories.begin(), m_watchedHistories.end(), w.get()) != m_watchedHistories.end())
+                continue;
+            QPointer<SpreadsheetWindow> self(this);
+            w->addUndoHistoryHandler([self] {
+                if (self) self->updateUndoActions();
+            });
+            m_watchedHistories.push_back(w.get());
         }
+    } catch (const HostError&) {
     }
+    std::erase_if(m_watchedHistories,
+                  [&](const Workbook* w) { return std::find(open.begin(), open.end(), w) == open.end(); });
     m_openWorkbooks = std::move(open);
+    updateUndoActions();
 
     refreshWindowMenu();
     refreshSheetTabs(wb);
@@ -711,6 +725,38 @@ void SpreadsheetWindow::refresh() {
     updateFormulaBar();
     updateTitle();
     scheduleStatusUpdate();
+}
+
+void SpreadsheetWindow::undo() {
+    try {
+        if (auto wb = m_app.activeWorkbook(); wb && wb->canUndo()) wb->undo();
+    } catch (const HostError& e) {
+        reportError(QString::fromStdString(e.what()));
+    }
+    updateUndoActions();
+}
+
+void SpreadsheetWindow::redo() {
+    try {
+        if (auto wb = m_app.activeWorkbook(); wb && wb->canRedo()) wb->redo();
+    } catch (const HostError& e) {
+        reportError(QString::fromStdString(e.what()));
+    }
+    updateUndoActions();
+}
+
+void SpreadsheetWindow::updateUndoActions() {
+    if (!m_undoAction) return;
+    std::shared_ptr<Workbook> wb;
+    try {
+        wb = m_app.activeWorkbook();
+    } catch (const HostError&) {
+    }
+    const bool canUndo = wb && wb->canUndo(), canRedo = wb && wb->canRedo();
+    m_undoAction->setEnabled(canUndo);
+    m_undoAction->setText(canUndo ? tr("&Undo %1").arg(QString::fromStdString(wb->undoName())) : tr("&Undo"));
+    m_redoAction->setEnabled(canRedo);
+    m_redoAction->setText(canRedo ? tr("&Redo %1").arg(QString::fromStdString(wb->redoName())) : tr("&Redo"));
 }
 
 void SpreadsheetWindow::toggleFrozenPanes() {

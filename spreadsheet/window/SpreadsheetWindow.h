@@ -22,7 +22,6 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QUndoStack;
 
 namespace vello {
 class Application;
@@ -61,7 +60,9 @@ public:
     // View > Freeze Panes: freezes the rows above and the columns left of the current cell, or
     // unfreezes the sheet's panes.
     QAction* freezePanesAction() const { return m_freezeAction; }
-    QUndoStack* undoStack() const { return m_undoStack; }
+    // Edit > Undo and Redo: the last step of the active workbook's own history.
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* redoAction() const { return m_redoAction; }
     // The status bar's state (Ready, Edit, Point, Calculating) and the selection's sum, average, count.
     QLabel* stateLabel() const { return m_stateLabel; }
     QLabel* summaryLabel() const { return m_summaryLabel; }
@@ -80,6 +81,8 @@ public:
     void renameSheetAt(int tabIndex);
     void deleteSheetAt(int tabIndex);
     void toggleFrozenPanes();
+    void undo();
+    void redo();
 
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
@@ -116,6 +119,8 @@ private:
     void updateStatus();
     void stepSheet(int step); // Ctrl+Page Down / Up
     void updateFreezeAction();
+    // The Undo and Redo items name the active workbook's next steps ("Undo Delete Rows").
+    void updateUndoActions();
     // Ctrl+Shift+Enter: the text as an array formula over the selection.
     void enterArray(const QString& text);
     // The Name Box: an address or a defined name goes there; another name is given to the selection.
@@ -136,7 +141,6 @@ private:
     WindowPrompts m_prompts;
     TextImportBackend m_textImport;
 
-    QUndoStack* m_undoStack = nullptr;
     ProgressReporter* m_progress = nullptr;
     CellEditor* m_editor = nullptr;
     SheetModel* m_model = nullptr;
@@ -170,6 +174,7 @@ private:
     QAction* m_freezeAction = nullptr;
 
     std::vector<const Workbook*> m_openWorkbooks; // to notice a closed workbook
+    std::vector<const Workbook*> m_watchedHistories; // workbooks whose undo history the menu follows
     std::vector<vello::Shape> m_shapes;                  // to notice added or changed shapes
     std::vector<vello::Chart> m_charts;                  // ... and charts
     bool m_refreshing = false;

@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QUndoStack>
 
 using namespace vello;
 Q_DECLARE_METATYPE(vello::CellArea)

@@ -56,6 +56,7 @@ private slots:
     void malformedFormulaShowsTheEnginesMessage();
     void protectedSheetRefusesEdits();
     void deleteUndoRedo();
+    void undoKeepsToTheActiveWorkbook();
     void copyAndPasteBlocks();
     void sheetTabsAndSheetCommands();
     void protectedWorkbookRefusesSheetChanges();
@@ -418,7 +419,7 @@ void SpreadsheetWindowTest::malformedFormulaShowsTheEnginesMessage() {
     type("=1+");
     QCOMPARE(m_errors, QStringList{engineMessage});
     QCOMPARE(shown(1, 1), QString());
-    QCOMPARE(m_window->undoStack()->count(), 0);
+    QVERIFY(!sheet().workbook()->canUndo());
 }
 
 void SpreadsheetWindowTest::protectedSheetRefusesEdits() {
@@ -441,7 +442,7 @@ void SpreadsheetWindowTest::protectedSheetRefusesEdits() {
     QCOMPARE(m_errors.size(), 3);
     QCOMPARE(shown(1, 1), QStringLiteral("1"));
     QCOMPARE(shown(1, 2), QString());
-    QCOMPARE(m_window->undoStack()->count(), 0);
+    QVERIFY(!sheet().workbook()->canUndo());
 }
 
 void SpreadsheetWindowTest::deleteUndoRedo() {
@@ -455,16 +456,37 @@ void SpreadsheetWindowTest::deleteUndoRedo() {
     press(Qt::Key_Delete);
     QCOMPARE(shown(1, 1), QString());
     QCOMPARE(shown(2, 1), QString());
-    m_window->undoStack()->undo();
+    m_window->undo();
     QCOMPARE(shown(1, 1), QStringLiteral("4"));
     QCOMPARE(shown(2, 1), QStringLiteral("12"));
     QVERIFY(sheet().hasFormula(2, 1)); // the formula came back, not just its value
-    m_window->undoStack()->undo(); // the typed formula
+    m_window->undo(); // the typed formula
     QCOMPARE(shown(2, 1), QString());
-    m_window->undoStack()->redo();
+    m_window->redo();
     QCOMPARE(shown(2, 1), QStringLiteral("12"));
-    m_window->undoStack()->redo();
+    m_window->redo();
     QCOMPARE(shown(1, 1), QString());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void SpreadsheetWindowTest::undoKeepsToTheActiveWorkbook() {
+    auto first = m_app->activeWorkbook();
+    select(1, 1);
+    type("1");
+    QCOMPARE(m_window->undoAction()->text(), QStringLiteral("&Undo Typing '1' in A1"));
+    auto second = m_app->addWorkbook();
+    second->activate();
+    QVERIFY(!m_window->undoAction()->isEnabled());
+    second->worksheet(1)->deleteRows(1, 2);
+    QCOMPARE(m_window->undoAction()->text(), QStringLiteral("&Undo Delete Rows"));
+    m_window->undoAction()->trigger();
+    QCOMPARE(first->worksheet(1)->value(1, 1), CellValue::number(1)); // the other workbook's step stays
+    QVERIFY(!m_window->undoAction()->isEnabled());
+    QCOMPARE(m_window->redoAction()->text(), QStringLiteral("&Redo Delete Rows"));
+    first->activate();
+    QCOMPARE(m_window->undoAction()->text(), QStringLiteral("&Undo Typing '1' in A1"));
+    m_window->undoAction()->trigger();
+    QCOMPARE(first->worksheet(1)->value(1, 1), CellValue());
     QVERIFY(m_errors.isEmpty());
 }
 
@@ -493,7 +515,7 @@ void SpreadsheetWindowTest::copyAndPasteBlocks() {
     view()->paste();
     QCOMPARE(shown(5, 1), QStringLiteral("x"));
     QCOMPARE(shown(5, 2), QStringLiteral("10"));
-    m_window->undoStack()->undo();
+    m_window->undo();
     QCOMPARE(shown(5, 1), QString());
     QCOMPARE(shown(5, 2), QString());
 }

@@ -1,0 +1,196 @@
+// References following shifted cells.
+#include "spreadsheet/formula/ReferenceShift.h"
+
+#include <algorithm>
+
+namespace vello::engine {
+
+std::optional<int> LineShift::line(int x) const {
+    if (insert) {
+        if (x < at) return x;
+        if (x + count > lineLimit()) return std::nullopt;
+        return x + count;
+    }
+    if (x < at) return x;
+    if (x < at + count) return std::nullopt;
+    return x - count;
+}
+
+std::optional<CellRef> LineShift::cell(int sheet, int row, int column) const {
+    if (sheet != sheetId) return CellRef{row, column};
+    const int other = rows ? column : row;
+    if (other < bandFirst || other > bandLast) return CellRef{row, column};
+    auto moved = line(rows ? row : column);
+    if (!moved) return std::nullopt;
+    return rows ? CellRef{*moved, column} : CellRef{row, *moved};
+}
+
+namespace {
+// The span first..last along the shifting direction; nothing when all of it is deleted.
+std::optional<std::pair<int, int>> shiftSpan(const LineShift& s, int first, int last) {
+    if (s.insert) {
+        int f = first >= s.at ? first + s.count : first;
+        int l = last >= s.at ? last + s.count : last;
+        if (f > s.lineLimit()) return std::nullopt;
+        return std::pair{f, std::min(l, s.lineLimit())};
+    }
+    const int end = s.at + s.count - 1; // the last deleted line
+    if (first >= s.at && last <= end) return std::nullopt;
+    int f = first < s.at ? first : (first <= end ? s.at : first - s.count);
+    int l = last < s.at ? last : (last <= end ? s.at - 1 : last - s.count);
+    return std::pair{f, l};
+}
+
+bool acrossBand(const LineShift& s, const CellArea& a) {
+    if (s.wholeBand()) return false;
+    const int f = s.rows ? a.firstColumn : a.firstRow, l = s.rows ? a.lastColumn : a.lastRow;
+    return f < s.bandFirst || l > s.bandLast;
+}
+bool outsideBand(const LineShift& s, const CellArea& a) {
+    const int f = s.rows ? a.firstColumn : a.firstRow, l = s.rows ? a.lastColumn : a.lastRow;
+    return l < s.bandFirst || f > s.bandLast;
+}
+} // namespace
+
+std::optional<CellArea> LineShift::area(int sheet, const CellArea& a) const {
+    if (sheet != sheetId || outsideBand(*this, a) || acrossBand(*this, a)) return a;
+    auto span = shiftSpan(*this, rows ? a.firstRow : a.firstColumn, rows ? a.lastRow : a.lastColumn);
+    if (!span) return std::nullopt;
+    CellArea out = a;
+    (rows ? out.firstRow : out.firstColumn) = span->first;
+    (rows ? out.lastRow : out.lastColumn) = span->second;
+    return out;
+}
+
+bool LineShift::changesCells(int sheet, const CellArea& a) const {
+    if (sheet != sheetId || outsideBand(*this, a)) return false;
+    const int f = rows ? a.firstRow : a.firstColumn, l = rows ? a.lastRow : a.lastColumn;
+    if (acrossBand(*this, a)) return l >= at; // cells shift through it
+    if (insert) return f < at && at <= l;
+    return f < at + count && l >= at;
+}
+
+namespace {
+struct Absolute {
+    CellArea area;
+    bool wholeColumns, wholeRows;
+};
+
+int absoluteRow(const RefEnd& e, int originRow) { return e.rowAbsolute ? e.row : originRow + e.row; }
+int absoluteColumn(const RefEnd& e, int originColumn) { return e.columnAbsolute ? e.column : originColumn + e.column; }
+} // namespace
+
+ShiftedFormula shiftFormula(const FormulaPtr& formula, int formulaSheet, CellRef from, CellRef to,
+                            const LineShift& shift) {
+    ShiftedFormula out;
+    out.formula = formula;
+    if (!formula || formula->refs.empty()) {
+        return out;
+    }
+    Formula f = *formula;
+    std::vector<std::optional<Reference>> refs;
+    refs.reserve(f.refs.size());
+    for (const Reference& r : formula->refs) {
+        const int target = r.sheetId < 0 ? formulaSheet : r.sheetId;
+        CellArea a;
+        a.firstRow = r.wholeColumns ? 1 : absoluteRow(r.first, from.row);
+        a.lastRow = r.wholeColumns ? kMaxRows : absoluteRow(r.last, from.row);
+        a.firstColumn = r.wholeRows ? 1 : absoluteColumn(r.first, from.column);
+        a.lastColumn = r.wholeRows ? kMaxColumns : absoluteColumn(r.last, from.column);
+        // A reference already off the sheet (an earlier #REF! in a moved formula) stays as written.
+        bool normal = a.firstRow <= a.lastRow && a.firstColumn <= a.lastColumn;
+        CellArea sorted = a;
+        if (!normal) {
+            sorted.firstRow = std::min(a.firstRow, a.lastRow);
+            sorted.lastRow = std::max(a.firstRow, a.lastRow);
+            sorted.firstColumn = std::min(a.firstColumn, a.lastColumn);
+            sorted.lastColumn = std::max(a.firstColumn, a.lastColumn);
+        }
+        std::optional<CellArea> moved;
+        if (!r.isArea && !r.wholeColumns && !r.wholeRows) {
+            if (auto c = shift.cell(target, a.firstRow, a.firstColumn)) moved = CellArea::cell(c->row, c->column);
+        } else {
+            moved = shift.area(target, sorted);
+            if (moved && !normal) {
+                // Keep the ends in the order they were written.
+                CellArea m = *moved;
+                if (a.firstRow > a.lastRow) std::swap(m.firstRow, m.lastRow);
+                if (a.firstColumn > a.lastColumn) std::swap(m.firstColumn, m.lastColumn);
+                moved = m;
+            }
+        }
+        if (r.isArea || r.wholeColumns || r.wholeRows) {
+            if (shift.changesCells(target, sorted)) out.cellsChanged = true;
+        }
+        if (!moved) {
+            refs.push_back(std::nullopt);
+            out.cellsChanged = true;
+            continue;
+        }
+        Reference n = r;
+        auto place = [&](RefEnd& e, int row, int column) {
+            if (!r.wholeColumns) e.row = e.rowAbsolute ? row : row - to.row;
+            if (!r.wholeRows) e.column = e.columnAbsolute ? column : column - to.column;
+        };
+        place(n.first, moved->firstRow, moved->firstColumn);
+        place(n.last, moved->lastRow, moved->lastColumn);
+        refs.push_back(n);
+    }
+    // Rebuild the code: a reference to deleted cells becomes the #REF! error.
+    f.refs.clear();
+    std::vector<int> newIndex(refs.size(), -1);
+    for (size_t i = 0; i < refs.size(); ++i)
+        if (refs[i]) {
+            newIndex[i] = static_cast<int>(f.refs.size());
+            f.refs.push_back(*refs[i]);
+        }
+    for (Token& t : f.code)
+        if (t.op == Op::Reference) {
+            int n = newIndex[t.index];
+            if (n < 0) {
+                t.op = Op::Error;
+                t.index = static_cast<std::uint32_t>(ErrorCode::Ref);
+            } else {
+                t.index = static_cast<std::uint32_t>(n);
+            }
+        }
+    if (f == *formula) return out;
+    out.changed = true;
+    out.formula = std::make_shared<const Formula>(std::move(f));
+    return out;
+}
+
+std::vector<int> shiftPieces(const Formula& formula, int formulaSheet, int column, int first, int last,
+                             const LineShift& shift) {
+    // The rows at which a cell, or a relative reference's end, passes a line where the shift starts or
+    // stops treating cells alike: the inserted or deleted lines for a row shift, the band's edges for a
+    // column shift.
+    std::vector<int> edges;
+    if (shift.rows) {
+        edges.push_back(shift.at);
+        if (!shift.insert) edges.push_back(shift.at + shift.count);
+    } else if (!shift.wholeBand()) {
+        edges.push_back(shift.bandFirst);
+        edges.push_back(shift.bandLast + 1);
+    }
+    std::vector<int> starts{first};
+    auto addEdges = [&](int offset) {
+        for (int e : edges) {
+            long long r = static_cast<long long>(e) - offset;
+            if (r > first && r <= last) starts.push_back(static_cast<int>(r));
+        }
+    };
+    if (formulaSheet == shift.sheetId && (!shift.rows || (column >= shift.bandFirst && column <= shift.bandLast)))
+        addEdges(0);
+    for (const Reference& r : formula.refs) {
+        const int target = r.sheetId < 0 ? formulaSheet : r.sheetId;
+        if (target != shift.sheetId || r.wholeColumns) continue;
+        if (!r.first.rowAbsolute) addEdges(r.first.row);
+        if (!r.last.rowAbsolute) addEdges(r.last.row);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+} // namespace vello::engine
