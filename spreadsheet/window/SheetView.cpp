@@ -365,9 +365,16 @@ CellArea SheetView::selectedArea() const {
     return a;
 }
 
-void SheetView::copySelection() {
+CellArea SheetView::selectedLines() const {
+    CellArea a = selectedArea();
+    if (a.firstColumn == 1 && a.lastColumn >= m_model->columnCount()) a.lastColumn = kMaxColumns;
+    if (a.firstRow == 1 && a.lastRow >= m_model->rowCount()) a.lastRow = kMaxRows;
+    return a;
+}
+
+std::optional<std::pair<CellArea, CellBlock>> SheetView::copiedBlock() const {
     const auto& sheet = m_model->sheet();
-    if (!sheet) return;
+    if (!sheet) return std::nullopt;
     CellArea area = selectedArea();
     try {
         // Whole columns or a select-all copy only the part that holds data.
@@ -375,7 +382,7 @@ void SheetView::copySelection() {
             area.lastRow = std::max(area.firstRow, std::min(area.lastRow, used->lastRow));
             area.lastColumn = std::max(area.firstColumn, std::min(area.lastColumn, used->lastColumn));
         }
-        if (area.cellCount() > kMaxCopiedCells) return;
+        if (area.cellCount() > kMaxCopiedCells) return std::nullopt;
         std::vector<CellValue> values = sheet->values(area);
         CellBlock block(static_cast<std::size_t>(area.rowCount()));
         std::size_t i = 0;
@@ -383,15 +390,23 @@ void SheetView::copySelection() {
             row.reserve(static_cast<std::size_t>(area.columnCount()));
             for (int c = 0; c < area.columnCount(); ++c) row.push_back(values[i++].toDisplayText());
         }
-        QApplication::clipboard()->setText(QString::fromStdString(toClipboardText(block)));
+        return std::make_pair(area, std::move(block));
     } catch (const HostError&) {
+        return std::nullopt;
     }
+}
+
+void SheetView::copySelection() {
+    if (auto copied = copiedBlock()) QApplication::clipboard()->setText(QString::fromStdString(toClipboardText(copied->second)));
 }
 
 void SheetView::paste() {
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty()) return;
-    CellBlock block = parseClipboardText(text.toStdString());
+    pasteBlock(parseClipboardText(text.toStdString()));
+}
+
+void SheetView::pasteBlock(const CellBlock& block) {
     const CellArea target = selectedArea();
     if (m_editor->paste(m_model->sheet(), {target.firstRow, target.firstColumn}, block)) {
         std::size_t width = 0;

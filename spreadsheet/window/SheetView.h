@@ -12,10 +12,13 @@
 
 #include "core/CellArea.h"
 #include "core/SheetLayout.h"
+#include "spreadsheet/window/ClipboardText.h"
 
 #include <QTableView>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -52,6 +55,9 @@ public:
     void selectArea(const CellArea& area);
     // The selection's bounding area (1-based), or the current cell.
     CellArea selectedArea() const;
+    // The same, with rows (columns) selected across the whole table taken as whole rows (columns) of
+    // the sheet.
+    CellArea selectedLines() const;
 
     // True while a cell's entry is open for typing (in the grid or in one of its frozen panes).
     bool isEditing() const;
@@ -80,6 +86,11 @@ public:
 
     void copySelection();
     void paste();
+    // The texts of the selection (within the used area) as the clipboard takes them, or nothing for a
+    // block too big to copy as text.
+    std::optional<std::pair<CellArea, CellBlock>> copiedBlock() const;
+    // Enters a block of texts from the selection's top-left cell, as if typed, and selects it.
+    void pasteBlock(const CellBlock& block);
     void clearSelection();
 
     // Ctrl+arrow: the cell where the data block ends in a direction, or the sheet's edge.

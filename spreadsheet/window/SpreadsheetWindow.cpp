@@ -15,6 +15,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QHideEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -213,19 +215,56 @@ void SpreadsheetWindow::createActions() {
 
     // Copy, paste and clear act on the grid; their keys belong to the grid alone so that they keep
     // their usual meaning in the formula bar.
-    m_copyAction = new QAction(tr("&Copy"), this);
-    m_copyAction->setShortcut(QKeySequence::Copy);
-    m_copyAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_copyAction, &QAction::triggered, m_view, &SheetView::copySelection);
-    m_pasteAction = new QAction(tr("&Paste"), this);
-    m_pasteAction->setShortcut(QKeySequence::Paste);
-    m_pasteAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_pasteAction, &QAction::triggered, m_view, &SheetView::paste);
-    m_clearAction = new QAction(tr("Clear Co&ntents"), this);
-    m_clearAction->setShortcut(QKeySequence::Delete);
-    m_clearAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_clearAction, &QAction::triggered, m_view, &SheetView::clearSelection);
-    m_view->addActions({m_copyAction, m_pasteAction, m_clearAction});
+    auto gridAction = [this](const QString& text, const QList<QKeySequence>& keys, auto&& slot) {
+        auto* a = new QAction(text, this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        m_view->addAction(a);
+        return a;
+    };
+    m_cutAction = gridAction(tr("Cu&t"), {QKeySequence::Cut}, [this] { copyCells(true); });
+    m_copyAction = gridAction(tr("&Copy"), {QKeySequence::Copy}, [this] { copyCells(false); });
+    m_pasteAction = gridAction(tr("&Paste"), {QKeySequence::Paste}, [this] { pasteCells(); });
+    m_pasteSpecialAction = gridAction(tr("Paste &Special..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+                                      [this] { pasteSpecial(); });
+    m_clearAction = gridAction(tr("Clear Co&ntents"), {QKeySequence::Delete}, [this] { m_view->clearSelection(); });
+    m_fillDownAction = gridAction(tr("Fill &Down"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { fill(true); });
+    m_fillRightAction = gridAction(tr("Fill &Right"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { fill(false); });
+    // Ctrl++ and Ctrl+-, from the main keys (with or without Shift) or the number pad.
+    m_insertCellsAction = gridAction(tr("Insert C&ells..."),
+                                     {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+                                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
+                                     [this] { insertOrDeleteCells(false); });
+    m_deleteCellsAction = gridAction(tr("Delete Ce&lls..."),
+                                     {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)},
+                                     [this] { insertOrDeleteCells(true); });
+    m_hideRowsAction = new QAction(tr("&Hide Rows"), this);
+    connect(m_hideRowsAction, &QAction::triggered, this, [this] { setLinesHidden(true, true); });
+    m_showRowsAction = new QAction(tr("&Show Rows"), this);
+    connect(m_showRowsAction, &QAction::triggered, this, [this] { setLinesHidden(true, false); });
+    m_hideColumnsAction = new QAction(tr("Hide &Columns"), this);
+    connect(m_hideColumnsAction, &QAction::triggered, this, [this] { setLinesHidden(false, true); });
+    m_showColumnsAction = new QAction(tr("Show Col&umns"), this);
+    connect(m_showColumnsAction, &QAction::triggered, this, [this] { setLinesHidden(false, false); });
+    m_sortAction = new QAction(tr("&Sort..."), this);
+    connect(m_sortAction, &QAction::triggered, this, &SpreadsheetWindow::sortDialog);
+    m_sortAscendingAction = new QAction(tr("Sort &Ascending"), this);
+    m_sortAscendingAction->setToolTip(tr("Sort Ascending (A to Z, smallest to largest)"));
+    connect(m_sortAscendingAction, &QAction::triggered, this, [this] { sortByCurrentColumn(true); });
+    m_sortDescendingAction = new QAction(tr("Sort &Descending"), this);
+    m_sortDescendingAction->setToolTip(tr("Sort Descending (Z to A, largest to smallest)"));
+    connect(m_sortDescendingAction, &QAction::triggered, this, [this] { sortByCurrentColumn(false); });
+
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &SpreadsheetWindow::showCellMenu);
+    m_view->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view->verticalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showHeaderMenu(true, at); });
+    m_view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showHeaderMenu(false, at); });
 
     m_insertSheetAction = new QAction(tr("&Insert Worksheet"), this);
     connect(m_insertSheetAction, &QAction::triggered, this, &SpreadsheetWindow::insertSheet);
@@ -254,13 +293,27 @@ void SpreadsheetWindow::createMenus() {
     edit->addAction(m_undoAction);
     edit->addAction(m_redoAction);
     edit->addSeparator();
+    edit->addAction(m_cutAction);
     edit->addAction(m_copyAction);
     edit->addAction(m_pasteAction);
+    edit->addAction(m_pasteSpecialAction);
     edit->addAction(m_clearAction);
+    edit->addSeparator();
+    QMenu* fillMenu = edit->addMenu(tr("F&ill"));
+    fillMenu->addAction(m_fillDownAction);
+    fillMenu->addAction(m_fillRightAction);
     edit->addSeparator();
     edit->addAction(m_goToAction);
 
     QMenu* sheet = menuBar()->addMenu(tr("&Sheet"));
+    sheet->addAction(m_insertCellsAction);
+    sheet->addAction(m_deleteCellsAction);
+    sheet->addSeparator();
+    sheet->addAction(m_hideRowsAction);
+    sheet->addAction(m_showRowsAction);
+    sheet->addAction(m_hideColumnsAction);
+    sheet->addAction(m_showColumnsAction);
+    sheet->addSeparator();
     sheet->addAction(m_insertSheetAction);
     sheet->addAction(m_deleteSheetAction);
     sheet->addAction(m_renameSheetAction);
@@ -269,7 +322,18 @@ void SpreadsheetWindow::createMenus() {
     view->addAction(m_freezeAction);
     connect(view, &QMenu::aboutToShow, this, &SpreadsheetWindow::updateFreezeAction);
 
+    QMenu* data = menuBar()->addMenu(tr("&Data"));
+    data->addAction(m_sortAction);
+    data->addAction(m_sortAscendingAction);
+    data->addAction(m_sortDescendingAction);
+
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
+
+    QToolBar* tools = addToolBar(tr("Standard"));
+    tools->setObjectName(QStringLiteral("standardToolBar"));
+    tools->setMovable(false);
+    tools->addAction(m_sortAscendingAction);
+    tools->addAction(m_sortDescendingAction);
 }
 
 // ---- commands ----
@@ -694,7 +758,10 @@ void SpreadsheetWindow::refresh() {
 
     const bool hasWorkbook = wb != nullptr;
     for (QAction* a : {m_saveAction, m_saveAsAction, m_closeAction, m_insertSheetAction, m_deleteSheetAction,
-                       m_renameSheetAction, m_copyAction, m_pasteAction, m_clearAction})
+                       m_renameSheetAction, m_copyAction, m_pasteAction, m_clearAction, m_cutAction,
+                       m_pasteSpecialAction, m_fillDownAction, m_fillRightAction, m_insertCellsAction,
+                       m_deleteCellsAction, m_hideRowsAction, m_showRowsAction, m_hideColumnsAction,
+                       m_showColumnsAction, m_sortAction, m_sortAscendingAction, m_sortDescendingAction})
         a->setEnabled(hasWorkbook);
 
     auto worksheet = asWorksheet(active);

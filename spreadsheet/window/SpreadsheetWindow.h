@@ -5,7 +5,9 @@
 // dialogs, the save prompts, notices and repaints. It works only through the host interface of core/.
 #pragma once
 
+#include "core/CellArea.h"
 #include "core/Chart.h"
+#include "core/SheetEdits.h"
 #include "core/Shape.h"
 #include "core/UserInterface.h"
 #include "spreadsheet/window/TextImportBackend.h"
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -26,6 +29,7 @@ class QTabBar;
 namespace vello {
 class Application;
 class Workbook;
+class Worksheet;
 } // namespace vello
 
 namespace vello::window {
@@ -84,6 +88,19 @@ public:
     void undo();
     void redo();
 
+    // The grid's edit commands (SpreadsheetWindowEdits.cpp).
+    void copyCells(bool cut);
+    // Pastes the clipboard at the selection: cells copied here with their formulas and formats (or as
+    // Paste Special chose), another program's HTML table or tab-separated text as if typed.
+    void pasteCells(std::optional<PasteOptions> special = std::nullopt);
+    void pasteSpecial();
+    void fill(bool down); // Ctrl+D, Ctrl+R
+    // Ctrl++ and Ctrl+-: whole rows or columns at once, otherwise as the user chooses.
+    void insertOrDeleteCells(bool deleting);
+    void setLinesHidden(bool rows, bool hidden);
+    void sortDialog();
+    void sortByCurrentColumn(bool ascending);
+
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
     SaveChoice askSaveChanges(Workbook& workbook) override;
@@ -115,6 +132,13 @@ private:
     void refreshSheetTabs(const std::shared_ptr<Workbook>& workbook);
     void updateFormulaBar();
     void updateTitle();
+    void afterStructureChange();
+    CellArea currentRegion() const; // the block of filled cells around the current cell
+    CellArea sortArea() const;
+    bool looksLikeHeader(const CellArea& area) const;
+    void sortRows(const SortOptions& options, const CellArea& area);
+    void showCellMenu(const QPoint& at);
+    void showHeaderMenu(bool rows, const QPoint& at);
     void scheduleStatusUpdate();
     void updateStatus();
     void stepSheet(int step); // Ctrl+Page Down / Up
@@ -168,6 +192,24 @@ private:
     QAction* m_pasteAction = nullptr;
     QAction* m_clearAction = nullptr;
     QAction* m_goToAction = nullptr;
+    QAction* m_cutAction = nullptr;
+    QAction* m_pasteSpecialAction = nullptr;
+    QAction* m_fillDownAction = nullptr;
+    QAction* m_fillRightAction = nullptr;
+    QAction* m_insertCellsAction = nullptr;
+    QAction* m_deleteCellsAction = nullptr;
+    QAction* m_hideRowsAction = nullptr;
+    QAction* m_showRowsAction = nullptr;
+    QAction* m_hideColumnsAction = nullptr;
+    QAction* m_showColumnsAction = nullptr;
+    QAction* m_sortAction = nullptr;
+    QAction* m_sortAscendingAction = nullptr;
+    QAction* m_sortDescendingAction = nullptr;
+    // The cells last copied or cut here, to paste them as cells while the clipboard still holds them.
+    std::weak_ptr<Worksheet> m_copySheet;
+    CellArea m_copyArea;
+    bool m_copyIsCut = false;
+    QString m_copyToken;
     QAction* m_insertSheetAction = nullptr;
     QAction* m_deleteSheetAction = nullptr;
     QAction* m_renameSheetAction = nullptr;

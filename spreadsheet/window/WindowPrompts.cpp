@@ -110,6 +110,11 @@ WindowPrompts WindowPrompts::interactive(QWidget* parent, const TextImportBacken
         if (!ok) return std::nullopt;
         return name;
     };
+    p.cellsChoice = [parent](bool deleting) { return askCellsChoice(parent, deleting); };
+    p.pasteSpecial = [parent] { return askPasteSpecial(parent); };
+    p.sortOptions = [parent](const QStringList& columns, bool header, int firstColumn) {
+        return askSortOptions(parent, columns, header, firstColumn);
+    };
     p.confirmDeleteSheet = [parent](const QString& name) {
         return askQuestion(parent, QMessageBox::Warning, tr("Delete Sheet"),
                            tr("The sheet '%1' will be permanently deleted. Do you want to continue?").arg(name),
