@@ -257,6 +257,16 @@ void SpreadsheetWindow::createActions() {
     m_sortDescendingAction->setToolTip(tr("Sort Descending (Z to A, largest to smallest)"));
     connect(m_sortDescendingAction, &QAction::triggered, this, [this] { sortByCurrentColumn(false); });
 
+    m_formatCellsAction = gridAction(tr("&Cells..."), {QKeySequence(Qt::CTRL | Qt::Key_1)}, [this] { formatCells(); });
+    m_boldAction = gridAction(tr("&Bold"), {QKeySequence::Bold}, [this] { toggleFontStyle(FontStyle::Bold); });
+    m_italicAction = gridAction(tr("&Italic"), {QKeySequence::Italic}, [this] { toggleFontStyle(FontStyle::Italic); });
+    m_underlineAction =
+        gridAction(tr("&Underline"), {QKeySequence::Underline}, [this] { toggleFontStyle(FontStyle::Underline); });
+    m_moreDecimalsAction = gridAction(tr("Add &Decimal Place"), {}, [this] { changeDecimalPlaces(1); });
+    m_fewerDecimalsAction = gridAction(tr("Delete D&ecimal Place"), {}, [this] { changeDecimalPlaces(-1); });
+    m_rowHeightAction = gridAction(tr("Row &Height..."), {}, [this] { setLineSize(true); });
+    m_columnWidthAction = gridAction(tr("Column &Width..."), {}, [this] { setLineSize(false); });
+
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &SpreadsheetWindow::showCellMenu);
     m_view->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -322,6 +332,19 @@ void SpreadsheetWindow::createMenus() {
     view->addAction(m_freezeAction);
     connect(view, &QMenu::aboutToShow, this, &SpreadsheetWindow::updateFreezeAction);
 
+    QMenu* format = menuBar()->addMenu(tr("F&ormat"));
+    format->addAction(m_formatCellsAction);
+    format->addSeparator();
+    format->addAction(m_boldAction);
+    format->addAction(m_italicAction);
+    format->addAction(m_underlineAction);
+    format->addSeparator();
+    format->addAction(m_moreDecimalsAction);
+    format->addAction(m_fewerDecimalsAction);
+    format->addSeparator();
+    format->addAction(m_rowHeightAction);
+    format->addAction(m_columnWidthAction);
+
     QMenu* data = menuBar()->addMenu(tr("&Data"));
     data->addAction(m_sortAction);
     data->addAction(m_sortAscendingAction);
@@ -332,6 +355,13 @@ void SpreadsheetWindow::createMenus() {
     QToolBar* tools = addToolBar(tr("Standard"));
     tools->setObjectName(QStringLiteral("standardToolBar"));
     tools->setMovable(false);
+    tools->addAction(m_boldAction);
+    tools->addAction(m_italicAction);
+    tools->addAction(m_underlineAction);
+    tools->addSeparator();
+    tools->addAction(m_moreDecimalsAction);
+    tools->addAction(m_fewerDecimalsAction);
+    tools->addSeparator();
     tools->addAction(m_sortAscendingAction);
     tools->addAction(m_sortDescendingAction);
 }
@@ -761,7 +791,9 @@ void SpreadsheetWindow::refresh() {
                        m_renameSheetAction, m_copyAction, m_pasteAction, m_clearAction, m_cutAction,
                        m_pasteSpecialAction, m_fillDownAction, m_fillRightAction, m_insertCellsAction,
                        m_deleteCellsAction, m_hideRowsAction, m_showRowsAction, m_hideColumnsAction,
-                       m_showColumnsAction, m_sortAction, m_sortAscendingAction, m_sortDescendingAction})
+                       m_showColumnsAction, m_sortAction, m_sortAscendingAction, m_sortDescendingAction,
+                       m_formatCellsAction, m_boldAction, m_italicAction, m_underlineAction, m_moreDecimalsAction,
+                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction})
         a->setEnabled(hasWorkbook);
 
     auto worksheet = asWorksheet(active);

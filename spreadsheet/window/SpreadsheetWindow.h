@@ -10,6 +10,7 @@
 #include "core/SheetEdits.h"
 #include "core/Shape.h"
 #include "core/UserInterface.h"
+#include "spreadsheet/window/FormatCellsDialog.h"
 #include "spreadsheet/window/TextImportBackend.h"
 #include "spreadsheet/window/WindowPrompts.h"
 
@@ -101,6 +102,14 @@ public:
     void sortDialog();
     void sortByCurrentColumn(bool ascending);
 
+    // The format commands (SpreadsheetWindowFormats.cpp).
+    enum class FontStyle { Bold, Italic, Underline };
+    void formatCells();
+    void toggleFontStyle(FontStyle style);
+    void changeDecimalPlaces(int delta);
+    void setLineSize(bool rows); // Row Height... and Column Width...
+    void applyFormatChange(const FormatChange& change);
+
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
     SaveChoice askSaveChanges(Workbook& workbook) override;
@@ -133,6 +142,7 @@ private:
     void updateFormulaBar();
     void updateTitle();
     void afterStructureChange();
+    CellFormat currentFormat() const;
     CellArea currentRegion() const; // the block of filled cells around the current cell
     CellArea sortArea() const;
     bool looksLikeHeader(const CellArea& area) const;
@@ -205,6 +215,14 @@ private:
     QAction* m_sortAction = nullptr;
     QAction* m_sortAscendingAction = nullptr;
     QAction* m_sortDescendingAction = nullptr;
+    QAction* m_formatCellsAction = nullptr;
+    QAction* m_boldAction = nullptr;
+    QAction* m_italicAction = nullptr;
+    QAction* m_underlineAction = nullptr;
+    QAction* m_moreDecimalsAction = nullptr;
+    QAction* m_fewerDecimalsAction = nullptr;
+    QAction* m_rowHeightAction = nullptr;
+    QAction* m_columnWidthAction = nullptr;
     // The cells last copied or cut here, to paste them as cells while the clipboard still holds them.
     std::weak_ptr<Worksheet> m_copySheet;
     CellArea m_copyArea;

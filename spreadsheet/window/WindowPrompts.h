@@ -5,6 +5,7 @@
 #include "core/SheetEdits.h"
 #include "core/UserInterface.h"
 #include "spreadsheet/window/EditDialogs.h"
+#include "spreadsheet/window/FormatCellsDialog.h"
 #include "spreadsheet/window/TextImportBackend.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,10 @@ public:
     // Data > Sort: the keys, given the names of the block's columns and whether its first row looks
     // like labels; `firstColumn` is the sheet column of the first name.
     std::function<std::optional<SortOptions>(const QStringList& columns, bool header, int firstColumn)> sortOptions;
+    // Format > Cells: the parts of the format the user changed, or nothing when cancelled.
+    std::function<std::optional<FormatChange>(const CellFormat& current)> formatCells;
+    // Row Height (points) or Column Width (characters), or nothing when cancelled.
+    std::function<std::optional<double>(const QString& title, double current)> lineSize;
     // A refusal or failure reported by the spreadsheet.
     std::function<void(const QString& text)> error;
     std::function<void(const QString& title, const QString& text)> notice;
