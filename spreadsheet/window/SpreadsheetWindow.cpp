@@ -267,6 +267,14 @@ void SpreadsheetWindow::createActions() {
     m_rowHeightAction = gridAction(tr("Row &Height..."), {}, [this] { setLineSize(true); });
     m_columnWidthAction = gridAction(tr("Column &Width..."), {}, [this] { setLineSize(false); });
 
+    m_findAction = new QAction(tr("&Find..."), this);
+    m_findAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(m_findAction, &QAction::triggered, this, [this] { showFind(false); });
+    m_replaceAction = new QAction(tr("R&eplace..."), this);
+    m_replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(m_replaceAction, &QAction::triggered, this, [this] { showFind(true); });
+    addActions({m_findAction, m_replaceAction});
+
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &SpreadsheetWindow::showCellMenu);
     m_view->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -313,6 +321,8 @@ void SpreadsheetWindow::createMenus() {
     fillMenu->addAction(m_fillDownAction);
     fillMenu->addAction(m_fillRightAction);
     edit->addSeparator();
+    edit->addAction(m_findAction);
+    edit->addAction(m_replaceAction);
     edit->addAction(m_goToAction);
 
     QMenu* sheet = menuBar()->addMenu(tr("&Sheet"));
@@ -793,7 +803,7 @@ void SpreadsheetWindow::refresh() {
                        m_deleteCellsAction, m_hideRowsAction, m_showRowsAction, m_hideColumnsAction,
                        m_showColumnsAction, m_sortAction, m_sortAscendingAction, m_sortDescendingAction,
                        m_formatCellsAction, m_boldAction, m_italicAction, m_underlineAction, m_moreDecimalsAction,
-                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction})
+                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction, m_findAction, m_replaceAction})
         a->setEnabled(hasWorkbook);
 
     auto worksheet = asWorksheet(active);

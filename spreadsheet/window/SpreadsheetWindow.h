@@ -10,6 +10,7 @@
 #include "core/SheetEdits.h"
 #include "core/Shape.h"
 #include "core/UserInterface.h"
+#include "spreadsheet/window/FindReplaceDialog.h"
 #include "spreadsheet/window/FormatCellsDialog.h"
 #include "spreadsheet/window/TextImportBackend.h"
 #include "spreadsheet/window/WindowPrompts.h"
@@ -109,6 +110,13 @@ public:
     void changeDecimalPlaces(int delta);
     void setLineSize(bool rows); // Row Height... and Column Width...
     void applyFormatChange(const FormatChange& change);
+
+    // Find (Ctrl+F) and Replace (Ctrl+H), SpreadsheetWindowFind.cpp.
+    FindReplaceDialog* findDialog();
+    void showFind(bool replace);
+    bool findNext(const SearchOptions& options); // false when nothing matches
+    void replaceCurrent(const SearchOptions& options);
+    int replaceAll(const SearchOptions& options); // the number of cells changed
 
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
@@ -216,6 +224,9 @@ private:
     QAction* m_sortAscendingAction = nullptr;
     QAction* m_sortDescendingAction = nullptr;
     QAction* m_formatCellsAction = nullptr;
+    QAction* m_findAction = nullptr;
+    QAction* m_replaceAction = nullptr;
+    FindReplaceDialog* m_findDialog = nullptr;
     QAction* m_boldAction = nullptr;
     QAction* m_italicAction = nullptr;
     QAction* m_underlineAction = nullptr;

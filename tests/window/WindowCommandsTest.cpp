@@ -8,6 +8,7 @@
 #include "spreadsheet/window/FormulaBar.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,9 @@ private slots:
     void renameFromATabsMenuRenamesThatTab();
     void editsDuringAnAnalysisNameTheDialog();
     void statusBarSumsTheSelection();
+    void findAndReplace_data();
+    void findAndReplace();
+    void findDialogFromTheKeys();
 
 private:
     window::test::WindowFixture w;
@@ -181,6 +185,91 @@ void WindowCommandsTest::statusBarSumsTheSelection() {
     w.press(Qt::Key_Escape);
     QCoreApplication::processEvents();
     QCOMPARE(w.window->stateLabel()->text(), QStringLiteral("Ready"));
+}
+
+void WindowCommandsTest::findAndReplace_data() {
+    QTest::addColumn<bool>("inFormulas");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeCell");
+    QTest::addColumn<bool>("allSheets");
+    QTest::addColumn<QStringList>("after"); // A1:A4 of Sheet1, then A1 of Sheet2
+    QTest::addColumn<int>("replaced");
+    // A1 "ctl", A2 "CTL", A3 "ctl-2", A4 =A1&"x" (a formula's result is not replaced in values, but
+    // follows A1), Sheet2 A1 "ctl".
+    QTest::newRow("values, any case, part of the cell")
+        << false << false << false << false << QStringList{"control", "control", "control-2", "controlx", "ctl"} << 3;
+    QTest::newRow("match case") << false << true << false << false
+                                << QStringList{"control", "CTL", "control-2", "controlx", "ctl"} << 2;
+    QTest::newRow("whole cell") << false << false << true << false
+                                << QStringList{"control", "control", "ctl-2", "controlx", "ctl"} << 2;
+    QTest::newRow("all sheets") << false << true << true << true
+                                << QStringList{"control", "CTL", "ctl-2", "controlx", "control"} << 2;
+    // In formulas a formula's text changes too: A4 is ="ctl"&"x" there.
+    QTest::newRow("formulas") << true << true << false << false
+                              << QStringList{"control", "CTL", "control-2", "controlx", "ctl"} << 3;
+}
+
+void WindowCommandsTest::findAndReplace() {
+    QFETCH(bool, inFormulas);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeCell);
+    QFETCH(bool, allSheets);
+    QFETCH(QStringList, after);
+    QFETCH(int, replaced);
+    auto wb = w.app->activeWorkbook();
+    auto first = std::dynamic_pointer_cast<Worksheet>(wb->activeSheet());
+    auto second = wb->addWorksheet();
+    for (int i = 1; i <= wb->sheetCount(); ++i) // back to the first sheet, as a click on its tab
+        if (wb->sheet(i) == first) w.window->sheetTabs()->setCurrentIndex(i - 1);
+    QCoreApplication::processEvents();
+    Worksheet& ws = *first;
+    QCOMPARE(w.model()->sheet(), first);
+    ws.setValue(1, 1, CellValue::text("ctl"));
+    ws.setValue(2, 1, CellValue::text("CTL"));
+    ws.setValue(3, 1, CellValue::text("ctl-2"));
+    ws.setFormula(4, 1, inFormulas ? "=\"ctl\"&\"x\"" : "=A1&\"x\"");
+    second->setValue(1, 1, CellValue::text("ctl"));
+    window::SearchOptions o;
+    o.text = QStringLiteral("ctl");
+    o.replacement = QStringLiteral("control");
+    o.inFormulas = inFormulas;
+    o.matchCase = matchCase;
+    o.wholeCell = wholeCell;
+    o.allSheets = allSheets;
+    QCOMPARE(w.window->replaceAll(o), replaced);
+    QStringList shown;
+    for (int r = 1; r <= 4; ++r) shown << QString::fromStdString(ws.value(r, 1).toDisplayText());
+    shown << QString::fromStdString(second->value(1, 1).toDisplayText());
+    QCOMPARE(shown, after);
+    QVERIFY(w.errors.isEmpty());
+}
+
+// Ctrl+H opens the dialog; Find Next goes from match to match, Replace replaces the current one.
+void WindowCommandsTest::findDialogFromTheKeys() {
+    Worksheet& ws = w.sheet();
+    ws.setValue(2, 1, CellValue::text("NA"));
+    ws.setValue(5, 3, CellValue::text("NA"));
+    w.select(1, 1);
+    w.press(Qt::Key_H, Qt::ControlModifier);
+    auto* dialog = w.window->findChild<window::FindReplaceDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->findBox()));
+    w.typeKeys(QStringLiteral("na"));
+    dialog->replaceBox()->setText(QStringLiteral("."));
+    dialog->wholeCellBox()->setChecked(true);
+    w.press(Qt::Key_Return); // Find Next is the default button
+    QCOMPARE(w.view()->currentCell(), (CellRef{2, 1}));
+    emit dialog->findNextRequested();
+    QCOMPARE(w.view()->currentCell(), (CellRef{5, 3}));
+    emit dialog->findNextRequested(); // round to the first again
+    QCOMPARE(w.view()->currentCell(), (CellRef{2, 1}));
+    emit dialog->replaceRequested();
+    QCOMPARE(ws.value(2, 1), CellValue::text("."));
+    QCOMPARE(w.view()->currentCell(), (CellRef{5, 3}));
+    dialog->findBox()->setText(QStringLiteral("missing"));
+    emit dialog->findNextRequested();
+    QCOMPARE(w.errors, QStringList{QStringLiteral("Search key not found.")});
+    dialog->close();
 }
 
 QTEST_MAIN(WindowCommandsTest)
