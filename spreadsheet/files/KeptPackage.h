@@ -9,6 +9,7 @@
 #include "core/KeptContent.h"
 #include "core/SheetLayout.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,9 +114,14 @@ public:
     };
     mutable std::vector<SheetRecord> sheets;
     mutable std::vector<std::string> lostOnOpen;
-    void saved() const {
+    // `held`: the kept content of the workbook's sheets; a deleted sheet that undo could bring back
+    // still exists, but no sheet holds it.
+    void saved(const std::vector<const KeptContent*>& held) const {
         lostOnOpen.clear();
-        std::erase_if(sheets, [](const SheetRecord& r) { return r.sheet.expired(); });
+        std::erase_if(sheets, [&](const SheetRecord& r) {
+            auto sheet = r.sheet.lock();
+            return !sheet || std::find(held.begin(), held.end(), sheet.get()) == held.end();
+        });
     }
     bool macros = false; // a vbaProject part is kept
 };

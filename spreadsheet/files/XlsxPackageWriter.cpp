@@ -310,9 +310,12 @@ void XlsxPackageWriter::planPackage() {
 void XlsxPackageWriter::noteLosses() {
     if (!m_kept) return;
     for (const auto& kind : m_kept->lostOnOpen) m_losses.push_back(kind + " (left out when the file was opened)");
-    // A deleted sheet's charts, pictures, tables and the like go with it.
+    // A deleted sheet's charts, pictures, tables and the like go with it (a deleted sheet that can
+    // still be brought back by undo holds its kept content, but no sheet of the workbook does).
+    std::vector<const KeptContent*> held;
+    for (int i = 1; i <= m_book.sheetCount(); ++i) held.push_back(m_book.sheet(i)->keptContent().get());
     for (const auto& record : m_kept->sheets)
-        if (record.sheet.expired())
+        if (auto sheet = record.sheet.lock(); !sheet || std::find(held.begin(), held.end(), sheet.get()) == held.end())
             for (const auto& kind : record.holds) m_losses.push_back(kind + " (on the deleted sheet " + quoted(record.name) + ")");
     if (m_kept->macros && !m_keepMacros) m_losses.push_back("macros (an .xlsx file cannot hold them; save as .xlsm)");
 }

@@ -94,7 +94,11 @@ void XlsxWriter::save(const std::string& path) {
     ::umask(mask);
     ::chmod(temp.c_str(), exists ? (targetStat.st_mode & 07777) : (0666 & ~mask));
     if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(problemText(errno));
-    if (auto kept = std::dynamic_pointer_cast<const KeptPackage>(m_book.keptContent())) kept->saved();
+    if (auto kept = std::dynamic_pointer_cast<const KeptPackage>(m_book.keptContent())) {
+        std::vector<const KeptContent*> held;
+        for (int i = 1; i <= m_book.sheetCount(); ++i) held.push_back(m_book.sheet(i)->keptContent().get());
+        kept->saved(held);
+    }
     int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);

@@ -80,13 +80,55 @@ int absoluteRow(const RefEnd& e, int originRow) { return e.rowAbsolute ? e.row :
 int absoluteColumn(const RefEnd& e, int originColumn) { return e.columnAbsolute ? e.column : originColumn + e.column; }
 } // namespace
 
-ShiftedFormula shiftFormula(const FormulaPtr& formula, int formulaSheet, CellRef from, CellRef to,
-                            const LineShift& shift) {
+namespace {
+// LineShift as the mapping of mapFormula: cells stay on their sheet.
+struct LineMapping {
+    const LineShift& s;
+    std::optional<CellRef> cell(int sheet, int row, int column) const { return s.cell(sheet, row, column); }
+    std::optional<CellArea> area(int sheet, const CellArea& a) const { return s.area(sheet, a); }
+    bool changesCells(int sheet, const CellArea& a) const { return s.changesCells(sheet, a); }
+    int sheetOf(int sheet, const CellArea&) const { return sheet; }
+};
+
+bool inside(const CellArea& a, const CellArea& block) {
+    return a.firstRow >= block.firstRow && a.lastRow <= block.lastRow && a.firstColumn >= block.firstColumn &&
+           a.lastColumn <= block.lastColumn;
+}
+bool overlaps(const CellArea& a, const CellArea& b) {
+    return a.firstRow <= b.lastRow && a.lastRow >= b.firstRow && a.firstColumn <= b.lastColumn && a.lastColumn >= b.firstColumn;
+}
+
+struct MoveMapping {
+    const BlockMove& m;
+    CellArea target = m.target();
+    int dr = m.to.row - m.source.firstRow, dc = m.to.column - m.source.firstColumn;
+    std::optional<CellArea> area(int sheet, const CellArea& a) const {
+        if (sheet == m.fromSheet && inside(a, m.source))
+            return CellArea{a.firstRow + dr, a.firstColumn + dc, a.lastRow + dr, a.lastColumn + dc};
+        if (sheet == m.toSheet && inside(a, target)) return std::nullopt;
+        return a;
+    }
+    std::optional<CellRef> cell(int sheet, int row, int column) const {
+        auto a = area(sheet, CellArea::cell(row, column));
+        if (!a) return std::nullopt;
+        return CellRef{a->firstRow, a->firstColumn};
+    }
+    int sheetOf(int sheet, const CellArea& a) const {
+        return sheet == m.fromSheet && inside(a, m.source) ? m.toSheet : sheet;
+    }
+    bool changesCells(int sheet, const CellArea& a) const {
+        if (sheet == m.fromSheet && inside(a, m.source)) return false;
+        return (sheet == m.fromSheet && overlaps(a, m.source)) || (sheet == m.toSheet && overlaps(a, target));
+    }
+};
+} // namespace
+
+template <class Mapping>
+ShiftedFormula mapFormula(const FormulaPtr& formula, int formulaSheet, CellRef from, int toSheet, CellRef to,
+                          const Mapping& shift) {
     ShiftedFormula out;
     out.formula = formula;
-    if (!formula || formula->refs.empty()) {
-        return out;
-    }
+    if (!formula || (formula->refs.empty())) return out;
     Formula f = *formula;
     std::vector<std::optional<Reference>> refs;
     refs.reserve(f.refs.size());
@@ -107,10 +149,13 @@ ShiftedFormula shiftFormula(const FormulaPtr& formula, int formulaSheet, CellRef
             sorted.lastColumn = std::max(a.firstColumn, a.lastColumn);
         }
         std::optional<CellArea> moved;
+        int movedSheet = target;
         if (!r.isArea && !r.wholeColumns && !r.wholeRows) {
             if (auto c = shift.cell(target, a.firstRow, a.firstColumn)) moved = CellArea::cell(c->row, c->column);
+            movedSheet = shift.sheetOf(target, sorted);
         } else {
             moved = shift.area(target, sorted);
+            movedSheet = shift.sheetOf(target, sorted);
             if (moved && !normal) {
                 // Keep the ends in the order they were written.
                 CellArea m = *moved;
@@ -128,6 +173,8 @@ ShiftedFormula shiftFormula(const FormulaPtr& formula, int formulaSheet, CellRef
             continue;
         }
         Reference n = r;
+        // A reference written without a sheet keeps that form while it reads the formula's own sheet.
+        if (r.sheetId >= 0 || movedSheet != toSheet) n.sheetId = movedSheet;
         auto place = [&](RefEnd& e, int row, int column) {
             if (!r.wholeColumns) e.row = e.rowAbsolute ? row : row - to.row;
             if (!r.wholeRows) e.column = e.columnAbsolute ? column : column - to.column;
@@ -158,6 +205,42 @@ ShiftedFormula shiftFormula(const FormulaPtr& formula, int formulaSheet, CellRef
     out.changed = true;
     out.formula = std::make_shared<const Formula>(std::move(f));
     return out;
+}
+
+ShiftedFormula shiftFormula(const FormulaPtr& formula, int formulaSheet, CellRef from, CellRef to,
+                            const LineShift& shift) {
+    return mapFormula(formula, formulaSheet, from, formulaSheet, to, LineMapping{shift});
+}
+
+ShiftedFormula moveFormula(const FormulaPtr& formula, int formulaSheet, CellRef from, int toSheet, CellRef to,
+                           const BlockMove& move) {
+    return mapFormula(formula, formulaSheet, from, toSheet, to, MoveMapping{move});
+}
+
+std::vector<int> movePieces(const Formula& formula, int formulaSheet, int column, int first, int last,
+                            const BlockMove& move) {
+    const CellArea target = move.target();
+    std::vector<int> starts{first};
+    auto add = [&](int sheet, int offset) {
+        auto edges = [&](const CellArea& block) {
+            for (int e : {block.firstRow, block.lastRow + 1}) {
+                long long r = static_cast<long long>(e) - offset;
+                if (r > first && r <= last) starts.push_back(static_cast<int>(r));
+            }
+        };
+        if (sheet == move.fromSheet) edges(move.source);
+        if (sheet == move.toSheet) edges(target);
+    };
+    add(formulaSheet, 0);
+    for (const Reference& r : formula.refs) {
+        const int sheet = r.sheetId < 0 ? formulaSheet : r.sheetId;
+        if (r.wholeColumns) continue;
+        if (!r.first.rowAbsolute) add(sheet, r.first.row);
+        if (!r.last.rowAbsolute) add(sheet, r.last.row);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
 }
 
 std::vector<int> shiftPieces(const Formula& formula, int formulaSheet, int column, int first, int last,

@@ -34,6 +34,19 @@ struct LineShift {
     bool changesCells(int sheetId, const CellArea& a) const;
 };
 
+// A block of cells moved (cut and pasted): references to its cells follow them, to another sheet too;
+// references to the cells it lands on become #REF!. A range only partly inside the block stays.
+struct BlockMove {
+    int fromSheet = 0;
+    CellArea source;
+    int toSheet = 0;
+    CellRef to; // the top-left cell it lands on
+
+    CellArea target() const {
+        return {to.row, to.column, to.row + source.rowCount() - 1, to.column + source.columnCount() - 1};
+    }
+};
+
 // A formula at `from` (its sheet `formulaSheet`) after the shift, written at `to`: each reference
 // points at the cells it pointed at (see above). `cellsChanged` tells whether a reference now reads
 // other cells than before (a range grew or shrank, a reference became #REF!), `changed` whether the
@@ -45,6 +58,12 @@ struct ShiftedFormula {
 };
 ShiftedFormula shiftFormula(const FormulaPtr& formula, int formulaSheet, CellRef from, CellRef to,
                             const LineShift& shift);
+
+// The same for a moved block: the formula stands on `toSheet` at `to` afterwards.
+ShiftedFormula moveFormula(const FormulaPtr& formula, int formulaSheet, CellRef from, int toSheet, CellRef to,
+                           const BlockMove& move);
+std::vector<int> movePieces(const Formula& formula, int formulaSheet, int column, int first, int last,
+                            const BlockMove& move);
 
 // The rows of a formula group (rows first..last of one column of `formulaSheet`) split where the
 // shift treats its rows differently: the first row of each piece, ascending, first included.

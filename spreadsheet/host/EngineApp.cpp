@@ -133,6 +133,8 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path) {
             }
     wb->setFile(full.string());
     wb->setSaved(true);
+    // Reading the file is no step the user can undo.
+    wb->clearUndoHistory();
     m_books.push_back(wb);
     activate(wb);
     if (!report.droppedKinds.empty() || !report.notices.empty()) {

@@ -251,6 +251,8 @@ bool EngineWorkbook::save() {
 void EngineWorkbook::saveAs(const std::string& path) {
     checkOpen();
     auto losses = files::xlsxSaveLosses(*this, path);
+    for (const auto& [id, lost] : m_editLosses)
+        if (m_book->sheetById(id)) losses.insert(losses.end(), lost.begin(), lost.end());
     if (!losses.empty() && !m_app.userInterface().confirmSaveLosses(*this, path, losses)) return;
     files::writeXlsx(*this, path);
     setFile(std::filesystem::absolute(path).string());

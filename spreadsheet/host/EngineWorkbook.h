@@ -8,6 +8,8 @@
 #include "spreadsheet/model/Book.h"
 
 #include <map>
+#include <string>
+#include <vector>
 #include <memory>
 #include <unordered_map>
 
@@ -89,6 +91,9 @@ public:
     void sheetRemoved(int sheetId);
     void markClosed();
     UndoHistory& undoHistory() { return m_undo; }
+    // Content kept from the file that an edit left out because its references could not follow the
+    // cells (by sheet id); the next save names it among what it leaves out.
+    std::map<int, std::vector<std::string>>& editLosses() { return m_editLosses; }
     // While set, a recalculation the user stops through the progress report throws
     // CalculationStopped (used while a file is opened: the workbook is then dropped, so nothing is
     // left half-calculated). Otherwise a recalculation cannot be stopped.
@@ -118,6 +123,7 @@ private:
     DocumentProperties m_properties;
     std::shared_ptr<const KeptContent> m_kept;
     UndoHistory m_undo;
+    std::map<int, std::vector<std::string>> m_editLosses;
     mutable std::unordered_map<int, std::shared_ptr<Sheet>> m_handles;
 };
 

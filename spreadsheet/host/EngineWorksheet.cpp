@@ -123,8 +123,39 @@ void removeSheet(EngineWorkbook& wb, int sheetId) {
     if (visible <= 1 && s->visible()) throw HostError("A workbook must contain at least one visible sheet.");
     int index = b.indexOf(*s);
     bool wasActive = wb.activeSheetId() == sheetId;
-    b.removeSheet(index);
+    // The deleted sheet is kept by the undo step, which puts it back where it was.
+    auto kept = std::make_shared<Book::DetachedSheet>();
+    b.removeSheet(index, kept.get());
     wb.sheetRemoved(sheetId);
+    std::weak_ptr<EngineWorkbook> weak = std::static_pointer_cast<EngineWorkbook>(wb.shared_from_this());
+    wb.addUndoStep({"Delete Sheet",
+                    [weak, kept] {
+                        auto w = weak.lock();
+                        if (!w || !w->isOpen()) throw HostError("The workbook has been closed.");
+                        w->checkStructureChange();
+                        if (!kept->sheet) throw HostError("The sheet is no longer kept.");
+                        const int id = kept->sheet->id();
+                        w->book().restoreSheet(std::move(*kept));
+                        *kept = Book::DetachedSheet{};
+                        w->activateSheet(id);
+                        w->touch();
+                        w->application().userInterface().workbooksChanged();
+                    },
+                    [weak, sheetId, kept] {
+                        auto w = weak.lock();
+                        if (!w || !w->isOpen()) throw HostError("The workbook has been closed.");
+                        w->checkStructureChange();
+                        Book& book = w->book();
+                        SheetData* again = book.sheetById(sheetId);
+                        if (!again) throw HostError("The sheet has been deleted.");
+                        const int at = book.indexOf(*again);
+                        const bool active = w->activeSheetId() == sheetId;
+                        book.removeSheet(at, kept.get());
+                        w->sheetRemoved(sheetId);
+                        if (active) w->activateSheet(book.sheetAt(std::min(at, book.sheetCount() - 1)).id());
+                        w->touch();
+                        w->application().userInterface().workbooksChanged();
+                    }});
     if (wasActive) {
         // The next sheet to the right becomes active, or the one to the left at the end.
         int next = std::min(index, b.sheetCount() - 1);

@@ -69,7 +69,7 @@ SheetData& Book::insertSheet(int index, const std::string& name, bool isChart) {
     return ref;
 }
 
-void Book::removeSheet(int index) {
+void Book::removeSheet(int index, DetachedSheet* keep) {
     SheetData& s = *m_sheets[static_cast<size_t>(index)];
     int id = s.id();
     // Drop the sheet's own formulas (its cells go with it), then mark what referred to it: it now
@@ -79,11 +79,22 @@ void Book::removeSheet(int index) {
             ++it;
             continue;
         }
-        if (it->second.arrayBlock) m_arrayBlocks.erase(it->second.arrayBlock);
+        if (it->second.arrayBlock) {
+            if (auto a = m_arrayBlocks.find(it->second.arrayBlock); keep && a != m_arrayBlocks.end())
+                keep->arrays.push_back(a->second);
+            m_arrayBlocks.erase(it->second.arrayBlock);
+        }
         m_recalc->groupRemoved(it->second);
+        if (keep) keep->groups.push_back(it->second);
         it = m_groups.erase(it);
     }
     m_recalc->sheetRemoved(id);
+    if (keep) {
+        for (const DefinedName& n : m_names.all())
+            if (n.sheetId == id) keep->names.push_back(n);
+        for (const Table& t : m_tables)
+            if (t.sheetId == id) keep->tables.push_back(t);
+    }
     std::vector<std::string> sheetNames;
     for (const DefinedName& n : m_names.all())
         if (n.sheetId == id) sheetNames.push_back(upperCase(n.name));
@@ -96,8 +107,45 @@ void Book::removeSheet(int index) {
     m_recent.clear();
     m_index.remove(s);
     if (s.isChart()) --m_chartSheets;
+    if (keep) {
+        keep->index = index;
+        keep->sheet = std::move(m_sheets[static_cast<size_t>(index)]);
+    }
     m_sheets.erase(m_sheets.begin() + index);
     if (!m_manual && !m_loading) m_recalc->recalculate();
+}
+
+void Book::restoreSheet(DetachedSheet&& d) {
+    SheetData& s = *d.sheet;
+    if (std::string problem = sheetNameProblem(s.name(), nullptr); !problem.empty()) throw HostError(problem);
+    const int index = std::clamp(d.index, 0, sheetCount());
+    m_sheets.insert(m_sheets.begin() + index, std::move(d.sheet));
+    m_index.add(s);
+    if (s.isChart()) ++m_chartSheets;
+    m_recent.clear();
+    for (ArrayBlock& a : d.arrays) m_arrayBlocks.emplace(a.id, std::move(a));
+    std::vector<int> restored;
+    for (FormulaGroup& g : d.groups) {
+        auto [it, ok] = m_groups.emplace(g.id, std::move(g));
+        m_recalc->groupAdded(it->second);
+        restored.push_back(it->first);
+    }
+    std::vector<std::string> names;
+    for (DefinedName& n : d.names) {
+        names.push_back(upperCase(n.name));
+        m_names.define(std::move(n));
+    }
+    for (Table& t : d.tables) {
+        names.push_back(upperCase(t.name));
+        m_tables.push_back(std::move(t));
+    }
+    if (m_loading) return;
+    if (!names.empty()) m_recalc->namesChanged(names, true);
+    // What referred to the sheet reads it again; its own formulas are evaluated anew.
+    m_recalc->sheetRemoved(s.id());
+    for (int id : restored)
+        if (FormulaGroup* g = group(id)) m_recalc->markRows(*g, g->firstRow, g->lastRow);
+    if (!m_manual) m_recalc->recalculate();
 }
 
 void Book::renameSheet(SheetData& sheet, const std::string& name) {

@@ -79,7 +79,11 @@ public:
     int indexOf(const SheetData& sheet) const;
     SheetData* sheetByName(std::string_view name); // letter case ignored
     SheetData& insertSheet(int index, const std::string& name, bool isChart);
-    void removeSheet(int index);
+    // With `keep`, the sheet, its formulas, names and tables are kept there so that restoreSheet can put
+    // it back, with its id: the formulas that referred to it then read it again.
+    struct DetachedSheet;
+    void removeSheet(int index, DetachedSheet* keep = nullptr);
+    void restoreSheet(DetachedSheet&& sheet);
     void renameSheet(SheetData& sheet, const std::string& name);
     // Why a name is refused ("" when it is acceptable) for `sheet` (null for a new sheet).
     std::string sheetNameProblem(const std::string& name, const SheetData* sheet) const;
@@ -134,6 +138,21 @@ public:
     // Brings back the state before the shift the record was made by (the book must not have changed
     // since, except by shifts undone before this one).
     void undoShift(const ShiftRecord& record);
+    // The contents of an area (values and formulas; with `withParts` also the sheet's formats, merged
+    // areas, notes and hyperlinks), kept so that restoreArea can put them back after an edit of the area.
+    struct AreaRecord;
+    AreaRecord captureArea(const SheetData& sheet, const CellArea& area, bool withParts) const;
+    void restoreArea(const AreaRecord& record);
+    // Sorts the rows of an area (SortOptions of the host interface: keys are sheet columns). Formulas
+    // move with their rows and keep their relative references. Throws HostError for an area that holds
+    // part of an array formula or merged cells.
+    void sortRows(SheetData& sheet, const CellArea& area, const std::vector<std::pair<int, bool>>& keys);
+    // Cut and paste: the block's cells, formats, notes, hyperlinks and merged areas move; references to
+    // them anywhere in the book follow, references to the cells it lands on become #REF!. Throws
+    // HostError for an array formula in the block. With `record`, undoMove can bring back the state before.
+    struct MoveRecord;
+    void moveBlock(const BlockMove& move, MoveRecord* record = nullptr);
+    void undoMove(const MoveRecord& record);
     // Why shiftLines would refuse ("" when it would not).
     std::string shiftProblem(const LineShift& shift) const;
 
@@ -244,6 +263,48 @@ private:
     bool m_manual = false;
     bool m_loading = false;
     bool m_date1904 = false;
+};
+
+struct Book::DetachedSheet {
+    std::unique_ptr<SheetData> sheet;
+    int index = 0;
+    std::vector<FormulaGroup> groups;
+    std::vector<ArrayBlock> arrays;
+    std::vector<DefinedName> names;
+    std::vector<Table> tables;
+};
+
+struct Book::AreaRecord {
+    int sheetId = 0;
+    CellArea area;
+    struct SavedColumn {
+        int column;
+        std::vector<std::uint8_t> kinds; // from area.firstRow, without formula marks
+        std::vector<double> numbers;
+    };
+    std::vector<SavedColumn> cells;
+    struct SavedGroup {
+        int column, firstRow, lastRow;
+        FormulaPtr formula;
+    };
+    std::vector<SavedGroup> groups; // clipped to the area
+    std::vector<ArrayBlock> arrays; // those inside the area
+    bool withParts = false;
+    FormatLayers formats;
+    std::vector<CellArea> merges;
+    std::map<std::pair<int, int>, CellNote> notes;
+    std::vector<Hyperlink> hyperlinks;
+};
+
+struct Book::MoveRecord {
+    AreaRecord source, target;
+    struct SavedGroup {
+        int sheetId, column, firstRow, lastRow;
+        FormulaPtr formula;
+    };
+    std::vector<SavedGroup> groups;
+    std::vector<DefinedName> names;
+    std::vector<std::pair<int, std::vector<Chart>>> charts;
 };
 
 // What a row or column shift changed, to undo it: the groups whose formulas or rows it changed as they

@@ -390,6 +390,8 @@ void Book::shiftLines(const LineShift& s, ShiftRecord* record) {
                 relative = relative || !(r.wholeColumns || r.wholeRows);
         if (relative) continue;
         ShiftedFormula sf = shiftFormula(n.formula, n.sheetId > 0 ? n.sheetId : -2, {1, 1}, {1, 1}, s);
+        // Cells shifted inside a range the name keeps (within part of its columns) change what it reads.
+        if (sf.cellsChanged && !sf.changed) changedNames.push_back(upperCase(n.name));
         if (!sf.changed) continue;
         n.formula = sf.formula;
         n.text = printFormula(*n.formula, 1, 1, m_sheetNames, true);

@@ -210,6 +210,17 @@ TEST_F(SdtAnalysisTest, SummaryForEveryRelation) {
     }
 }
 
+TEST_F(SdtAnalysisTest, AfterRowsWereDeletedItUsesTheDataLeft) {
+    // Trials 2 and 3 (rows 3 and 4) deleted: 10 trials, 5 signals, 1 hit, 4 correct rejections of 5.
+    // By hand: H = 0.2, FA = 0.2, d' = 0, -qnorm(0.2) = 0.8416212335729143.
+    data->deleteRows(3, 2);
+    std::shared_ptr<Worksheet> out = choices("=", "3").Build(book);
+    EXPECT_EQ(out->range("A11").formula(), "=Data!B11");
+    EXPECT_EQ(out->value(12, 1), CellValue());
+    const double expected[] = {0.2, 0.2, 0.8, 0.8, 0, 0.5, 0.8416212335729143, 0.8416212335729143, 1};
+    for (int r = 2; r <= 10; ++r) EXPECT_NEAR(number(*out, r, 12), expected[r - 2], 1e-12) << r;
+}
+
 TEST_F(SdtAnalysisTest, WordsBlanksAndRatesOfZeroAndOne) {
     // Words compared without regard to case; blank criterion cells count as noise (0).
     writeColumn(*data, 5, "Said", std::vector<CellValue>{CellValue::text("yes"), CellValue::text("No"),

@@ -170,6 +170,28 @@ TEST_F(StructuralEdits, RefusedEditsChangeNothing) {
     EXPECT_FALSE(book->canUndo());
 }
 
+TEST_F(StructuralEdits, ADeletedSheetComesBackWithUndo) {
+    book->addName({"Local", "Sheet1", "=Sheet1!$A$2", false, ""}, false);
+    sheet->remove();
+    EXPECT_EQ(other->value(1, 1), err(ErrorCode::Ref));
+    EXPECT_EQ(book->undoName(), "Delete Sheet");
+    book->undo();
+    auto back = book->worksheet("Sheet1");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(book->sheet(1)->name(), "Sheet1");
+    EXPECT_EQ(back->formula(1, 3), "=SUM(A1:A10)");
+    EXPECT_EQ(back->value(1, 3), num(55));
+    EXPECT_EQ(other->value(1, 1), num(5));
+    EXPECT_EQ(other->formula(2, 1), "=SUM(Sheet1!A3:A6)");
+    EXPECT_EQ(sheet->value(1, 1), num(1)); // the old handle works again
+    EXPECT_EQ(book->nameArea("Local", "Sheet1")->second, (CellArea::cell(2, 1)));
+    book->redo();
+    EXPECT_FALSE(book->worksheet("Sheet1"));
+    EXPECT_EQ(other->value(1, 1), err(ErrorCode::Ref));
+    book->undo();
+    EXPECT_EQ(other->value(2, 1), num(18));
+}
+
 TEST_F(StructuralEdits, EachWorkbookHasItsOwnHistory) {
     auto second = app->addWorkbook();
     second->worksheet(1)->insertRows(1, 1);
