@@ -1,6 +1,7 @@
 // The help viewer over Qt Help: contents, index, search and the page.
 #include "mainwindow/HelpWindow.h"
 
+#include "mainwindow/HelpSearchTerms.h"
 #include "mainwindow/Pictures.h"
 
 #include <QDesktopServices>
@@ -115,7 +116,7 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
                 if (!documents.isEmpty()) showUrl(documents.first().url);
             });
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this,
-            [search] { search->search(search->queryWidget()->searchInput()); });
+            [search] { search->search(HelpSearchQuery(search->queryWidget()->searchInput())); });
     connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showUrl);
     // The copy in the user's folder starts without a search index; build it in the background.
     if (m_valid) search->reindexDocumentation();

@@ -480,7 +480,13 @@ void frmVELLO::OpenAnalysis(AnalysisKind analysisKind) {
         }
         const std::shared_ptr<Workbook> book = app->activeWorkbook();
         hide();
-        ScopeExit showAgain([this] { show(); });
+        // The user started this from the main window, so it is on the screen whatever state Qt still
+        // records: a window minimised for a Task Environment and restored by the window manager can
+        // keep its minimised state, and showing it would minimise it again.
+        ScopeExit showAgain([this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+        });
 
         std::shared_ptr<Worksheet> sheet;
         const std::shared_ptr<Sheet> active = app->activeSheet();

@@ -10,6 +10,7 @@
 #include "spreadsheet/window/CellEditor.h"
 #include "spreadsheet/window/CellTextPainter.h"
 #include "spreadsheet/window/ClipboardText.h"
+#include "spreadsheet/window/FormulaPointing.h"
 #include "spreadsheet/window/SheetModel.h"
 #include "spreadsheet/window/ShapePainter.h"
 
@@ -18,12 +19,16 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vello::window {
 
@@ -247,7 +252,13 @@ bool SheetView::isEditing() const {
 bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     // A frozen cell is edited where it shows: in its pane, not under it.
     if (SheetView* pane = paneFor(index)) return pane->edit(index, trigger, event);
-    return QTableView::edit(index, trigger, event);
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened && state() == EditingState) {
+        const bool editKey = event && event->type() == QEvent::KeyPress &&
+                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2;
+        (m_main ? m_main : this)->startEntry(qobject_cast<QLineEdit*>(indexWidget(index)), editKey || trigger == DoubleClicked);
+    }
+    return opened;
 }
 
 void SheetView::updateGeometries() {
@@ -323,7 +334,8 @@ void SheetView::setCurrentCell(const CellRef& cell) {
     if (m_main) return m_main->setCurrentCell(cell);
     m_model->ensureCovers(cell.row, cell.column);
     QModelIndex i = m_model->index(cell.row - 1, cell.column - 1);
-    setCurrentIndex(i);
+    // The cell alone is selected, whatever modifier keys are down as it moves there.
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     scrollTo(i);
 }
 
@@ -353,9 +365,16 @@ CellArea SheetView::selectedArea() const {
     return a;
 }
 
-void SheetView::copySelection() {
+CellArea SheetView::selectedLines() const {
+    CellArea a = selectedArea();
+    if (a.firstColumn == 1 && a.lastColumn >= m_model->columnCount()) a.lastColumn = kMaxColumns;
+    if (a.firstRow == 1 && a.lastRow >= m_model->rowCount()) a.lastRow = kMaxRows;
+    return a;
+}
+
+std::optional<std::pair<CellArea, CellBlock>> SheetView::copiedBlock() const {
     const auto& sheet = m_model->sheet();
-    if (!sheet) return;
+    if (!sheet) return std::nullopt;
     CellArea area = selectedArea();
     try {
         // Whole columns or a select-all copy only the part that holds data.
@@ -363,7 +382,7 @@ void SheetView::copySelection() {
             area.lastRow = std::max(area.firstRow, std::min(area.lastRow, used->lastRow));
             area.lastColumn = std::max(area.firstColumn, std::min(area.lastColumn, used->lastColumn));
         }
-        if (area.cellCount() > kMaxCopiedCells) return;
+        if (area.cellCount() > kMaxCopiedCells) return std::nullopt;
         std::vector<CellValue> values = sheet->values(area);
         CellBlock block(static_cast<std::size_t>(area.rowCount()));
         std::size_t i = 0;
@@ -371,15 +390,23 @@ void SheetView::copySelection() {
             row.reserve(static_cast<std::size_t>(area.columnCount()));
             for (int c = 0; c < area.columnCount(); ++c) row.push_back(values[i++].toDisplayText());
         }
-        QApplication::clipboard()->setText(QString::fromStdString(toClipboardText(block)));
+        return std::make_pair(area, std::move(block));
     } catch (const HostError&) {
+        return std::nullopt;
     }
+}
+
+void SheetView::copySelection() {
+    if (auto copied = copiedBlock()) QApplication::clipboard()->setText(QString::fromStdString(toClipboardText(copied->second)));
 }
 
 void SheetView::paste() {
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty()) return;
-    CellBlock block = parseClipboardText(text.toStdString());
+    pasteBlock(parseClipboardText(text.toStdString()));
+}
+
+void SheetView::pasteBlock(const CellBlock& block) {
     const CellArea target = selectedArea();
     if (m_editor->paste(m_model->sheet(), {target.firstRow, target.firstColumn}, block)) {
         std::size_t width = 0;
@@ -392,6 +419,55 @@ void SheetView::paste() {
 }
 
 void SheetView::clearSelection() { m_editor->clear(m_model->sheet(), selectedArea()); }
+
+CellRef SheetView::dataEdge(const CellRef& from, int rows, int columns) const {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return from;
+    const xl::Direction direction = rows > 0 ? xl::Down : rows < 0 ? xl::Up : columns > 0 ? xl::ToRight : xl::ToLeft;
+    try {
+        return sheet->end(from, direction);
+    } catch (const HostError&) {
+        return from;
+    }
+}
+
+void SheetView::extendSelectionTo(const CellRef& corner) {
+    if (m_main) return m_main->extendSelectionTo(corner);
+    const CellArea area = selectedArea();
+    const CellRef current = currentCell();
+    const CellRef anchor{current.row == area.firstRow ? area.lastRow : area.firstRow,
+                         current.column == area.firstColumn ? area.lastColumn : area.firstColumn};
+    m_model->ensureCovers(corner.row, corner.column);
+    const QModelIndex to = m_model->index(corner.row - 1, corner.column - 1);
+    selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    const QItemSelection selection(m_model->index(std::min(anchor.row, corner.row) - 1, std::min(anchor.column, corner.column) - 1),
+                                   m_model->index(std::max(anchor.row, corner.row) - 1, std::max(anchor.column, corner.column) - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    scrollTo(to);
+}
+
+void SheetView::tabRight(int step) {
+    if (m_main) return m_main->tabRight(step);
+    const CellRef c = currentCell();
+    if (m_tabStartColumn == 0) m_tabStartColumn = c.column;
+    QScopedValueRollback guard(m_tabbing, true);
+    moveCurrent(0, step);
+}
+
+void SheetView::enterDown(int step) {
+    if (m_main) return m_main->enterDown(step);
+    const CellRef c = currentCell();
+    const int column = m_tabStartColumn > 0 ? m_tabStartColumn : c.column;
+    QScopedValueRollback guard(m_tabbing, true);
+    setCurrentCell({std::clamp(c.row + step, 1, kMaxRows), column});
+    m_tabStartColumn = 0;
+}
+
+void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // Any other move (a click, an arrow) starts afresh.
+    if (!m_tabbing) m_tabStartColumn = 0;
+}
 
 void SheetView::moveCurrent(int rows, int columns) {
     if (m_main) return m_main->moveCurrent(rows, columns);
@@ -426,17 +502,44 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Copy)) return copySelection();
     if (event->matches(QKeySequence::Paste)) return paste();
-    switch (event->key()) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool endMode = std::exchange(m_endMode, false);
+    if (arrow && ((mods & Qt::ControlModifier) || endMode) && !(mods & Qt::AltModifier)) {
+        // Ctrl+arrow (or End, then the arrow) goes to the edge of the data block; with Shift it selects.
+        const int rows = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+        const int columns = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+        const CellRef edge = dataEdge(currentCell(), rows, columns);
+        if (mods & Qt::ShiftModifier) return extendSelectionTo(edge);
+        return setCurrentCell(edge);
+    }
+    if (arrow && mods == Qt::ShiftModifier) {
+        // Shift+arrow moves the selection's far corner, from the same anchor as Ctrl+Shift+arrow.
+        const CellRef c = currentCell();
+        const int rows = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+        const int columns = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+        return extendSelectionTo({std::clamp(c.row + rows, 1, kMaxRows), std::clamp(c.column + columns, 1, kMaxColumns)});
+    }
+    if ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && mods == Qt::ControlModifier) {
+        emit (m_main ? m_main : this)->sheetStepRequested(key == Qt::Key_PageDown ? 1 : -1);
+        return;
+    }
+    switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return moveCurrent(event->modifiers() & Qt::ShiftModifier ? -1 : 1, 0);
+        return enterDown(event->modifiers() & Qt::ShiftModifier ? -1 : 1);
     case Qt::Key_Tab:
-        return moveCurrent(0, 1);
+        return tabRight(1);
     case Qt::Key_Backtab:
-        return moveCurrent(0, -1);
+        return tabRight(-1);
     case Qt::Key_Delete:
         return clearSelection();
     case Qt::Key_End:
+        if (mods == Qt::NoModifier) {
+            m_endMode = true;
+            return;
+        }
         // Ctrl+End goes to the last cell in use (the last row and the last column that hold anything),
         // not to the end of the room the table keeps for scrolling.
         if (event->modifiers() == Qt::ControlModifier) {
@@ -476,14 +579,15 @@ void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     // to another cell by now, and that move has been made already.
     const bool confirmedByKey = editor && indexWidget(currentIndex()) == editor;
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    (m_main ? m_main : this)->endEntry();
     if (!confirmedByKey) return;
     // Confirming an entry moves on: Enter down (Shift+Enter up), Tab right, Shift+Tab left; Escape stays.
     switch (hint) {
     case QAbstractItemDelegate::SubmitModelCache:
-        moveCurrent(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? -1 : 1, 0);
+        enterDown(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier ? -1 : 1);
         break;
-    case QAbstractItemDelegate::EditNextItem: moveCurrent(0, 1); break;
-    case QAbstractItemDelegate::EditPreviousItem: moveCurrent(0, -1); break;
+    case QAbstractItemDelegate::EditNextItem: tabRight(1); break;
+    case QAbstractItemDelegate::EditPreviousItem: tabRight(-1); break;
     default: break;
     }
 }
@@ -494,7 +598,175 @@ void SheetView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     paintRunOnAcrossGrid(painter, event->rect());
     paintShapes(painter);
+    paintFormulaReferences(painter);
     paintDivider(painter);
+}
+
+// ---- point mode ----
+
+QLineEdit* SheetView::openEditor() const {
+    if (m_main) return m_main->openEditor();
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(currentIndex()))) return editor;
+    for (const SheetView* pane : m_panes)
+        if (pane)
+            if (auto* editor = qobject_cast<QLineEdit*>(pane->indexWidget(pane->currentIndex()))) return editor;
+    return nullptr;
+}
+
+bool SheetView::isPointing() const {
+    if (m_main) return m_main->isPointing();
+    const QLineEdit* editor = openEditor();
+    if (!editor) return false;
+    if (m_pointStart >= 0 && editor->cursorPosition() == m_pointStart + m_pointLength) return true;
+    return acceptsReferenceAt(editor->text(), editor->cursorPosition());
+}
+
+void SheetView::startEntry(QLineEdit* editor, bool editKey) {
+    m_pointStart = -1;
+    m_pointDragging = false;
+    m_arrowsMoveCaret = editKey;
+    if (editor) {
+        editor->installEventFilter(this);
+        // Typing anything ends the choice of the reference pointed at; the outlines follow the text.
+        connect(editor, &QLineEdit::textEdited, this, [this] { m_pointStart = -1; });
+        connect(editor, &QLineEdit::textChanged, this, [this] {
+            viewport()->update();
+            for (SheetView* pane : m_panes)
+                if (pane) pane->viewport()->update();
+            emit entryStateChanged();
+        });
+        connect(editor, &QLineEdit::cursorPositionChanged, this, &SheetView::entryStateChanged);
+        // A click on a cell while a formula is typed must not take the keyboard from the entry.
+        for (SheetView* view : {this, m_panes[0], m_panes[1], m_panes[2]})
+            if (view) view->setFocusPolicy(Qt::NoFocus);
+    }
+    emit entryStateChanged();
+}
+
+void SheetView::endEntry() {
+    const bool hadFocus = QApplication::focusWidget() == nullptr || isAncestorOf(QApplication::focusWidget());
+    for (SheetView* view : {this, m_panes[0], m_panes[1], m_panes[2]})
+        if (view) view->setFocusPolicy(Qt::StrongFocus);
+    m_pointStart = -1;
+    m_pointDragging = false;
+    if (hadFocus && isVisible()) setFocus();
+    viewport()->update();
+    for (SheetView* pane : m_panes)
+        if (pane) pane->viewport()->update();
+    emit entryStateChanged();
+}
+
+void SheetView::pointAt(const CellArea& area) {
+    if (m_main) return m_main->pointAt(area);
+    QLineEdit* editor = openEditor();
+    if (!editor) return;
+    QString text = editor->text();
+    int at = editor->cursorPosition();
+    if (m_pointStart >= 0 && at == m_pointStart + m_pointLength) {
+        text.remove(m_pointStart, m_pointLength);
+        at = m_pointStart;
+    }
+    const QString address = QString::fromStdString(areaAddress(area, false));
+    text.insert(at, address);
+    editor->setText(text);
+    m_pointStart = at;
+    m_pointLength = static_cast<int>(address.size());
+    editor->setCursorPosition(at + m_pointLength);
+    editor->setFocus();
+}
+
+namespace {
+CellArea spanning(const CellRef& a, const CellRef& b) {
+    return {std::min(a.row, b.row), std::min(a.column, b.column), std::max(a.row, b.row), std::max(a.column, b.column)};
+}
+} // namespace
+
+void SheetView::mousePressEvent(QMouseEvent* event) {
+    SheetView* main = m_main ? m_main : this;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && main->isPointing()) {
+        const CellRef cell{index.row() + 1, index.column() + 1};
+        // Shift+click stretches the reference pointed at from its fixed corner.
+        if (!(event->modifiers() & Qt::ShiftModifier) || main->m_pointStart < 0) main->m_pointAnchor = cell;
+        main->m_pointCell = cell;
+        main->m_pointDragging = true;
+        main->pointAt(spanning(main->m_pointAnchor, cell));
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event) {
+    SheetView* main = m_main ? m_main : this;
+    if (main->m_pointDragging) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        const CellRef cell = index.isValid() ? CellRef{index.row() + 1, index.column() + 1} : main->m_pointCell;
+        if (cell != main->m_pointCell) {
+            main->m_pointCell = cell;
+            main->pointAt(spanning(main->m_pointAnchor, cell));
+        }
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+    SheetView* main = m_main ? m_main : this;
+    if (main->m_pointDragging) {
+        main->m_pointDragging = false;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+// The open entry's keys: in point mode the arrows choose the reference (Shift+arrow stretches it).
+bool SheetView::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !m_main && object == openEditor() && !m_arrowsMoveCaret) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+        const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (arrow && (mods == Qt::NoModifier || mods == Qt::ShiftModifier) && isPointing()) {
+            const int rows = k == Qt::Key_Down ? 1 : k == Qt::Key_Up ? -1 : 0;
+            const int columns = k == Qt::Key_Right ? 1 : k == Qt::Key_Left ? -1 : 0;
+            // The first arrow starts from the cell being entered.
+            if (m_pointStart < 0) m_pointAnchor = m_pointCell = currentCell();
+            m_pointCell = {std::clamp(m_pointCell.row + rows, 1, kMaxRows), std::clamp(m_pointCell.column + columns, 1, kMaxColumns)};
+            if (mods != Qt::ShiftModifier) m_pointAnchor = m_pointCell;
+            m_model->ensureCovers(m_pointCell.row, m_pointCell.column);
+            pointAt(spanning(m_pointAnchor, m_pointCell));
+            // The cell pointed at comes into view; the cell being entered stays current.
+            const QModelIndex shown = m_model->index(m_pointCell.row - 1, m_pointCell.column - 1);
+            if (!paneFor(shown)) scrollTo(shown);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(object, event);
+}
+
+// While a formula is typed, each reference it holds is outlined on the grid in its own colour.
+void SheetView::paintFormulaReferences(QPainter& painter) {
+    const QLineEdit* editor = openEditor();
+    if (!editor || !editor->text().startsWith(QLatin1Char('='))) return;
+    const std::vector<FormulaReference> references = formulaReferences(editor->text());
+    painter.save();
+    for (std::size_t n = 0; n < references.size(); ++n) {
+        const CellArea& a = references[n].area;
+        if (a.firstRow > m_model->rowCount() || a.firstColumn > m_model->columnCount()) continue;
+        const QModelIndex tl = m_model->index(a.firstRow - 1, a.firstColumn - 1);
+        const QModelIndex br = m_model->index(std::min(a.lastRow, m_model->rowCount()) - 1,
+                                              std::min(a.lastColumn, m_model->columnCount()) - 1);
+        // The 2-pixel outline lies just inside the cells, over their grid lines.
+        const QRect r = visualRect(tl).united(visualRect(br)).adjusted(1, 1, -1, -1);
+        if (!r.isValid() || !r.intersects(viewport()->rect())) continue;
+        painter.setPen(QPen(referenceColor(static_cast<int>(n)), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+    }
+    painter.restore();
 }
 
 // The wheel over a pane scrolls the sheet, as it does over the part that scrolls.

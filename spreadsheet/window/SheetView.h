@@ -12,12 +12,16 @@
 
 #include "core/CellArea.h"
 #include "core/SheetLayout.h"
+#include "spreadsheet/window/ClipboardText.h"
 
 #include <QTableView>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
+class QLineEdit;
 class QPainter;
 
 namespace vello::window {
@@ -51,9 +55,17 @@ public:
     void selectArea(const CellArea& area);
     // The selection's bounding area (1-based), or the current cell.
     CellArea selectedArea() const;
+    // The same, with rows (columns) selected across the whole table taken as whole rows (columns) of
+    // the sheet.
+    CellArea selectedLines() const;
 
     // True while a cell's entry is open for typing (in the grid or in one of its frozen panes).
     bool isEditing() const;
+    // The open entry's editor, or null.
+    QLineEdit* openEditor() const;
+    // True while a formula being typed takes a reference from a click, a drag or an arrow key (point
+    // mode), and while the reference last pointed at is still being chosen.
+    bool isPointing() const;
 
     // The frozen rows and columns shown, as the worksheet had them at the last layout pass.
     FrozenPanes frozenPanes() const { return m_frozen; }
@@ -74,7 +86,21 @@ public:
 
     void copySelection();
     void paste();
+    // The texts of the selection (within the used area) as the clipboard takes them, or nothing for a
+    // block too big to copy as text.
+    std::optional<std::pair<CellArea, CellBlock>> copiedBlock() const;
+    // Enters a block of texts from the selection's top-left cell, as if typed, and selects it.
+    void pasteBlock(const CellBlock& block);
     void clearSelection();
+
+    // Ctrl+arrow: the cell where the data block ends in a direction, or the sheet's edge.
+    CellRef dataEdge(const CellRef& from, int rows, int columns) const;
+
+signals:
+    // Ctrl+Page Down (1) and Ctrl+Page Up (-1): the next or the previous sheet.
+    void sheetStepRequested(int step);
+    // An entry was opened or closed (in the grid or a pane).
+    void entryStateChanged();
 
 protected:
     void updateGeometries() override;
@@ -84,6 +110,10 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     enum class Pane { Scrolling, Corner, Top, Left };
@@ -98,9 +128,20 @@ private:
     void paintDivider(QPainter& painter);
 
     void moveCurrent(int rows, int columns);
+    // Tab and Enter as in a spreadsheet: Enter after Tabs goes down to the column the Tabs started in.
+    void tabRight(int step);
+    void enterDown(int step);
+    // Extends the selection from its anchor (the corner opposite the current cell) to a cell.
+    void extendSelectionTo(const CellRef& corner);
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void applyRows(int firstRow, int lastRow); // 1-based
     void paintRunOnAcrossGrid(QPainter& painter, const QRect& dirty);
     void paintShapes(QPainter& painter);
+    void paintFormulaReferences(QPainter& painter);
+    // Point mode: puts the area's address into the formula in place of the one pointed at before.
+    void pointAt(const CellArea& area);
+    void startEntry(QLineEdit* editor, bool editKey);
+    void endEntry();
 
     SheetModel* m_model;
     CellEditor* m_editor;
@@ -110,6 +151,15 @@ private:
     FrozenPanes m_frozen;
     bool m_placingPanes = false;
     bool m_startPending = false;      // a new sheet: scroll to where it starts once laid out
+    int m_tabStartColumn = 0;         // where a row of Tabs began (1-based), 0 when none
+    bool m_tabbing = false;           // the current cell moves by Tab or Enter
+    bool m_endMode = false;           // End was pressed: the next arrow goes to the data's edge
+    // Point mode, kept by the scrolling view: the span of the formula's text holding the reference
+    // pointed at (start -1 when none), the area's fixed corner and the corner that moves.
+    int m_pointStart = -1, m_pointLength = 0;
+    CellRef m_pointAnchor, m_pointCell;
+    bool m_pointDragging = false;
+    bool m_arrowsMoveCaret = false; // the entry was opened with F2: arrows move in the text
 };
 
 } // namespace vello::window

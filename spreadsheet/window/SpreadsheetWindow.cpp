@@ -9,11 +9,13 @@
 #include "spreadsheet/window/CellEditor.h"
 #include "spreadsheet/window/FormulaBar.h"
 #include "spreadsheet/window/ProgressReporter.h"
+#include "spreadsheet/window/SelectionSummary.h"
 #include "spreadsheet/window/SheetModel.h"
 #include "spreadsheet/window/SheetView.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QHideEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -25,8 +27,10 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,7 +77,7 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
     m_sheetTabs->setShape(QTabBar::RoundedSouth);
     m_sheetTabs->setExpanding(false);
     m_sheetTabs->setDocumentMode(true);
-    m_sheetTabs->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_sheetTabs->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -84,6 +88,13 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
     layout->addWidget(m_sheetTabs);
     setCentralWidget(central);
 
+    m_stateLabel = new QLabel(tr("Ready"), this);
+    m_stateLabel->setObjectName(QStringLiteral("stateLabel"));
+    m_summaryLabel = new QLabel(this);
+    m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    statusBar()->addWidget(m_stateLabel);
+    statusBar()->addPermanentWidget(m_summaryLabel);
+
     createActions();
     createMenus();
 
@@ -91,6 +102,10 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
         updateFormulaBar();
         updateFreezeAction();
     });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SpreadsheetWindow::scheduleStatusUpdate);
+    connect(m_view, &SheetView::sheetStepRequested, this, &SpreadsheetWindow::stepSheet);
+    connect(m_view, &SheetView::entryStateChanged, this, &SpreadsheetWindow::scheduleStatusUpdate);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // A new selection model is not created on reset, but the current index is lost. The sheet
         // starts at its first cell, or right of and below its frozen panes where the view has scrolled.
@@ -116,11 +131,23 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
         refresh();
     });
     connect(m_sheetTabs, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
-        if (index >= 0) renameSheet();
+        if (index >= 0) renameSheetAt(index);
+    });
+    // The tab's menu acts on the tab clicked, which need not be the active one.
+    connect(m_sheetTabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int index = m_sheetTabs->tabAt(at);
+        if (index < 0) return;
+        QMenu menu(this);
+        menu.addAction(m_insertSheetAction);
+        QAction* remove = menu.addAction(m_deleteSheetAction->text());
+        QAction* rename = menu.addAction(m_renameSheetAction->text());
+        QAction* chosen = menu.exec(m_sheetTabs->mapToGlobal(at));
+        if (chosen == rename) renameSheetAt(index);
+        else if (chosen == remove) deleteSheetAt(index);
     });
 
     resize(1000, 700);
-    setWindowTitle(qs(m_app.caption()));
+    updateTitle();
     m_view->setFocus();
     refresh();
     m_app.setUserInterface(this);
@@ -172,25 +199,90 @@ void SpreadsheetWindow::createActions() {
     m_undoAction->setEnabled(false);
     connect(m_undoAction, &QAction::triggered, this, &SpreadsheetWindow::undo);
     m_redoAction = new QAction(tr("&Redo"), this);
-    m_redoAction->setShortcut(QKeySequence::Redo);
+    // Ctrl+Y and Ctrl+Shift+Z both redo, as in the spreadsheets people know.
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     m_redoAction->setEnabled(false);
     connect(m_redoAction, &QAction::triggered, this, &SpreadsheetWindow::redo);
 
+    m_goToAction = new QAction(tr("&Go To..."), this);
+    m_goToAction->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_G)});
+    connect(m_goToAction, &QAction::triggered, this, [this] {
+        QLineEdit* box = m_formulaBar->addressBox();
+        box->setFocus(Qt::ShortcutFocusReason);
+        box->selectAll();
+    });
+    addAction(m_goToAction);
+
     // Copy, paste and clear act on the grid; their keys belong to the grid alone so that they keep
     // their usual meaning in the formula bar.
-    m_copyAction = new QAction(tr("&Copy"), this);
-    m_copyAction->setShortcut(QKeySequence::Copy);
-    m_copyAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_copyAction, &QAction::triggered, m_view, &SheetView::copySelection);
-    m_pasteAction = new QAction(tr("&Paste"), this);
-    m_pasteAction->setShortcut(QKeySequence::Paste);
-    m_pasteAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_pasteAction, &QAction::triggered, m_view, &SheetView::paste);
-    m_clearAction = new QAction(tr("Clear Co&ntents"), this);
-    m_clearAction->setShortcut(QKeySequence::Delete);
-    m_clearAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_clearAction, &QAction::triggered, m_view, &SheetView::clearSelection);
-    m_view->addActions({m_copyAction, m_pasteAction, m_clearAction});
+    auto gridAction = [this](const QString& text, const QList<QKeySequence>& keys, auto&& slot) {
+        auto* a = new QAction(text, this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        m_view->addAction(a);
+        return a;
+    };
+    m_cutAction = gridAction(tr("Cu&t"), {QKeySequence::Cut}, [this] { copyCells(true); });
+    m_copyAction = gridAction(tr("&Copy"), {QKeySequence::Copy}, [this] { copyCells(false); });
+    m_pasteAction = gridAction(tr("&Paste"), {QKeySequence::Paste}, [this] { pasteCells(); });
+    m_pasteSpecialAction = gridAction(tr("Paste &Special..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+                                      [this] { pasteSpecial(); });
+    m_clearAction = gridAction(tr("Clear Co&ntents"), {QKeySequence::Delete}, [this] { m_view->clearSelection(); });
+    m_fillDownAction = gridAction(tr("Fill &Down"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { fill(true); });
+    m_fillRightAction = gridAction(tr("Fill &Right"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { fill(false); });
+    // Ctrl++ and Ctrl+-, from the main keys (with or without Shift) or the number pad.
+    m_insertCellsAction = gridAction(tr("Insert C&ells..."),
+                                     {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+                                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
+                                     [this] { insertOrDeleteCells(false); });
+    m_deleteCellsAction = gridAction(tr("Delete Ce&lls..."),
+                                     {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)},
+                                     [this] { insertOrDeleteCells(true); });
+    m_hideRowsAction = new QAction(tr("&Hide Rows"), this);
+    connect(m_hideRowsAction, &QAction::triggered, this, [this] { setLinesHidden(true, true); });
+    m_showRowsAction = new QAction(tr("&Show Rows"), this);
+    connect(m_showRowsAction, &QAction::triggered, this, [this] { setLinesHidden(true, false); });
+    m_hideColumnsAction = new QAction(tr("Hide &Columns"), this);
+    connect(m_hideColumnsAction, &QAction::triggered, this, [this] { setLinesHidden(false, true); });
+    m_showColumnsAction = new QAction(tr("Show Col&umns"), this);
+    connect(m_showColumnsAction, &QAction::triggered, this, [this] { setLinesHidden(false, false); });
+    m_sortAction = new QAction(tr("&Sort..."), this);
+    connect(m_sortAction, &QAction::triggered, this, &SpreadsheetWindow::sortDialog);
+    m_sortAscendingAction = new QAction(tr("Sort &Ascending"), this);
+    m_sortAscendingAction->setToolTip(tr("Sort Ascending (A to Z, smallest to largest)"));
+    connect(m_sortAscendingAction, &QAction::triggered, this, [this] { sortByCurrentColumn(true); });
+    m_sortDescendingAction = new QAction(tr("Sort &Descending"), this);
+    m_sortDescendingAction->setToolTip(tr("Sort Descending (Z to A, largest to smallest)"));
+    connect(m_sortDescendingAction, &QAction::triggered, this, [this] { sortByCurrentColumn(false); });
+
+    m_formatCellsAction = gridAction(tr("&Cells..."), {QKeySequence(Qt::CTRL | Qt::Key_1)}, [this] { formatCells(); });
+    m_boldAction = gridAction(tr("&Bold"), {QKeySequence::Bold}, [this] { toggleFontStyle(FontStyle::Bold); });
+    m_italicAction = gridAction(tr("&Italic"), {QKeySequence::Italic}, [this] { toggleFontStyle(FontStyle::Italic); });
+    m_underlineAction =
+        gridAction(tr("&Underline"), {QKeySequence::Underline}, [this] { toggleFontStyle(FontStyle::Underline); });
+    m_moreDecimalsAction = gridAction(tr("Add &Decimal Place"), {}, [this] { changeDecimalPlaces(1); });
+    m_fewerDecimalsAction = gridAction(tr("Delete D&ecimal Place"), {}, [this] { changeDecimalPlaces(-1); });
+    m_rowHeightAction = gridAction(tr("Row &Height..."), {}, [this] { setLineSize(true); });
+    m_columnWidthAction = gridAction(tr("Column &Width..."), {}, [this] { setLineSize(false); });
+
+    m_findAction = new QAction(tr("&Find..."), this);
+    m_findAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(m_findAction, &QAction::triggered, this, [this] { showFind(false); });
+    m_replaceAction = new QAction(tr("R&eplace..."), this);
+    m_replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(m_replaceAction, &QAction::triggered, this, [this] { showFind(true); });
+    addActions({m_findAction, m_replaceAction});
+
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &SpreadsheetWindow::showCellMenu);
+    m_view->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view->verticalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showHeaderMenu(true, at); });
+    m_view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showHeaderMenu(false, at); });
 
     m_insertSheetAction = new QAction(tr("&Insert Worksheet"), this);
     connect(m_insertSheetAction, &QAction::triggered, this, &SpreadsheetWindow::insertSheet);
@@ -198,7 +290,6 @@ void SpreadsheetWindow::createActions() {
     connect(m_deleteSheetAction, &QAction::triggered, this, &SpreadsheetWindow::deleteSheet);
     m_renameSheetAction = new QAction(tr("&Rename Sheet..."), this);
     connect(m_renameSheetAction, &QAction::triggered, this, &SpreadsheetWindow::renameSheet);
-    m_sheetTabs->addActions({m_insertSheetAction, m_deleteSheetAction, m_renameSheetAction});
 
     m_freezeAction = new QAction(tr("&Freeze Panes"), this);
     connect(m_freezeAction, &QAction::triggered, this, &SpreadsheetWindow::toggleFrozenPanes);
@@ -220,11 +311,29 @@ void SpreadsheetWindow::createMenus() {
     edit->addAction(m_undoAction);
     edit->addAction(m_redoAction);
     edit->addSeparator();
+    edit->addAction(m_cutAction);
     edit->addAction(m_copyAction);
     edit->addAction(m_pasteAction);
+    edit->addAction(m_pasteSpecialAction);
     edit->addAction(m_clearAction);
+    edit->addSeparator();
+    QMenu* fillMenu = edit->addMenu(tr("F&ill"));
+    fillMenu->addAction(m_fillDownAction);
+    fillMenu->addAction(m_fillRightAction);
+    edit->addSeparator();
+    edit->addAction(m_findAction);
+    edit->addAction(m_replaceAction);
+    edit->addAction(m_goToAction);
 
     QMenu* sheet = menuBar()->addMenu(tr("&Sheet"));
+    sheet->addAction(m_insertCellsAction);
+    sheet->addAction(m_deleteCellsAction);
+    sheet->addSeparator();
+    sheet->addAction(m_hideRowsAction);
+    sheet->addAction(m_showRowsAction);
+    sheet->addAction(m_hideColumnsAction);
+    sheet->addAction(m_showColumnsAction);
+    sheet->addSeparator();
     sheet->addAction(m_insertSheetAction);
     sheet->addAction(m_deleteSheetAction);
     sheet->addAction(m_renameSheetAction);
@@ -233,13 +342,55 @@ void SpreadsheetWindow::createMenus() {
     view->addAction(m_freezeAction);
     connect(view, &QMenu::aboutToShow, this, &SpreadsheetWindow::updateFreezeAction);
 
+    QMenu* format = menuBar()->addMenu(tr("F&ormat"));
+    format->addAction(m_formatCellsAction);
+    format->addSeparator();
+    format->addAction(m_boldAction);
+    format->addAction(m_italicAction);
+    format->addAction(m_underlineAction);
+    format->addSeparator();
+    format->addAction(m_moreDecimalsAction);
+    format->addAction(m_fewerDecimalsAction);
+    format->addSeparator();
+    format->addAction(m_rowHeightAction);
+    format->addAction(m_columnWidthAction);
+
+    QMenu* data = menuBar()->addMenu(tr("&Data"));
+    data->addAction(m_sortAction);
+    data->addAction(m_sortAscendingAction);
+    data->addAction(m_sortDescendingAction);
+
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
+
+    QToolBar* tools = addToolBar(tr("Standard"));
+    tools->setObjectName(QStringLiteral("standardToolBar"));
+    tools->setMovable(false);
+    tools->addAction(m_boldAction);
+    tools->addAction(m_italicAction);
+    tools->addAction(m_underlineAction);
+    tools->addSeparator();
+    tools->addAction(m_moreDecimalsAction);
+    tools->addAction(m_fewerDecimalsAction);
+    tools->addSeparator();
+    tools->addAction(m_sortAscendingAction);
+    tools->addAction(m_sortDescendingAction);
 }
 
 // ---- commands ----
 
 void SpreadsheetWindow::reportError(const QString& text) {
-    if (m_prompts.error) m_prompts.error(text);
+    if (!m_prompts.error) return;
+    // The program protects the workbook and its data sheet only while an analysis dialog is open; the
+    // user cannot unprotect them, and the reason to give is the dialog.
+    bool analysisOpen = false;
+    try {
+        auto wb = m_app.activeWorkbook();
+        analysisOpen = wb && wb->isProtected() && text.contains(QStringLiteral("protected"));
+    } catch (const HostError&) {
+    }
+    m_prompts.error(analysisOpen ? tr("The sheet cannot be changed while an analysis dialog is open. Close the "
+                                      "analysis dialog first, then make the change.")
+                                 : text);
 }
 
 void SpreadsheetWindow::newWorkbook() {
@@ -256,6 +407,7 @@ void SpreadsheetWindow::saveWorkbook() {
     } catch (const HostError& e) {
         reportError(qs(e.what()));
     }
+    updateTitle();
 }
 
 void SpreadsheetWindow::closeWorkbook() {
@@ -276,11 +428,13 @@ void SpreadsheetWindow::insertSheet() {
     refresh();
 }
 
-void SpreadsheetWindow::deleteSheet() {
+void SpreadsheetWindow::deleteSheet() { deleteSheetAt(-1); }
+
+void SpreadsheetWindow::deleteSheetAt(int tabIndex) {
     try {
         auto wb = m_app.activeWorkbook();
         if (!wb) return;
-        auto sheet = wb->activeSheet();
+        auto sheet = tabIndex >= 0 && tabIndex < wb->sheetCount() ? wb->sheet(tabIndex + 1) : wb->activeSheet();
         if (!sheet) return;
         if (m_prompts.confirmDeleteSheet && !m_prompts.confirmDeleteSheet(qs(sheet->name()))) return;
         sheet->remove();
@@ -290,11 +444,13 @@ void SpreadsheetWindow::deleteSheet() {
     refresh();
 }
 
-void SpreadsheetWindow::renameSheet() {
+void SpreadsheetWindow::renameSheet() { renameSheetAt(-1); }
+
+void SpreadsheetWindow::renameSheetAt(int tabIndex) {
     try {
         auto wb = m_app.activeWorkbook();
         if (!wb) return;
-        auto sheet = wb->activeSheet();
+        auto sheet = tabIndex >= 0 && tabIndex < wb->sheetCount() ? wb->sheet(tabIndex + 1) : wb->activeSheet();
         if (!sheet || !m_prompts.sheetName) return;
         auto name = m_prompts.sheetName(qs(sheet->name()));
         if (!name || *name == qs(sheet->name())) return;
@@ -392,11 +548,14 @@ QString SpreadsheetWindow::chooseSavePath(Workbook& workbook) {
                         ? info.completeBaseName() + QStringLiteral(".xlsx")
                         : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xlsx");
     }
-    QString path = m_prompts.saveFileName ? m_prompts.saveFileName(suggested) : QString();
-    if (path.isEmpty()) return {};
-    if (!written(QFileInfo(path).suffix())) path += QStringLiteral(".xlsx");
-    if (QFileInfo::exists(path) && !(m_prompts.confirmReplace && m_prompts.confirmReplace(path))) return {};
-    return path;
+    // Declining to replace an existing file goes back to the file dialog, to choose another name.
+    for (;;) {
+        QString path = m_prompts.saveFileName ? m_prompts.saveFileName(suggested) : QString();
+        if (path.isEmpty()) return {};
+        if (!written(QFileInfo(path).suffix())) path += QStringLiteral(".xlsx");
+        if (!QFileInfo::exists(path) || (m_prompts.confirmReplace && m_prompts.confirmReplace(path))) return path;
+        suggested = path;
+    }
 }
 
 SaveChoice SpreadsheetWindow::askSaveChanges(Workbook& workbook) {
@@ -460,7 +619,21 @@ void SpreadsheetWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
 }
 
-void SpreadsheetWindow::captionChanged() { setWindowTitle(qs(m_app.caption())); }
+void SpreadsheetWindow::captionChanged() { updateTitle(); }
+
+// The active workbook's name, marked while it has unsaved changes, then the application's caption.
+void SpreadsheetWindow::updateTitle() {
+    QString title = qs(m_app.caption());
+    try {
+        if (auto wb = m_app.activeWorkbook()) {
+            QString name = qs(wb->name());
+            if (!wb->saved()) name += QLatin1Char('*');
+            title = title.isEmpty() ? name : name + QStringLiteral(" - ") + title;
+        }
+    } catch (const HostError&) {
+    }
+    if (title != windowTitle()) setWindowTitle(title);
+}
 
 void SpreadsheetWindow::workbooksChanged() {
     refresh();
@@ -475,11 +648,58 @@ void SpreadsheetWindow::showCell(Worksheet& sheet, const CellRef& cell) {
 void SpreadsheetWindow::cellsChanged(Worksheet& sheet, const CellArea& area) {
     // A chart shows cells that may lie anywhere, on this sheet or another: it is drawn anew.
     if (!m_charts.empty()) m_view->viewport()->update();
+    updateTitle();
     if (&sheet != m_model->sheet().get()) return;
     m_model->cellsChanged(area);
     scheduleLayoutRefresh();
     const CellRef current = m_view->currentCell();
     if (area.contains(current.row, current.column)) updateFormulaBar();
+    const CellArea selected = m_view->selectedArea();
+    if (area.firstRow <= selected.lastRow && selected.firstRow <= area.lastRow &&
+        area.firstColumn <= selected.lastColumn && selected.firstColumn <= area.lastColumn)
+        scheduleStatusUpdate();
+}
+
+void SpreadsheetWindow::scheduleStatusUpdate() {
+    // A drag or Shift+arrows change the selection many times over; the sum is worked out once.
+    if (m_statusPending) return;
+    m_statusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_statusPending = false;
+        updateStatus();
+    });
+}
+
+void SpreadsheetWindow::updateStatus() {
+    QString summary;
+    const auto& sheet = m_model->sheet();
+    try {
+        if (sheet) summary = SelectionSummary::of(*sheet, m_view->selectedArea()).text();
+    } catch (const HostError&) {
+    }
+    m_summaryLabel->setText(summary);
+    m_stateLabel->setText(m_view->isPointing() ? tr("Point") : m_view->isEditing() ? tr("Edit") : tr("Ready"));
+}
+
+void SpreadsheetWindow::stepSheet(int step) {
+    auto wb = m_app.activeWorkbook();
+    if (!wb) return;
+    try {
+        int index = 0;
+        const auto active = wb->activeSheet();
+        for (int i = 1; i <= wb->sheetCount(); ++i)
+            if (wb->sheet(i) == active) index = i;
+        // Hidden sheets are passed over.
+        for (int i = index + step; i >= 1 && i <= wb->sheetCount(); i += step) {
+            auto sheet = wb->sheet(i);
+            if (!sheet->visible()) continue;
+            sheet->activate();
+            break;
+        }
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    refresh();
 }
 
 void SpreadsheetWindow::scheduleLayoutRefresh() {
@@ -585,7 +805,12 @@ void SpreadsheetWindow::refresh() {
 
     const bool hasWorkbook = wb != nullptr;
     for (QAction* a : {m_saveAction, m_saveAsAction, m_closeAction, m_insertSheetAction, m_deleteSheetAction,
-                       m_renameSheetAction, m_copyAction, m_pasteAction, m_clearAction})
+                       m_renameSheetAction, m_copyAction, m_pasteAction, m_clearAction, m_cutAction,
+                       m_pasteSpecialAction, m_fillDownAction, m_fillRightAction, m_insertCellsAction,
+                       m_deleteCellsAction, m_hideRowsAction, m_showRowsAction, m_hideColumnsAction,
+                       m_showColumnsAction, m_sortAction, m_sortAscendingAction, m_sortDescendingAction,
+                       m_formatCellsAction, m_boldAction, m_italicAction, m_underlineAction, m_moreDecimalsAction,
+                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction, m_findAction, m_replaceAction})
         a->setEnabled(hasWorkbook);
 
     auto worksheet = asWorksheet(active);
@@ -614,6 +839,8 @@ void SpreadsheetWindow::refresh() {
     }
     m_formulaBar->setEnabled(worksheet != nullptr);
     updateFormulaBar();
+    updateTitle();
+    scheduleStatusUpdate();
 }
 
 void SpreadsheetWindow::undo() {

@@ -5,9 +5,13 @@
 // dialogs, the save prompts, notices and repaints. It works only through the host interface of core/.
 #pragma once
 
+#include "core/CellArea.h"
 #include "core/Chart.h"
+#include "core/SheetEdits.h"
 #include "core/Shape.h"
 #include "core/UserInterface.h"
+#include "spreadsheet/window/FindReplaceDialog.h"
+#include "spreadsheet/window/FormatCellsDialog.h"
 #include "spreadsheet/window/TextImportBackend.h"
 #include "spreadsheet/window/WindowPrompts.h"
 
@@ -15,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -26,6 +31,7 @@ class QTabBar;
 namespace vello {
 class Application;
 class Workbook;
+class Worksheet;
 } // namespace vello
 
 namespace vello::window {
@@ -63,6 +69,11 @@ public:
     // Edit > Undo and Redo: the last step of the active workbook's own history.
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
+    // The status bar's state (Ready, Edit, Point, Calculating) and the selection's sum, average, count.
+    QLabel* stateLabel() const { return m_stateLabel; }
+    QLabel* summaryLabel() const { return m_summaryLabel; }
+    // Edit > Go To (F5, Ctrl+G): the Name Box takes the keyboard.
+    QAction* goToAction() const { return m_goToAction; }
     ProgressReporter* progressReporter() const { return m_progress; }
 
     // The commands of the window's menus.
@@ -72,9 +83,40 @@ public:
     void insertSheet();
     void deleteSheet();
     void renameSheet();
+    // The sheet of a tab (0-based), as its right-click menu and a double click act on it.
+    void renameSheetAt(int tabIndex);
+    void deleteSheetAt(int tabIndex);
     void toggleFrozenPanes();
     void undo();
     void redo();
+
+    // The grid's edit commands (SpreadsheetWindowEdits.cpp).
+    void copyCells(bool cut);
+    // Pastes the clipboard at the selection: cells copied here with their formulas and formats (or as
+    // Paste Special chose), another program's HTML table or tab-separated text as if typed.
+    void pasteCells(std::optional<PasteOptions> special = std::nullopt);
+    void pasteSpecial();
+    void fill(bool down); // Ctrl+D, Ctrl+R
+    // Ctrl++ and Ctrl+-: whole rows or columns at once, otherwise as the user chooses.
+    void insertOrDeleteCells(bool deleting);
+    void setLinesHidden(bool rows, bool hidden);
+    void sortDialog();
+    void sortByCurrentColumn(bool ascending);
+
+    // The format commands (SpreadsheetWindowFormats.cpp).
+    enum class FontStyle { Bold, Italic, Underline };
+    void formatCells();
+    void toggleFontStyle(FontStyle style);
+    void changeDecimalPlaces(int delta);
+    void setLineSize(bool rows); // Row Height... and Column Width...
+    void applyFormatChange(const FormatChange& change);
+
+    // Find (Ctrl+F) and Replace (Ctrl+H), SpreadsheetWindowFind.cpp.
+    FindReplaceDialog* findDialog();
+    void showFind(bool replace);
+    bool findNext(const SearchOptions& options); // false when nothing matches
+    void replaceCurrent(const SearchOptions& options);
+    int replaceAll(const SearchOptions& options); // the number of cells changed
 
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
@@ -106,6 +148,18 @@ private:
     void refreshWindowMenu();
     void refreshSheetTabs(const std::shared_ptr<Workbook>& workbook);
     void updateFormulaBar();
+    void updateTitle();
+    void afterStructureChange();
+    CellFormat currentFormat() const;
+    CellArea currentRegion() const; // the block of filled cells around the current cell
+    CellArea sortArea() const;
+    bool looksLikeHeader(const CellArea& area) const;
+    void sortRows(const SortOptions& options, const CellArea& area);
+    void showCellMenu(const QPoint& at);
+    void showHeaderMenu(bool rows, const QPoint& at);
+    void scheduleStatusUpdate();
+    void updateStatus();
+    void stepSheet(int step); // Ctrl+Page Down / Up
     void updateFreezeAction();
     // The Undo and Redo items name the active workbook's next steps ("Undo Delete Rows").
     void updateUndoActions();
@@ -139,6 +193,9 @@ private:
     QLabel* m_chartPage = nullptr;
     QLabel* m_emptyPage = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QLabel* m_stateLabel = nullptr;
+    QLabel* m_summaryLabel = nullptr;
+    bool m_statusPending = false;
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
@@ -152,6 +209,36 @@ private:
     QAction* m_copyAction = nullptr;
     QAction* m_pasteAction = nullptr;
     QAction* m_clearAction = nullptr;
+    QAction* m_goToAction = nullptr;
+    QAction* m_cutAction = nullptr;
+    QAction* m_pasteSpecialAction = nullptr;
+    QAction* m_fillDownAction = nullptr;
+    QAction* m_fillRightAction = nullptr;
+    QAction* m_insertCellsAction = nullptr;
+    QAction* m_deleteCellsAction = nullptr;
+    QAction* m_hideRowsAction = nullptr;
+    QAction* m_showRowsAction = nullptr;
+    QAction* m_hideColumnsAction = nullptr;
+    QAction* m_showColumnsAction = nullptr;
+    QAction* m_sortAction = nullptr;
+    QAction* m_sortAscendingAction = nullptr;
+    QAction* m_sortDescendingAction = nullptr;
+    QAction* m_formatCellsAction = nullptr;
+    QAction* m_findAction = nullptr;
+    QAction* m_replaceAction = nullptr;
+    FindReplaceDialog* m_findDialog = nullptr;
+    QAction* m_boldAction = nullptr;
+    QAction* m_italicAction = nullptr;
+    QAction* m_underlineAction = nullptr;
+    QAction* m_moreDecimalsAction = nullptr;
+    QAction* m_fewerDecimalsAction = nullptr;
+    QAction* m_rowHeightAction = nullptr;
+    QAction* m_columnWidthAction = nullptr;
+    // The cells last copied or cut here, to paste them as cells while the clipboard still holds them.
+    std::weak_ptr<Worksheet> m_copySheet;
+    CellArea m_copyArea;
+    bool m_copyIsCut = false;
+    QString m_copyToken;
     QAction* m_insertSheetAction = nullptr;
     QAction* m_deleteSheetAction = nullptr;
     QAction* m_renameSheetAction = nullptr;

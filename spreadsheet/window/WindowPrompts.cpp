@@ -153,6 +153,23 @@ WindowPrompts WindowPrompts::interactive(QWidget* parent, const TextImportBacken
         if (!ok) return std::nullopt;
         return name;
     };
+    p.cellsChoice = [parent](bool deleting) { return askCellsChoice(parent, deleting); };
+    p.pasteSpecial = [parent] { return askPasteSpecial(parent); };
+    p.sortOptions = [parent](const QStringList& columns, bool header, int firstColumn) {
+        return askSortOptions(parent, columns, header, firstColumn);
+    };
+    p.formatCells = [parent](const CellFormat& current) -> std::optional<FormatChange> {
+        FormatCellsDialog dialog(current, parent);
+        if (execAbove(dialog) != QDialog::Accepted) return std::nullopt;
+        return dialog.change();
+    };
+    p.lineSize = [parent](const QString& title, double current) -> std::optional<double> {
+        bool ok = false;
+        const double size = QInputDialog::getDouble(parent, title, title + QLatin1Char(':'), current, 0, 409, 2, &ok,
+                                                    Qt::WindowStaysOnTopHint);
+        if (!ok) return std::nullopt;
+        return size;
+    };
     p.confirmDeleteSheet = [parent](const QString& name) {
         return askQuestion(parent, QMessageBox::Warning, tr("Delete Sheet"),
                            tr("The sheet '%1' will be permanently deleted. Do you want to continue?").arg(name),

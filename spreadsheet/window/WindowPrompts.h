@@ -2,7 +2,10 @@
 // ever asks through these, so a test can answer each prompt directly instead of clicking a dialog.
 #pragma once
 
+#include "core/SheetEdits.h"
 #include "core/UserInterface.h"
+#include "spreadsheet/window/EditDialogs.h"
+#include "spreadsheet/window/FormatCellsDialog.h"
 #include "spreadsheet/window/TextImportBackend.h"
 
 #include <QCoreApplication>
@@ -43,6 +46,17 @@ public:
     // A new name for a sheet, or nothing when cancelled.
     std::function<std::optional<QString>(const QString& currentName)> sheetName;
     std::function<bool(const QString& sheetName)> confirmDeleteSheet;
+    // Insert or Delete Cells with a selection of less than whole rows or columns: how the others shift.
+    std::function<std::optional<CellsChoice>(bool deleting)> cellsChoice;
+    // Paste Special: what to take from the copied cells.
+    std::function<std::optional<PasteOptions>()> pasteSpecial;
+    // Data > Sort: the keys, given the names of the block's columns and whether its first row looks
+    // like labels; `firstColumn` is the sheet column of the first name.
+    std::function<std::optional<SortOptions>(const QStringList& columns, bool header, int firstColumn)> sortOptions;
+    // Format > Cells: the parts of the format the user changed, or nothing when cancelled.
+    std::function<std::optional<FormatChange>(const CellFormat& current)> formatCells;
+    // Row Height (points) or Column Width (characters), or nothing when cancelled.
+    std::function<std::optional<double>(const QString& title, double current)> lineSize;
     // A refusal or failure reported by the spreadsheet.
     std::function<void(const QString& text)> error;
     std::function<void(const QString& title, const QString& text)> notice;

@@ -1,9 +1,14 @@
 // The help module over the collection built from resources/help: every help context number opens its
 // own page, the three views, and closing.
+#include "mainwindow/HelpSearchTerms.h"
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/HtmlHelp.h"
 #include "dialogs/MessageBoxes.h"
 
+#include <QDeadlineTimer>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QtTest>
@@ -94,6 +99,51 @@ private slots:
         QCOMPARE(CurrentHelpWindow(), first);
         QCOMPARE(int(CurrentHelpWindow()->currentView()), view);
         QCOMPARE(CurrentHelpWindow()->currentUrl().fileName(), QString("sdt.html"));
+    }
+
+    // d prime is written in many ways, none of which the search index keeps as a word.
+    void searchFindsDPrimeUnderItsSpellings_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("d'") << QStringLiteral("d'");
+        QTest::newRow("d prime") << QStringLiteral("d prime");
+        QTest::newRow("D-prime") << QStringLiteral("D-prime");
+        QTest::newRow("dprime") << QStringLiteral("dprime");
+        QTest::newRow("typographic prime") << QString(QStringLiteral("d")) + QChar(0x2032);
+        QTest::newRow("sensitivity") << QStringLiteral("sensitivity");
+    }
+
+    void searchFindsDPrimeUnderItsSpellings()
+    {
+        QFETCH(QString, typed);
+        QCOMPARE(HelpSearchQuery(typed), QStringLiteral("sensitivity"));
+        ShowHelpSearch();
+        HelpWindow* help = CurrentHelpWindow();
+        QVERIFY(help);
+        auto* engine = help->findChild<QHelpSearchEngine*>();
+        QVERIFY(engine);
+        auto* query = help->findChild<QHelpSearchQueryWidget*>();
+        QVERIFY(query);
+        query->setSearchInput(typed);
+        // The window builds its search index in the background; search again until it is there.
+        QStringList pages;
+        QDeadlineTimer deadline(20000);
+        while (!pages.contains(QStringLiteral("sdt.html")) && !deadline.hasExpired()) {
+            QSignalSpy finished(engine, &QHelpSearchEngine::searchingFinished);
+            emit query->search();
+            QVERIFY(finished.count() > 0 || finished.wait(10000));
+            for (const QHelpSearchResult& result : engine->searchResults(0, engine->searchResultCount()))
+                pages << result.url().fileName();
+            if (pages.isEmpty()) QTest::qWait(100);
+        }
+        QVERIFY2(pages.contains(QStringLiteral("sdt.html")), qPrintable(pages.join(' ')));
+    }
+
+    void otherSearchesRunAsTyped()
+    {
+        QCOMPARE(HelpSearchQuery(QStringLiteral("hit rate")), QStringLiteral("hit rate"));
+        QCOMPARE(HelpSearchQuery(QStringLiteral("dp")), QStringLiteral("dp"));
+        QCOMPARE(HelpSearchQuery(QStringLiteral("d primes")), QStringLiteral("d primes"));
     }
 
     void worksOnAWritableCopy()

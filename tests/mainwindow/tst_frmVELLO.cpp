@@ -297,6 +297,27 @@ private slots:
         QVERIFY(window->isMinimized());
     }
 
+    // Restored by the window manager, the main window may still be recorded as minimised; an analysis
+    // started from it brings it back restored when its dialog closes, not minimised again.
+    void restoredAfterTaskEnvironmentStaysRestored()
+    {
+        frmVELLO* window = startNormally({"a.exe"});
+        window->menEnvironment().first()->trigger();
+        QVERIFY(window->isMinimized());
+        std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+        bool opened = false;
+        m_dialogFactory = [&opened](AnalysisKind, QWidget* parent) -> std::unique_ptr<QDialog> {
+            opened = true;
+            auto dialog = std::make_unique<QDialog>(parent);
+            QTimer::singleShot(0, dialog.get(), &QDialog::accept);
+            return dialog;
+        };
+        window->OpenAnalysis(AnalysisKind::Sdt);
+        QVERIFY(opened);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+    }
+
     void toolbarDropDown_data()
     {
         QTest::addColumn<int>("index");

@@ -578,7 +578,8 @@ void SpreadsheetWindowTest::protectedWorkbookRefusesSheetChanges() {
     m_window->deleteSheet();
     m_window->renameSheet();
     QCOMPARE(m_errors.size(), 3);
-    for (const QString& e : m_errors) QVERIFY2(e.contains("protected"), qPrintable(e));
+    // The program protects a workbook only while an analysis dialog is open: that is the reason given.
+    for (const QString& e : m_errors) QVERIFY2(e.contains("analysis dialog"), qPrintable(e));
     QCOMPARE(wb->sheetCount(), count);
     QCOMPARE(wb->activeSheet()->name(), name);
     QCOMPARE(m_window->sheetTabs()->count(), count);
@@ -715,11 +716,20 @@ void SpreadsheetWindowTest::saveAsAsksBeforeReplacing() {
     QVERIFY(wb->saved());
     QCOMPARE(m_window->windowMenu()->actions().first()->text(), QStringLiteral("&1 results.xlsx"));
 
-    // Declining to replace leaves the file alone.
+    // Declining to replace leaves the file alone and goes back to the file dialog, where the user
+    // cancels this time.
     sheet().setValue(1, 1, CellValue::number(43));
     const QByteArray before = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QStringList offered;
+    m_window->prompts().saveFileName = [&](const QString& suggested) {
+        offered << suggested;
+        return offered.size() == 1 ? file : QString();
+    };
     QVERIFY(!m_app->showDialog(xl::DialogSaveAs));
     QCOMPARE(m_replaceQuestions, QStringList{file});
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(offered.last(), file); // the dialog comes back with the name chosen
+    m_window->prompts().saveFileName = [this](const QString&) { return m_savePath; };
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
@@ -811,7 +821,21 @@ void SpreadsheetWindowTest::closingTheWindowClosesItsWorkbooksAndKeepsTheAddIns(
 }
 
 void SpreadsheetWindowTest::visibilityAndCaptionFollowTheApplication() {
+    // The title names the active workbook, marked while it has unsaved changes, then the caption.
     m_app->setCaption("VELLO Excel Workbook");
+    const QString book = QString::fromStdString(m_app->activeWorkbook()->name());
+    QCOMPARE(m_window->windowTitle(), book + QStringLiteral(" - VELLO Excel Workbook"));
+    select(1, 1);
+    type("5");
+    QCOMPARE(m_window->windowTitle(), book + QStringLiteral("* - VELLO Excel Workbook"));
+    m_savePath = m_dir.filePath(QStringLiteral("titled.xlsx"));
+    QVERIFY(m_app->showDialog(xl::DialogSaveAs));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("titled.xlsx - VELLO Excel Workbook"));
+    type("6");
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("titled.xlsx* - VELLO Excel Workbook"));
+    m_window->saveWorkbook();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("titled.xlsx - VELLO Excel Workbook"));
+    m_app->activeWorkbook()->close();
     QCOMPARE(m_window->windowTitle(), QStringLiteral("VELLO Excel Workbook"));
     m_app->setVisible(false);
     QVERIFY(!m_window->isVisible());
