@@ -16,6 +16,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
+#include <cmath>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -188,9 +190,23 @@ public:
             m_shared.clear();
             m_arrays.clear();
             m_standardFontCells = 0;
+            m_defaultColumnWidth.reset();
             return;
         }
         if (!sheet()) return;
+        if (name == "Cols") {
+            // The sheet's own default width reaches every column that says nothing else; in characters of
+            // the standard font, 7 pixels each after 5 pixels of margin.
+            const double points = toDouble(a.value("DefaultSizePts"));
+            const double width = (points * 96.0 / 72.0 - 5.0) / 7.0;
+            if (points > 0 && std::fabs(width - 8.43) > 0.01) {
+                m_defaultColumnWidth = width;
+                LineFormat all;
+                all.size = width;
+                sheet()->setColumnFormat(1, kMaxColumns, all);
+            }
+            return;
+        }
         if (name == "StyleRegion") {
             StyleRegion r;
             r.area = {toInt(a.value("startRow")) + 1, toInt(a.value("startCol")) + 1, toInt(a.value("endRow")) + 1,
@@ -244,6 +260,7 @@ public:
             LineFormat f;
             double points = toDouble(a.value("Unit"));
             if (a.value("HardSize") == "1" && points > 0) f.size = column ? points * 96.0 / 72.0 / 7.0 : points;
+            else if (column && m_defaultColumnWidth) f.size = *m_defaultColumnWidth;
             f.hidden = a.value("Hidden") == "1";
             f.outlineLevel = std::clamp(toInt(a.value("OutlineLevel")), 0, 7);
             f.collapsed = a.value("Collapsed") == "1";
@@ -468,6 +485,7 @@ private:
     WorkProgress& m_progress;
     const std::string& m_path;
     int m_index = -1;
+    std::optional<double> m_defaultColumnWidth; // where the sheet's default is not the standard width
     std::vector<StyleRegion> m_regions;
     std::map<int, Shared> m_shared;
     std::vector<CellArea> m_arrays;

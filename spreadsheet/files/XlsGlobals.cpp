@@ -180,7 +180,7 @@ void Globals::record(const Record& r) {
         if (biff >= 8) {
             in.u32();
             std::string name = in.unicode(false);
-            if (!links.books.empty()) links.books.back().names.push_back(stripFunctionPrefixes(name));
+            if (!links.books.empty()) links.books.back().names.push_back(name);
         } else {
             in.u32();
             std::string name = in.narrow(false);

@@ -159,7 +159,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
     auto enter = [&](int row, int column, const std::optional<XlsFormulaText>& text, const std::string& problem,
                      const CellValue& cached) {
         if (text && !text->external) {
-            m_builder.enterFormula(sheet, row + 1, column + 1, stripFunctionPrefixes(text->text));
+            m_builder.enterFormula(sheet, row + 1, column + 1, text->text);
             return;
         }
         for (const CellArea& a : arrays)
@@ -339,7 +339,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
                 CellArea area{a.firstRow + 1, a.firstColumn + 1, a.lastRow + 1, a.lastColumn + 1};
                 if (text && !text->external && !text->sharedOrArray && area.isValid()) {
                     arrays.push_back(a);
-                    m_builder.enterArrayFormula(sheet, area, stripFunctionPrefixes(text->text));
+                    m_builder.enterArrayFormula(sheet, area, text->text);
                 } else if (pendingInside)
                     enter(a.firstRow, a.firstColumn, std::nullopt, text ? "it refers to another workbook" : problem, cached);
             }

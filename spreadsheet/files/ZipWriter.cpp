@@ -253,16 +253,12 @@ void ZipWriter::addText(const std::string& name, std::string text) {
 }
 
 void ZipWriter::addStoredText(const std::string& name, std::string text) {
-    m_texts.push_back(std::move(text));
-    const std::string& t = m_texts.back();
-    zip_source_t* src = zip_source_buffer(m_zip, t.data(), t.size(), 0);
-    if (!src) throw errorOf(zip_get_error(m_zip));
-    zip_int64_t index = zip_file_add(m_zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(src);
-        throw errorOf(zip_get_error(m_zip));
-    }
-    zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    checkName(name);
+    Part part;
+    part.name = name;
+    part.text = std::move(text);
+    part.level = 0; // stored as it is, uncompressed
+    place(m_parts, std::move(part));
 }
 
 void ZipWriter::addBorrowed(const std::string& name, const std::string& bytes) {
@@ -320,11 +316,16 @@ void ZipWriter::close() {
         } else {
             const std::string& bytes = part.bytes ? *part.bytes : part.text;
             uint32_t crc = 0;
-            std::string packed = deflateWhole(bytes.data(), bytes.size(), part.level, crc);
+            std::string packed;
+            if (part.level > 0) {
+                packed = deflateWhole(bytes.data(), bytes.size(), part.level, crc);
+            } else {
+                crc = static_cast<uint32_t>(crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+            }
             out.crc = crc;
             out.size = bytes.size();
             // What deflate cannot shrink is stored as it is.
-            const bool store = packed.size() >= bytes.size();
+            const bool store = part.level == 0 || packed.size() >= bytes.size();
             out.method = store ? methodStored : methodDeflated;
             out.packedSize = store ? bytes.size() : packed.size();
             checkPartSize(out);

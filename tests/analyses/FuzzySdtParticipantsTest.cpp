@@ -49,8 +49,9 @@ TEST_F(FuzzySdtParticipantsTest, Refusals) {
     fuzzy.r = variable("Few");
     std::optional<Message> m = fuzzy.Validate();
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->text, "With a Participant variable, the R membership variable Few needs as many values as the S "
-                       "membership variable S (2 and " + std::to_string(rows) + ").");
+    // Two memberships of different lengths pair nothing up, with or without participants.
+    EXPECT_EQ(m->text, "The R membership variable Few has 2 observations and the S membership variable S has " +
+                           std::to_string(rows) + "; every case needs both.");
     for (int row = 2; row <= rows + 1; ++row) data->setValue(row, 2, CellValue::number(1));
     m = choices().Validate();
     ASSERT_TRUE(m);
