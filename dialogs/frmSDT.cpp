@@ -115,7 +115,7 @@ void frmSDT::cmdOk_Click() {
     analysis.relation = cmbOperator->currentText().toStdString();
     analysis.judgmentThreshold = txtValue->text().toStdString();
     analysis.participant = variableAt(optionalVariableRow(cmbParticipant));
-    analysis.condition = variableAt(optionalVariableRow(cmbCondition));
+    if (analysis.participant) analysis.condition = variableAt(optionalVariableRow(cmbCondition));
     if (std::optional<Message> refusal = analysis.Validate()) {
         showMessage(*refusal);
         return;
