@@ -48,6 +48,13 @@ frmSDT::frmSDT(QWidget* parent) : CriterionDialog(HelpTopic::Sdt, QStringLiteral
     layout->addWidget(cmbParticipant, 6, 1);
     layout->addWidget(lblCondition, 7, 0);
     layout->addWidget(cmbCondition, 7, 1);
+    // A condition groups the trials of participants, so it waits for a participant.
+    auto followParticipant = [this, lblCondition](int index) {
+        lblCondition->setEnabled(index > 0);
+        cmbCondition->setEnabled(index > 0);
+    };
+    connect(cmbParticipant, &QComboBox::currentIndexChanged, this, followParticipant);
+    followParticipant(-1);
     layout->setRowMinimumHeight(8, FormPixels(8, this));
     addOkRow(layout, 9, 4);
     connect(cmdOk, &QPushButton::clicked, this, &frmSDT::cmdOk_Click);
@@ -108,7 +115,7 @@ void frmSDT::cmdOk_Click() {
     analysis.relation = cmbOperator->currentText().toStdString();
     analysis.judgmentThreshold = txtValue->text().toStdString();
     analysis.participant = variableAt(optionalVariableRow(cmbParticipant));
-    analysis.condition = variableAt(optionalVariableRow(cmbCondition));
+    if (analysis.participant) analysis.condition = variableAt(optionalVariableRow(cmbCondition));
     if (std::optional<Message> refusal = analysis.Validate()) {
         showMessage(*refusal);
         return;

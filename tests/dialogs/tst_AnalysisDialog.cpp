@@ -242,6 +242,7 @@ void tst_AnalysisDialog::sdtParticipantByKeyboard()
     auto* participant = dialog->findChild<QComboBox*>("cmbParticipant");
     QCOMPARE(QApplication::focusWidget(), participant);
     QCOMPARE(participant->currentText(), QString("(none)"));
+    QVERIFY(!dialog->findChild<QComboBox*>("cmbCondition")->isEnabled());
     QTest::keyClick(participant, Qt::Key_Down);
     QTest::keyClick(participant, Qt::Key_Down);
     QCOMPARE(participant->currentText(), QString("Judg"));
@@ -257,6 +258,7 @@ void tst_AnalysisDialog::sdtParticipantByKeyboard()
     participant->setFocus();
     QTest::keyClick(participant, Qt::Key_Home);
     QCOMPARE(participant->currentText(), QString("(none)"));
+    QVERIFY(!dialog->findChild<QComboBox*>("cmbCondition")->isEnabled());
 }
 
 void tst_AnalysisDialog::memorizeFailureIsReported()
