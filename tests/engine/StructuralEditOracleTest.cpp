@@ -63,12 +63,6 @@ std::string valueText(const CellValue& v) {
     return "n:" + std::to_string(v.asNumber());
 }
 
-bool sameValue(const std::string& expected, const CellValue& got) {
-    if (expected.rfind("n:", 0) == 0 && (got.isNumber() || got.isDate()))
-        return std::fabs(std::stod(expected.substr(2)) - got.asNumber()) < 1e-9;
-    return expected == valueText(got);
-}
-
 Expected describe(Workbook& book) {
     Expected e;
     for (int i = 1; i <= book.worksheetCount(); ++i) {
@@ -101,7 +95,7 @@ void compare(const Expected& want, const Expected& got, bool checkValues) {
         }
         EXPECT_EQ(it->second.first, fv.first);
         // LibreOffice leaves no value where it kept a formula uncalculated.
-        if (checkValues && fv.second != ":" ) {
+        if (checkValues && fv.second != ":") {
             auto got2 = it->second.second;
             const bool same = fv.second.rfind("n:", 0) == 0 && got2.rfind("n:", 0) == 0
                                   ? std::fabs(std::stod(fv.second.substr(2)) - std::stod(got2.substr(2))) < 1e-9
