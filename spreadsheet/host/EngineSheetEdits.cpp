@@ -112,6 +112,8 @@ KeptState followShiftInKeptParts(EngineWorkbook& workbook, SheetData& sheet, con
                 if (e.xml.find(tag) != std::string::npos) kind = name;
             if (!kind) return false;
             bool safe = e.xml.rfind("<extLst", 0) != 0 && e.xml.find("<x14:") == std::string::npos;
+            // An autofilter's filter columns count from its first column.
+            if (!shift.rows && e.xml.find("<filterColumn") != std::string::npos) safe = false;
             for (const char* tag : {"formula", "formula1", "formula2"})
                 for (const std::string& f : elementTexts(e.xml, tag)) safe = safe && !mayReferToCells(f);
             std::string xml = e.xml;
@@ -147,6 +149,15 @@ KeptState followShiftInKeptParts(EngineWorkbook& workbook, SheetData& sheet, con
                 const std::string old = part.bytes.substr(at + 6, end - at - 6);
                 const std::string now = areaAddress(t.area, false);
                 if (old == now) continue;
+                // Columns inserted or deleted inside a table change its list of columns, which the
+                // kept part cannot follow: the save names it.
+                if (auto was = parseAreaAddress(old); !was || was->columnCount() != t.area.columnCount()) {
+                    std::vector<std::string>& losses = workbook.editLosses()[sheet.id()];
+                    std::string message = "the table " + t.name + " (sheet \"" + sheet.name() +
+                                          "\": columns were inserted or deleted inside it, which its part cannot follow)";
+                    if (std::find(losses.begin(), losses.end(), message) == losses.end()) losses.push_back(message);
+                    continue;
+                }
                 if (!copy) copy = std::make_shared<files::KeptPackage>(*package);
                 std::string& bytes = copy->parts[partName].bytes;
                 for (size_t p = bytes.find("ref=\"" + old + "\""); p != std::string::npos; p = bytes.find("ref=\"" + old + "\"", p + 1))

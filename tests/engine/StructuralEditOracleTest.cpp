@@ -234,6 +234,26 @@ TEST_P(StructuralEditOracle, EachEditGivesWhatLibreOfficeGives) {
     std::filesystem::remove(saved);
 }
 
+TEST(StructuralEditKeptParts, ATableWhoseColumnsChangeIsNamedBeforeTheSave) {
+    auto app = engine::createApplication();
+    LosingUi ui;
+    app->setUserInterface(&ui);
+    auto book = app->openWorkbook(std::string(VELLO_STRUCTURAL_DATA_DIR) + "/structural_openpyxl.xlsx");
+    book->worksheet("Tab")->insertColumns(2, 1);
+    const std::string saved = (std::filesystem::temp_directory_path() /
+                               ("vello-structural-table-" + std::to_string(::getpid()) + ".xlsx")).string();
+    book->saveAs(saved);
+    ASSERT_EQ(ui.losses.size(), 1u);
+    EXPECT_NE(ui.losses[0].find("the table Scores"), std::string::npos) << ui.losses[0];
+    // Undone, nothing is left to name.
+    book->undo();
+    ui.losses.clear();
+    book->saveAs(saved);
+    EXPECT_TRUE(ui.losses.empty());
+    std::filesystem::remove(saved);
+    app->setUserInterface(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, StructuralEditOracle,
                          ::testing::Values("structural_openpyxl", "structural_libreoffice"));
 
