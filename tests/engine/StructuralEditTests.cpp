@@ -149,7 +149,14 @@ TEST_F(StructuralEdits, SheetPartsFollow) {
     chart.series.push_back(series);
     other->addChartObject(chart);
     sheet->addChartObject(chart);
+    Shape above, below;
+    above.top = 10;
+    below.top = 100; // row 7 starts at 90 points
+    sheet->addShape(above);
+    sheet->addShape(below);
     sheet->insertRows(2, 1);
+    EXPECT_EQ(sheet->shapes().at(0).top, 10);
+    EXPECT_EQ(sheet->shapes().at(1).top, 115);
     EXPECT_EQ(other->chartObjects().at(0).series.at(0).x, "Sheet1!$A$1:$A$11");
     EXPECT_EQ(other->chartObjects().at(0).series.at(0).y, "Other!$B$1:$B$3");
     EXPECT_EQ(other->chartObjects().at(0).topLeft, (CellRef{12, 4}));
@@ -170,6 +177,7 @@ TEST_F(StructuralEdits, SheetPartsFollow) {
     EXPECT_EQ(book->names(false).at(1).refersTo, "=Sheet1!$A$5");
     EXPECT_TRUE(sheet->rowFormat(8).hidden);
     EXPECT_EQ(other->chartObjects().at(0).series.at(0).x, "'Sheet1'!$A$1:$A$10");
+    EXPECT_EQ(sheet->shapes().at(1).top, 100);
 }
 
 TEST_F(StructuralEdits, RefusedEditsChangeNothing) {
