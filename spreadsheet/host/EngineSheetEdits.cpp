@@ -597,11 +597,17 @@ void EngineWorksheet::fillSeries(const CellArea& source, const CellArea& destina
                 continue;
             }
             auto values = seriesValues(start, places, options, date1904);
-            for (size_t k = 0; k < places.size(); ++k) {
-                const CellRef cell = places[k].first;
-                if (values[k].isEmpty()) self->clearContents(CellArea::cell(cell.row, cell.column));
-                else self->setValue(cell.row, cell.column, values[k]);
+            if (places.empty()) continue;
+            // The places of a line are one run of cells: written at once, in the run's order.
+            CellArea run = CellArea::cell(places.front().first.row, places.front().first.column);
+            for (const auto& [cell, step] : places) {
+                run.firstRow = std::min(run.firstRow, cell.row);
+                run.lastRow = std::max(run.lastRow, cell.row);
+                run.firstColumn = std::min(run.firstColumn, cell.column);
+                run.lastColumn = std::max(run.lastColumn, cell.column);
             }
+            if (!forward) std::reverse(values.begin(), values.end());
+            self->setValues(run, values);
         }
     };
     editAndRecord(owner(), m_id, destination, false, "Fill Series", edit);
