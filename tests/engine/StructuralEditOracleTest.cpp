@@ -234,22 +234,35 @@ TEST_P(StructuralEditOracle, EachEditGivesWhatLibreOfficeGives) {
     std::filesystem::remove(saved);
 }
 
-TEST(StructuralEditKeptParts, ATableWhoseColumnsChangeIsNamedBeforeTheSave) {
+TEST(StructuralEditKeptParts, ATableFollowsColumnsInsertedAndDeletedInsideIt) {
     auto app = engine::createApplication();
     LosingUi ui;
     app->setUserInterface(&ui);
     auto book = app->openWorkbook(std::string(VELLO_STRUCTURAL_DATA_DIR) + "/structural_openpyxl.xlsx");
-    book->worksheet("Tab")->insertColumns(2, 1);
+    auto tab = book->worksheet("Tab");
+    tab->insertColumns(2, 1);
+    EXPECT_EQ(tab->value(1, 2), CellValue::text("Column2")); // the new column's header
     const std::string saved = (std::filesystem::temp_directory_path() /
                                ("vello-structural-table-" + std::to_string(::getpid()) + ".xlsx")).string();
     book->saveAs(saved);
-    ASSERT_EQ(ui.losses.size(), 1u);
-    EXPECT_NE(ui.losses[0].find("the table Scores"), std::string::npos) << ui.losses[0];
-    // Undone, nothing is left to name.
-    book->undo();
-    ui.losses.clear();
-    book->saveAs(saved);
     EXPECT_TRUE(ui.losses.empty());
+    {
+        files::ZipArchive zip(saved);
+        std::string part;
+        for (const char* name : {"xl/tables/table1.xml", "xl/tables/Scores.xml"})
+            if (zip.contains(name)) part = zip.readText(name);
+        EXPECT_NE(part.find("ref=\"A1:C5\""), std::string::npos) << part;
+        EXPECT_NE(part.find("<tableColumns count=\"3\">"), std::string::npos) << part;
+        EXPECT_NE(part.find("name=\"Column2\""), std::string::npos) << part;
+    }
+    book->close(false);
+    auto reopened = app->openWorkbook(saved);
+    auto* tables = dynamic_cast<WorkbookTables*>(reopened.get());
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(tables->tables().size(), 1u);
+    EXPECT_EQ(tables->tables()[0].area, (CellArea{1, 1, 5, 3}));
+    EXPECT_EQ(tables->tables()[0].columns, (std::vector<std::string>{"Name", "Column2", "Value"}));
+    reopened->close(false);
     std::filesystem::remove(saved);
     app->setUserInterface(nullptr);
 }
