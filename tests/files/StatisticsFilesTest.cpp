@@ -78,6 +78,7 @@ const Fixture kFixtures[] = {
     {"pspp_study.zsav", "pspp_study", "moyr"},
     {"pspp_study_from_por.sav", "pspp_study_from_por", "MOYR"},
     {"pspp_study.por", "pspp_study", "MOYR"},
+    {"pspp_filter.sav", "pspp_filter"},
 };
 
 TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
@@ -202,6 +203,9 @@ TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
                                  "each case is one row, and analyses count every row once.");
     EXPECT_EQ(report.notices[1], "pspp_study.sav defines multiple-response sets; they are not kept: their variables "
                                  "are read as the separate variables they are.");
+    session.load(statistics("pspp_filter.sav"), &report);
+    EXPECT_EQ(report.notices, std::vector<std::string>{"pspp_filter.sav has a filter variable (filter_$); the filter is "
+                                                       "not applied: every case was read, those it leaves out too."});
     session.load(statistics("haven_study.sav"), &report);
     EXPECT_TRUE(report.notices.empty());
 }
