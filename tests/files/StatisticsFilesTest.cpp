@@ -346,6 +346,36 @@ TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
                                           "which VELLO cannot read; save it without encryption in SPSS first.");
 }
 
+// SAS's special missing values .A to .Z and ._ (written here through ReadStat, as haven cannot).
+TEST(StatisticsFiles, SasSpecialMissingValuesAreBlankAndNamed) {
+    TempDir dir;
+    const std::string path = dir.file("special.xpt");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, [](const void* data, size_t length, void* context) -> ssize_t {
+        return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<FILE*>(context)));
+    });
+    readstat_variable_t* x = readstat_add_variable(writer, "X", READSTAT_TYPE_DOUBLE, 0);
+    ASSERT_EQ(readstat_begin_writing_xport(writer, file, 4), READSTAT_OK);
+    for (int k = 0; k < 4; ++k) {
+        readstat_begin_row(writer);
+        if (k == 1) readstat_insert_tagged_missing_value(writer, x, 'A');
+        else if (k == 2) readstat_insert_tagged_missing_value(writer, x, '_');
+        else readstat_insert_double_value(writer, x, k);
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+
+    EngineSession session;
+    auto sheet = session.load(path)->worksheet(1);
+    EXPECT_EQ(sheet->values({2, 1, 5, 1}),
+              (std::vector<CellValue>{CellValue::number(0), CellValue(), CellValue(), CellValue::number(3)}));
+    EXPECT_EQ(noteAt(*sheet, 1, 1), "Treated as missing (blank cells): .A, ._.");
+}
+
 // Read, not written: Save asks for a new xlsx name even when the data file's name ends in .xlsx, so
 // the data file is never overwritten.
 TEST(StatisticsFiles, SaveNeverWritesOverTheDataFile) {
