@@ -258,6 +258,23 @@ TEST(StatisticsFiles, ToldByContentNotByName) {
     }
 }
 
+// The text import (Open Text File) does not take a portable file, which is text, for a text file.
+TEST(StatisticsFiles, TheTextImportRefusesThem) {
+    for (const char* name : {"pspp_study.por", "haven_study.sav"}) {
+        const std::string path = statistics(name);
+        const std::string kind = std::string(name).find(".por") != std::string::npos ? "an SPSS portable file" : "an SPSS data file";
+        const std::string message = "The file \"" + path + "\" cannot be opened: it is " + kind +
+                                    ", not a text file; open it as a workbook (Open Excel File).";
+        try {
+            detectTextImportOptions(path);
+            ADD_FAILURE() << name;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+        EXPECT_THROW(previewText(path, {}, 5), FileError);
+    }
+}
+
 TEST(StatisticsFiles, ThousandVariablesAndHundredThousandCases) {
     EngineSession session;
     auto wide = session.load(statistics("pspp_wide.sav"))->worksheet(1);
