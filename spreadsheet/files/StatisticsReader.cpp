@@ -176,7 +176,8 @@ private:
     void flush();
     void finishSheet(LoadReport& report);
     void writeValueLabels();
-    void showLabelsAsText();
+    // True when some variable has value labels to show.
+    bool showLabelsAsText();
     std::string noteOf(const Variable& v) const;
 
     std::string m_path;
@@ -402,12 +403,13 @@ void Reading::writeValueLabels() {
     sheet->autoFitColumns(1, 3);
 }
 
-void Reading::showLabelsAsText() {
-    if (m_rows == 0) return;
+bool Reading::showLabelsAsText() {
+    bool labelled = false;
     for (std::size_t c = 0; c < m_variables.size(); ++c) {
         const Variable& v = m_variables[c];
         auto set = m_labelSets.find(v.labelSet);
-        if (v.labelSet.empty() || set == m_labelSets.end()) continue;
+        if (v.labelSet.empty() || set == m_labelSets.end() || set->second.empty()) continue;
+        labelled = true;
         const int column = static_cast<int>(c) + 1;
         for (long long first = 0; first < m_rows; first += kRowChunk) {
             const int top = static_cast<int>(first) + 2;
@@ -426,6 +428,7 @@ void Reading::showLabelsAsText() {
             if (changed) m_sheet->setValues({top, column, bottom, column}, cells);
         }
     }
+    return labelled;
 }
 
 void Reading::finishSheet(LoadReport& report) {
@@ -442,8 +445,7 @@ void Reading::finishSheet(LoadReport& report) {
         if (!note.empty()) m_sheet->setNote({{1, column}, "", note, false});
     }
     writeValueLabels();
-    if (m_choices.valueLabelsAsText) {
-        showLabelsAsText();
+    if (m_choices.valueLabelsAsText && showLabelsAsText()) {
         report.notices.push_back("The cells of variables with value labels show the labels as text, for reading; "
                                  "analyses need the codes, which the file is opened with unless \"Show value "
                                  "labels as text\" is chosen.");

@@ -104,6 +104,10 @@ TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
                 ASSERT_TRUE(got.isNumber() || got.isDate()) << e[0] << " holds " << got.toDisplayText();
                 double want = std::stod(e[2]);
                 if (ref->firstColumn == secondsColumn) want = want / 86400 - 115859;
+                // haven counts days from 1899-12-30; the workbook, as every xlsx file, counts a
+                // 29 February 1900 that never was, so its dates before 1 March 1900 are one less.
+                const std::string format = sheet->format(ref->firstRow, ref->firstColumn).numberFormat;
+                if (format.find('y') != std::string::npos && want < 61) want -= 1;
                 EXPECT_NEAR(got.asNumber(), want, std::abs(want) * 1e-15) << e[0];
             } else {
                 EXPECT_EQ(got, CellValue::text(unescape(e[2]))) << e[0];
@@ -228,6 +232,9 @@ TEST(StatisticsFiles, ValueLabelsAsTextReplaceTheLabelledCodesOnly) {
     EXPECT_NE(report.notices[0].find("\"Show value labels as text\""), std::string::npos);
     // The codes stay in the sheet Value Labels.
     EXPECT_EQ(book->worksheet("Value Labels")->value(2, 2), CellValue::number(99));
+    // A file without value labels has nothing to show otherwise, and says nothing.
+    auto plain = session.freshBook();
+    EXPECT_TRUE(readWorkbook(statistics("haven_study.xpt"), *plain, {}, choices).notices.empty());
 }
 
 TEST(StatisticsFiles, ToldByContentNotByName) {
