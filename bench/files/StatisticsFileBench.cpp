@@ -35,7 +35,8 @@ void makeFiles() {
     if (child == 0) {
         const std::string sav = fileNamed("vello-bench-study.sav");
         vello::test::writeSav(
-            sav, kNumbers, kTexts, kCases, [](long k, int i) { return static_cast<double>((k * 7919 + i * 104729) % 100000) / 100; },
+            sav, kNumbers, kTexts, kCases,
+            [](long k, int i) { return static_cast<double>((k * 7919 + i * 104729) % 100000) / 100; },
             [](long k, int i) { return std::string(k % 3 ? "yes" : "no") + std::to_string(i); });
         auto app = vello::engine::createApplication();
         auto book = app->openWorkbook(sav);
@@ -75,7 +76,8 @@ void refuse(benchmark::State& state, bool cut) {
         std::ifstream in(source, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         if (cut) bytes.resize(bytes.size() / 2 + 3);
-        else for (std::size_t i = 200; i < 4000 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+        else
+            for (std::size_t i = 200; i < 4000 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
         std::ofstream(path, std::ios::binary) << bytes;
     }
     int refused = 0;

@@ -16,6 +16,7 @@
 #include <readstat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +49,6 @@ struct Variable {
     StatisticsFormat format;
     std::vector<std::string> missingCodes; // user-missing values and ranges as the file defines them
     std::set<char> tagsSeen;               // Stata's .a to .z, SAS's .A to .Z and ._
-    bool userMissingSeen = false;
 };
 
 std::string numberText(double v) {
@@ -74,7 +74,9 @@ std::string valueText(readstat_value_t v) {
 }
 
 std::string tagText(char tag, StatisticsProgram program) {
-    return std::string(".") + (program == StatisticsProgram::Stata ? static_cast<char>(std::tolower(tag)) : tag);
+    return std::string(".") + (program == StatisticsProgram::Stata
+                                   ? static_cast<char>(std::tolower(static_cast<unsigned char>(tag)))
+                                   : tag);
 }
 
 // Text from the file as UTF-8: ReadStat converts what the file declares; old files that declare
@@ -96,8 +98,9 @@ int memoryOpen(const char*, void*) { return 0; }
 int memoryClose(void*) { return 0; }
 readstat_off_t memorySeek(readstat_off_t offset, readstat_io_flags_t whence, void* context) {
     auto* f = static_cast<MemoryFile*>(context);
-    readstat_off_t base = whence == READSTAT_SEEK_SET ? 0 : whence == READSTAT_SEEK_CUR ? static_cast<readstat_off_t>(f->at)
-                                                                                          : static_cast<readstat_off_t>(f->bytes.size());
+    readstat_off_t base = whence == READSTAT_SEEK_SET   ? 0
+                          : whence == READSTAT_SEEK_CUR ? static_cast<readstat_off_t>(f->at)
+                                                        : static_cast<readstat_off_t>(f->bytes.size());
     readstat_off_t target = base + offset;
     if (target < 0 || target > static_cast<readstat_off_t>(f->bytes.size())) return -1;
     f->at = static_cast<std::size_t>(target);
@@ -268,8 +271,7 @@ void Reading::metadata(readstat_metadata_t* metadata) {
 }
 
 void Reading::variable(int index, readstat_variable_t* variable, const char* labelSet) {
-    if (index < 0 || index >= kMaxColumns)
-        return refuse("it has more variables than a sheet has columns (16,384)");
+    if (index < 0 || index >= kMaxColumns) return refuse("it has more variables than a sheet has columns (16,384)");
     if (static_cast<std::size_t>(index) >= m_variables.size()) m_variables.resize(static_cast<std::size_t>(index) + 1);
     Variable& v = m_variables[static_cast<std::size_t>(index)];
     v.name = utf8Text(readstat_variable_get_name(variable));
@@ -325,10 +327,7 @@ void Reading::value(int row, readstat_variable_t* variable, readstat_value_t val
         v.tagsSeen.insert(readstat_value_tag(value));
         return;
     }
-    if (readstat_value_is_defined_missing(value, variable)) {
-        v.userMissingSeen = true;
-        return;
-    }
+    if (readstat_value_is_defined_missing(value, variable)) return;
     if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
         const char* s = readstat_string_value(value);
         if (!s || !*s) return;
@@ -367,7 +366,8 @@ std::string Reading::noteOf(const Variable& v) const {
             for (std::size_t i = 0; i < set->second.size() && i < kLabelsInNote; ++i)
                 line += (i ? "; " : "") + set->second[i].codeText + " = " + set->second[i].text;
             if (set->second.size() > kLabelsInNote)
-                line += "; and " + std::to_string(set->second.size() - kLabelsInNote) + " more (see the sheet Value Labels)";
+                line += "; and " + std::to_string(set->second.size() - kLabelsInNote) +
+                        " more (see the sheet Value Labels)";
             lines.push_back(line + ".");
         }
     }
@@ -436,7 +436,8 @@ void Reading::finishSheet(LoadReport& report) {
     for (std::size_t c = 0; c < m_variables.size(); ++c) {
         const Variable& v = m_variables[c];
         const int column = static_cast<int>(c) + 1;
-        if (!v.format.numberFormat.empty() && last >= 2) m_sheet->setNumberFormat({2, column, last, column}, v.format.numberFormat);
+        if (!v.format.numberFormat.empty() && last >= 2)
+            m_sheet->setNumberFormat({2, column, last, column}, v.format.numberFormat);
         if (v.format.kind != StatisticsFormat::Kind::Number) {
             const double width = static_cast<double>(std::max<std::size_t>(v.format.numberFormat.size(), 10)) + 1.5;
             if (m_sheet->columnWidth(column) < width) m_sheet->setColumnWidth(column, width);
@@ -467,7 +468,8 @@ LoadReport Reading::run() {
     LoadReport report;
     report.savesElsewhere = true;
     m_sheet = m_book.worksheet(1);
-    std::unique_ptr<readstat_parser_t, void (*)(readstat_parser_t*)> parser(readstat_parser_init(), &readstat_parser_free);
+    std::unique_ptr<readstat_parser_t, void (*)(readstat_parser_t*)> parser(readstat_parser_init(),
+                                                                            &readstat_parser_free);
     if (!parser) throw openError(m_path, "there is not enough memory to read it");
     readstat_set_metadata_handler(parser.get(), &Reading::onMetadata);
     readstat_set_variable_handler(parser.get(), &Reading::onVariable);
@@ -511,7 +513,8 @@ LoadReport Reading::run() {
         if (!m_report.empty()) said += ": " + m_report;
         throw openError(m_path, "it is not " + describe(m_kind) +
                                     " VELLO can read (it may be damaged, or of a version ReadStat does not know); "
-                                    "ReadStat reported \"" + said + "\"");
+                                    "ReadStat reported \"" +
+                                    said + "\"");
     }
     if (m_variables.empty()) throw openError(m_path, "it holds no variables");
     flush();
@@ -519,7 +522,8 @@ LoadReport Reading::run() {
     std::vector<CellValue> names;
     names.reserve(m_variables.size());
     for (std::size_t c = 0; c < m_variables.size(); ++c)
-        names.push_back(CellValue::text(m_variables[c].name.empty() ? "V" + std::to_string(c + 1) : m_variables[c].name));
+        names.push_back(
+            CellValue::text(m_variables[c].name.empty() ? "V" + std::to_string(c + 1) : m_variables[c].name));
     m_sheet->setValues({1, 1, 1, static_cast<int>(names.size())}, names);
     finishSheet(report);
     if (m_refusal) throw openError(m_path, *m_refusal);

@@ -132,13 +132,15 @@ TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
         auto labelSheet = book->worksheet("Value Labels");
         ASSERT_EQ(labelSheet != nullptr, !labels.empty());
         if (!labelSheet) continue;
-        EXPECT_EQ(labelSheet->values({1, 1, 1, 3}),
-                  (std::vector<CellValue>{CellValue::text("Variable"), CellValue::text("Code"), CellValue::text("Label")}));
+        EXPECT_EQ(
+            labelSheet->values({1, 1, 1, 3}),
+            (std::vector<CellValue>{CellValue::text("Variable"), CellValue::text("Code"), CellValue::text("Label")}));
         std::vector<std::string> rows, wanted;
         for (int r = 2; !labelSheet->value(r, 1).isEmpty(); ++r) {
             const CellValue code = labelSheet->value(r, 2);
             rows.push_back(labelSheet->value(r, 1).asText() + "\t" +
-                           (code.isNumber() ? code.toDisplayText() : code.asText()) + "\t" + labelSheet->value(r, 3).asText());
+                           (code.isNumber() ? code.toDisplayText() : code.asText()) + "\t" +
+                           labelSheet->value(r, 3).asText());
         }
         for (const auto& l : labels) {
             const std::string code = l[1][0] == '.' || !std::isdigit(static_cast<unsigned char>(l[1].back()))
@@ -159,9 +161,9 @@ TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
 TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
     struct Case {
         const char* file;
-        const char* cell;        // a cell of the first sheet
-        const char* noteHas;     // found in the note of its column's name (empty: not checked)
-        const char* format;      // the number format of the cell (empty: not checked)
+        const char* cell;    // a cell of the first sheet
+        const char* noteHas; // found in the note of its column's name (empty: not checked)
+        const char* format;  // the number format of the cell (empty: not checked)
     };
     const Case cases[] = {
         {"haven_study.sav", "B2", "Treated as missing (blank cells): 95 through 98, 99.", ""},
@@ -208,8 +210,9 @@ TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
     EXPECT_EQ(report.notices[1], "pspp_study.sav defines multiple-response sets; they are not kept: their variables "
                                  "are read as the separate variables they are.");
     session.load(statistics("pspp_filter.sav"), &report);
-    EXPECT_EQ(report.notices, std::vector<std::string>{"pspp_filter.sav has a filter variable (filter_$); the filter is "
-                                                       "not applied: every case was read, those it leaves out too."});
+    EXPECT_EQ(report.notices,
+              std::vector<std::string>{"pspp_filter.sav has a filter variable (filter_$); the filter is "
+                                       "not applied: every case was read, those it leaves out too."});
     session.load(statistics("haven_study.sav"), &report);
     EXPECT_TRUE(report.notices.empty());
 }
@@ -221,10 +224,10 @@ TEST(StatisticsFiles, ValueLabelsAsTextReplaceTheLabelledCodesOnly) {
     choices.valueLabelsAsText = true;
     LoadReport report = readWorkbook(statistics("haven_study.sav"), *book, {}, choices);
     auto sheet = book->worksheet(1);
-    EXPECT_EQ(sheet->values({2, 3, 7, 3}),
-              (std::vector<CellValue>{CellValue::text("Control"), CellValue::text("Treatment"),
-                                      CellValue::text("Treatment"), CellValue::text("Control"),
-                                      CellValue::text("Waitlist"), CellValue::text("Control")}));
+    EXPECT_EQ(
+        sheet->values({2, 3, 7, 3}),
+        (std::vector<CellValue>{CellValue::text("Control"), CellValue::text("Treatment"), CellValue::text("Treatment"),
+                                CellValue::text("Control"), CellValue::text("Waitlist"), CellValue::text("Control")}));
     // An age without a label stays a number; the labelled 99 is missing, so blank.
     EXPECT_EQ(sheet->value(2, 2), CellValue::number(23));
     EXPECT_TRUE(sheet->value(4, 2).isEmpty());
@@ -241,9 +244,11 @@ TEST(StatisticsFiles, ToldByContentNotByName) {
     TempDir dir;
     EngineSession session;
     // A data file under another name opens as what it is.
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"haven_study.sav", "study.dat"}, {"pspp_study.por", "study.txt"}, {"haven_study.dta", "study.csv"},
-             {"haven_study.xpt", "study"}, {"haven_study.sav", "study.xlsx"}}) {
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"haven_study.sav", "study.dat"},
+                                                                                   {"pspp_study.por", "study.txt"},
+                                                                                   {"haven_study.dta", "study.csv"},
+                                                                                   {"haven_study.xpt", "study"},
+                                                                                   {"haven_study.sav", "study.xlsx"}}) {
         SCOPED_TRACE(to);
         writeBytes(dir.file(to), readBytes(statistics(from)));
         auto sheet = session.load(dir.file(to))->worksheet(1);
@@ -258,9 +263,10 @@ TEST(StatisticsFiles, ToldByContentNotByName) {
             readWorkbook(dir.file(name), *book);
             ADD_FAILURE() << "opened";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "The file \"" + dir.file(name) +
-                                                 "\" cannot be opened: its content is not a data file of SPSS, Stata or "
-                                                 "SAS (it may be damaged or have the wrong extension).");
+            EXPECT_EQ(std::string(e.what()),
+                      "The file \"" + dir.file(name) +
+                          "\" cannot be opened: its content is not a data file of SPSS, Stata or "
+                          "SAS (it may be damaged or have the wrong extension).");
         }
     }
 }
@@ -269,7 +275,8 @@ TEST(StatisticsFiles, ToldByContentNotByName) {
 TEST(StatisticsFiles, TheTextImportRefusesThem) {
     for (const char* name : {"pspp_study.por", "haven_study.sav"}) {
         const std::string path = statistics(name);
-        const std::string kind = std::string(name).find(".por") != std::string::npos ? "an SPSS portable file" : "an SPSS data file";
+        const std::string kind =
+            std::string(name).find(".por") != std::string::npos ? "an SPSS portable file" : "an SPSS data file";
         const std::string message = "The file \"" + path + "\" cannot be opened: it is " + kind +
                                     ", not a text file; open it as a workbook (Open Excel File).";
         try {
@@ -296,8 +303,9 @@ TEST(StatisticsFiles, ThousandVariablesAndHundredThousandCases) {
 
     TempDir dir;
     const std::string path = dir.file("long.sav");
-    ASSERT_TRUE(vello::test::writeSav(path, 2, 1, 100000, [](long k, int i) { return k * 10.0 + i; },
-                                      [](long k, int) { return "case " + std::to_string(k); }));
+    ASSERT_TRUE(vello::test::writeSav(
+        path, 2, 1, 100000, [](long k, int i) { return k * 10.0 + i; },
+        [](long k, int) { return "case " + std::to_string(k); }));
     auto sheet = session.load(path)->worksheet(1);
     EXPECT_EQ(sheet->usedArea(), (CellArea{1, 1, 100001, 3}));
     for (long k : {0L, 4095L, 4096L, 65535L, 99999L}) {
@@ -325,16 +333,19 @@ TEST(StatisticsFiles, FilesBeyondASheetAreRefusedWithTheLimit) {
     const std::string rows = dir.file("rows.sav"), columns = dir.file("columns.sav");
     ASSERT_TRUE(vello::test::writeSav(rows, 1, 0, 1048576, [](long, int) { return 1; }));
     EXPECT_EQ(std::string(openFails(rows).what()),
-              "The file \"" + rows + "\" cannot be opened: it has 1048576 cases, more than a sheet has rows below the "
-                                     "names (1,048,575).");
+              "The file \"" + rows +
+                  "\" cannot be opened: it has 1048576 cases, more than a sheet has rows below the "
+                  "names (1,048,575).");
     ASSERT_TRUE(vello::test::writeSav(columns, 16385, 0, 1, [](long, int) { return 1; }));
     EXPECT_EQ(std::string(openFails(columns).what()),
-              "The file \"" + columns + "\" cannot be opened: it has 16385 variables, more than a sheet has columns "
-                                        "(16,384).");
+              "The file \"" + columns +
+                  "\" cannot be opened: it has 16385 variables, more than a sheet has columns "
+                  "(16,384).");
     const std::string strl = statistics("haven_long_strl.dta");
     EXPECT_EQ(std::string(openFails(strl).what()),
-              "The file \"" + strl + "\" cannot be opened: the value of essay in case 2 has 40000 characters, more "
-                                     "than the 32767 a cell can hold.");
+              "The file \"" + strl +
+                  "\" cannot be opened: the value of essay in case 2 has 40000 characters, more "
+                  "than the 32767 a cell can hold.");
     // The largest file a sheet holds opens.
     const std::string most = dir.file("most.sav");
     ASSERT_TRUE(vello::test::writeSav(most, 16384, 0, 1, [](long, int i) { return i; }));
@@ -349,8 +360,10 @@ TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
         const std::string bytes = readBytes(statistics(name));
         // Cut short in the dictionary, and with the dictionary overwritten.
         std::string cut = bytes.substr(0, 300), garbled = bytes;
-        for (std::size_t i = 100; i < std::min<std::size_t>(garbled.size(), 1100); ++i) garbled[i] = static_cast<char>(0xFF - i % 7);
-        for (const auto& [suffix, content] : std::vector<std::pair<std::string, std::string>>{{"cut", cut}, {"garbled", garbled}}) {
+        for (std::size_t i = 100; i < std::min<std::size_t>(garbled.size(), 1100); ++i)
+            garbled[i] = static_cast<char>(0xFF - i % 7);
+        for (const auto& [suffix, content] :
+             std::vector<std::pair<std::string, std::string>>{{"cut", cut}, {"garbled", garbled}}) {
             SCOPED_TRACE(std::string(name) + " " + suffix);
             const std::string path = dir.file(suffix + "_" + name);
             writeBytes(path, content);
@@ -366,8 +379,9 @@ TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
     header[0] = '\x1c';
     writeBytes(encrypted, header + "ENCRYPTEDSAV" + std::string(500, '\x5a'));
     EXPECT_EQ(std::string(openFails(encrypted).what()),
-              "The file \"" + encrypted + "\" cannot be opened: it is an SPSS data file encrypted with a password, "
-                                          "which VELLO cannot read; save it without encryption in SPSS first.");
+              "The file \"" + encrypted +
+                  "\" cannot be opened: it is an SPSS data file encrypted with a password, "
+                  "which VELLO cannot read; save it without encryption in SPSS first.");
 }
 
 // SAS's special missing values .A to .Z and ._ (written here through ReadStat, as haven cannot).
