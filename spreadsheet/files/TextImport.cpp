@@ -135,7 +135,8 @@ namespace {
 // An SPSS portable file is text too, but its lines are no records: it is read as the data file it is.
 void refuseStatisticsFile(const std::string& path, std::string_view sample) {
     if (auto kind = statisticsFileKind(sample))
-        throw openError(path, "it is " + describe(*kind) + ", not a text file; open it as a workbook (Open Excel File)");
+        throw openError(path,
+                        "it is " + describe(*kind) + ", not a text file; open it as a workbook (Open Excel File)");
 }
 
 } // namespace

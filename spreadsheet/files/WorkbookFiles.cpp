@@ -116,7 +116,8 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
         std::string sample = readFileBytes(path, kMaxTextFileBytes, kTextSniffBytes);
         // Data files of statistics programs are told by their signatures, whatever their names say; a
         // portable file is text, so this comes before the text import could take it.
-        if (auto kind = statisticsFileKind(sample)) return StatisticsReader(path, *kind, book, statisticsChoices).read();
+        if (auto kind = statisticsFileKind(sample))
+            return StatisticsReader(path, *kind, book, statisticsChoices).read();
         if (isStatisticsExtension(ext))
             throw openError(path, "its content is not a data file of SPSS, Stata or SAS (it may be damaged or have "
                                   "the wrong extension)");
@@ -125,7 +126,9 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
                                       " workbook (it may be damaged or have the wrong extension)");
         }
         if (ext == "xls" || isBinary(sample))
-            throw openError(path, "it is not a workbook VELLO can read (xlsx, ods, csv or text, or a data file of SPSS, Stata or SAS)");
+            throw openError(
+                path,
+                "it is not a workbook VELLO can read (xlsx, ods, csv or text, or a data file of SPSS, Stata or SAS)");
         return readText(path, book, textChoices);
     } catch (const FileError&) {
         throw;
