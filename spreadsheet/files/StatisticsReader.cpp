@@ -32,6 +32,9 @@ namespace {
 
 // The most value labels a header's note lists; the sheet Value Labels has them all.
 constexpr std::size_t kLabelsInNote = 12;
+// The cells handed to the sheet at once: a chunk of rows, fewer of them the more variables a file has,
+// so that a file of thousands of variables needs no more memory on the way than one of fifty.
+constexpr std::size_t kChunkCells = 1u << 18;
 // How much of an SPSS system file is searched for its dictionary records.
 constexpr std::size_t kDictionaryBytes = 16u << 20;
 
@@ -176,6 +179,10 @@ private:
         return m_formatVersion < 110 ? 9 : m_formatVersion < 118 ? 33 : 129;
     }
 
+    long long chunkRows() const {
+        const std::size_t width = std::max<std::size_t>(m_variables.size(), 1);
+        return static_cast<long long>(std::clamp<std::size_t>(kChunkCells / width, 1, kRowChunk));
+    }
     void flush();
     void finishSheet(LoadReport& report);
     void writeValueLabels();
@@ -315,7 +322,7 @@ void Reading::value(int row, readstat_variable_t* variable, readstat_value_t val
     const int column = readstat_variable_get_index(variable);
     const std::size_t width = m_variables.size();
     if (column < 0 || static_cast<std::size_t>(column) >= width) return;
-    while (row >= m_chunkFirst + kRowChunk) flush();
+    while (row >= m_chunkFirst + chunkRows()) flush();
     if (row < m_chunkFirst) return; // ReadStat hands out cases in order; an earlier one is damage
     m_rows = std::max<long long>(m_rows, row + 1);
     const std::size_t at = static_cast<std::size_t>(row - m_chunkFirst) * width + static_cast<std::size_t>(column);
@@ -353,7 +360,7 @@ void Reading::flush() {
         m_sheet->setValues({first, 1, first + static_cast<int>(rows) - 1, static_cast<int>(width)}, m_chunk);
     }
     m_chunk.clear();
-    m_chunkFirst += kRowChunk;
+    m_chunkFirst += chunkRows();
 }
 
 std::string Reading::noteOf(const Variable& v) const {

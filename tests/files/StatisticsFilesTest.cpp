@@ -346,11 +346,16 @@ TEST(StatisticsFiles, FilesBeyondASheetAreRefusedWithTheLimit) {
               "The file \"" + strl +
                   "\" cannot be opened: the value of essay in case 2 has 40000 characters, more "
                   "than the 32767 a cell can hold.");
-    // The largest file a sheet holds opens.
+    // As many variables as a sheet has columns open, their cases handed to the sheet a few at a time.
     const std::string most = dir.file("most.sav");
-    ASSERT_TRUE(vello::test::writeSav(most, 16384, 0, 1, [](long, int i) { return i; }));
+    ASSERT_TRUE(vello::test::writeSav(most, 16384, 0, 40, [](long k, int i) { return k * 100000.0 + i; }));
     EngineSession session;
-    EXPECT_EQ(session.load(most)->worksheet(1)->value(2, 16384), CellValue::number(16384));
+    auto sheet = session.load(most)->worksheet(1);
+    EXPECT_EQ(sheet->usedArea(), (CellArea{1, 1, 41, 16384}));
+    for (int row : {2, 17, 18, 33, 41})
+        for (int column : {1, 8192, 16384})
+            EXPECT_EQ(sheet->value(row, column), CellValue::number((row - 2) * 100000.0 + column))
+                << row << " " << column;
 }
 
 TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
