@@ -7,6 +7,7 @@
 #include "core/Sheet.h"
 #include "spreadsheet/files/CellTextLimit.h"
 #include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/PortableDictionary.h"
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/TextDecoder.h"
 #include "spreadsheet/files/TextImport.h"
@@ -52,7 +53,14 @@ struct Variable {
     StatisticsFormat format;
     std::vector<std::string> missingCodes; // user-missing values and ranges as the file defines them
     std::set<char> tagsSeen;               // Stata's .a to .z, SAS's .A to .Z and ._
+    TextMissingValues textMissing;         // a portable file's, which ReadStat does not apply
 };
+
+bool isMissingText(const std::string& text, const TextMissingValues& missing) {
+    for (const auto& [lo, hi] : missing)
+        if (lo == hi ? text == lo : lo <= text && text <= hi) return true;
+    return false;
+}
 
 std::string numberText(double v) {
     if (std::isinf(v)) return v < 0 ? "the lowest value" : "the highest value";
@@ -203,6 +211,7 @@ private:
     long long m_declaredRows = -1;
     int m_formatVersion = 0;
     std::vector<Variable> m_variables;
+    std::vector<TextMissingValues> m_portableTextMissing;
     std::map<std::string, std::vector<Label>> m_labelSets;
     std::string m_weight;
 
@@ -296,6 +305,15 @@ void Reading::variable(int index, readstat_variable_t* variable, const char* lab
         const std::string a = valueText(lo), b = valueText(hi);
         v.missingCodes.push_back(a == b ? a : a + " through " + b);
     }
+    if (v.isString && static_cast<std::size_t>(index) < m_portableTextMissing.size()) {
+        v.textMissing = m_portableTextMissing[static_cast<std::size_t>(index)];
+        for (const auto& [lo, hi] : v.textMissing) {
+            const std::string code = lo == hi ? "\"" + lo + "\"" : "\"" + lo + "\" through \"" + hi + "\"";
+            // ReadStat names some of them without applying them.
+            if (std::find(v.missingCodes.begin(), v.missingCodes.end(), code) == v.missingCodes.end())
+                v.missingCodes.push_back(code);
+        }
+    }
 }
 
 void Reading::valueLabel(const char* labelSet, readstat_value_t value, const char* label) {
@@ -339,6 +357,7 @@ void Reading::value(int row, readstat_variable_t* variable, readstat_value_t val
         const char* s = readstat_string_value(value);
         if (!s || !*s) return;
         std::string text = utf8Text(s);
+        if (!v.textMissing.empty() && isMissingText(text, v.textMissing)) return;
         if (exceedsCellTextLimit(text))
             return refuse("the value of " + v.name + " in case " + std::to_string(row + 1) + " has " +
                           std::to_string(cellTextLength(text)) + " characters, more than the " +
@@ -491,6 +510,7 @@ LoadReport Reading::run() {
     if (m_kind == StatisticsFileKind::SpssPortable) {
         memory.bytes = readFileBytes(m_path, kMaxPortableFileBytes);
         mendPortableTable(memory.bytes);
+        m_portableTextMissing = portableTextMissingValues(memory.bytes);
         readstat_set_open_handler(parser.get(), &memoryOpen);
         readstat_set_close_handler(parser.get(), &memoryClose);
         readstat_set_seek_handler(parser.get(), &memorySeek);

@@ -113,9 +113,8 @@ TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
                 EXPECT_EQ(got, CellValue::text(unescape(e[2]))) << e[0];
             }
         }
-        // Nothing beyond the cells haven filled: missing values are blank. ReadStat does not report the
-        // missing values of a portable file's text variables, so the one such value stays.
-        int filled = std::string(f.file) == "pspp_study.por" ? -1 : 0;
+        // Nothing beyond the cells haven filled: missing values are blank.
+        int filled = 0;
         if (auto used = sheet->usedArea())
             for (int r = used->firstRow; r <= used->lastRow; ++r)
                 for (int c = used->firstColumn; c <= used->lastColumn; ++c) filled += !sheet->value(r, c).isEmpty();
@@ -179,6 +178,8 @@ TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
         {"pspp_study.sav", "B2", "Treated as missing (blank cells): the lowest value through 0, 9.", ""},
         {"pspp_study.sav", "C2", "Response time (s)", "0.000"},
         {"pspp_study.sav", "D2", "Treated as missing (blank cells): \"n/a\".", ""},
+        // ReadStat reads past a portable file's missing texts; the reader finds them itself.
+        {"pspp_study.por", "D2", "Treated as missing (blank cells): \"n/a\".", ""},
         {"pspp_study.sav", "E2", "", "mm/dd/yyyy"},
         {"pspp_study.sav", "F2", "", "dd.mm.yyyy"},
         {"pspp_study.sav", "G2", "", "yyyy/mm/dd"},
