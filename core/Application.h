@@ -44,7 +44,8 @@ public:
 
     // Workbooks collection.
     virtual std::shared_ptr<Workbook> addWorkbook() = 0;     // becomes the active workbook
-    virtual std::shared_ptr<Workbook> openWorkbook(const std::string& path, const OpenOptions& options) = 0; // becomes active
+    virtual std::shared_ptr<Workbook> openWorkbook(const std::string& path,
+                                                   const OpenOptions& options) = 0; // becomes active
     std::shared_ptr<Workbook> openWorkbook(const std::string& path) { return openWorkbook(path, OpenOptions{}); }
     virtual int workbookCount() const = 0;
     virtual std::shared_ptr<Workbook> workbook(int index) const = 0; // 1-based

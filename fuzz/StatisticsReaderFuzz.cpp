@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto sheet = book->worksheet(i);
             if (auto used = sheet->usedArea()) {
                 vello::CellArea area = *used;
-                if (area.cellCount() > 100000) area = {area.firstRow, area.firstColumn, area.firstRow, area.firstColumn};
+                if (area.cellCount() > 100000)
+                    area = {area.firstRow, area.firstColumn, area.firstRow, area.firstColumn};
                 (void)sheet->values(area);
             }
             (void)sheet->notes();

@@ -75,7 +75,8 @@ void takeTextImportArguments(std::vector<std::string>& args) {
             }
             g_choices.encoding = *e;
         } else if (a == "--value-labels") {
-            if (v != "codes" && v != "text") throw UsageError("The value labels \"" + v + "\" are not one of codes, text.");
+            if (v != "codes" && v != "text")
+                throw UsageError("The value labels \"" + v + "\" are not one of codes, text.");
             g_statistics.valueLabelsAsText = v == "text";
         } else {
             g_choices.dates = datesOf(v);

@@ -10,7 +10,15 @@
 
 namespace vello::files {
 
-enum class StatisticsFileKind { SpssSystem, SpssCompressed, SpssPortable, SpssEncrypted, Stata, Sas7bdat, SasTransport };
+enum class StatisticsFileKind {
+    SpssSystem,
+    SpssCompressed,
+    SpssPortable,
+    SpssEncrypted,
+    Stata,
+    Sas7bdat,
+    SasTransport
+};
 
 // The kind of a file whose first bytes are `sample` (a few kilobytes are enough), or nothing.
 std::optional<StatisticsFileKind> statisticsFileKind(std::string_view sample);

@@ -26,8 +26,7 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 // The letters a format's name starts with ("DATETIME" of "DATETIME20.2").
 std::string nameOf(const std::string& format) {
     std::size_t end = 0;
-    while (end < format.size() && (std::isalpha(static_cast<unsigned char>(format[end])) || format[end] == '_'))
-        ++end;
+    while (end < format.size() && (std::isalpha(static_cast<unsigned char>(format[end])) || format[end] == '_')) ++end;
     return format.substr(0, end);
 }
 
@@ -38,7 +37,8 @@ struct WidthDecimals {
 WidthDecimals widthDecimals(const std::string& format, std::size_t from) {
     WidthDecimals w;
     std::size_t i = from;
-    if (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) w.width = std::atoi(format.c_str() + i);
+    if (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])))
+        w.width = std::atoi(format.c_str() + i);
     while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
     if (i < format.size() && format[i] == '.' && i + 1 < format.size() &&
         std::isdigit(static_cast<unsigned char>(format[i + 1])))
@@ -143,21 +143,24 @@ StatisticsFormat sas(const std::string& format, int fileDecimals) {
     if (name == "WORDDATE" || name == "WORDDATX") return date("mmmm d, yyyy", day, kSerialOf1960);
     if (name == "WEEKDATE" || name == "WEEKDATX") return date("dddd, mmmm d, yyyy", day, kSerialOf1960);
     if (name == "YEAR") return date("yyyy", day, kSerialOf1960);
-    if (oneOf(name, {"DAY", "DOWNAME", "JULDAY", "JULIAN", "MONNAME", "MONTH", "QTR", "QTRR", "WEEKDAY", "WEEKV",
-                     "NENGO", "YYQ", "YYQC", "YYQD", "YYQN", "YYQP", "YYQS", "YYQR", "YYMON", "MMYY", "YYMM"}) ||
+    if (oneOf(name,
+              {"DAY", "DOWNAME", "JULDAY", "JULIAN", "MONNAME", "MONTH", "QTR",  "QTRR",  "WEEKDAY", "WEEKV", "NENGO",
+               "YYQ", "YYQC",    "YYQD",   "YYQN",   "YYQP",    "YYQS",  "YYQR", "YYMON", "MMYY",    "YYMM"}) ||
         startsWith(name, "MMYY") || startsWith(name, "YYMM") || startsWith(name, "YYQ"))
         return date("yyyy-mm-dd", day, kSerialOf1960);
     WidthDecimals w = widthDecimals(f, name.size());
     const int decimals = w.decimals >= 0 ? w.decimals : fileDecimals;
-    if (name.empty() || name == "F" || name == "BEST") return number(decimals > 0 && name != "BEST" ? fixed(decimals, false) : "");
+    if (name.empty() || name == "F" || name == "BEST")
+        return number(decimals > 0 && name != "BEST" ? fixed(decimals, false) : "");
     if (name == "COMMA" || name == "COMMAX" || name == "NLNUM") return number(fixed(std::max(decimals, 0), true));
     if (name == "DOLLAR" || name == "NLMNY") return number("$" + fixed(std::max(decimals, 0), true));
     if (name == "PERCENT" || name == "NLPCT") return number(fixed(std::max(decimals, 0), false) + "%");
     if (name == "E") return number(fixed(std::max(w.width - 7, 1), false) + "E+00");
     if (name == "Z" && w.width > 0 && w.width <= 40) {
         std::string zeros(static_cast<std::size_t>(w.width), '0');
-        if (decimals > 0 && decimals < w.width) zeros = std::string(static_cast<std::size_t>(w.width - decimals - 1), '0') +
-                                                          "." + std::string(static_cast<std::size_t>(decimals), '0');
+        if (decimals > 0 && decimals < w.width)
+            zeros = std::string(static_cast<std::size_t>(w.width - decimals - 1), '0') + "." +
+                    std::string(static_cast<std::size_t>(decimals), '0');
         return number(zeros);
     }
     return {};

@@ -7,6 +7,7 @@
 #include "core/Sheet.h"
 #include "spreadsheet/files/CellTextLimit.h"
 #include "spreadsheet/files/FileMessages.h"
+#include "spreadsheet/files/PortableDictionary.h"
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/TextDecoder.h"
 #include "spreadsheet/files/TextImport.h"
@@ -16,6 +17,7 @@
 #include <readstat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,9 @@ namespace {
 
 // The most value labels a header's note lists; the sheet Value Labels has them all.
 constexpr std::size_t kLabelsInNote = 12;
+// The cells handed to the sheet at once: a chunk of rows, fewer of them the more variables a file has,
+// so that a file of thousands of variables needs no more memory on the way than one of fifty.
+constexpr std::size_t kChunkCells = 1u << 18;
 // How much of an SPSS system file is searched for its dictionary records.
 constexpr std::size_t kDictionaryBytes = 16u << 20;
 
@@ -48,8 +53,14 @@ struct Variable {
     StatisticsFormat format;
     std::vector<std::string> missingCodes; // user-missing values and ranges as the file defines them
     std::set<char> tagsSeen;               // Stata's .a to .z, SAS's .A to .Z and ._
-    bool userMissingSeen = false;
+    TextMissingValues textMissing;         // a portable file's, which ReadStat does not apply
 };
+
+bool isMissingText(const std::string& text, const TextMissingValues& missing) {
+    for (const auto& [lo, hi] : missing)
+        if (lo == hi ? text == lo : lo <= text && text <= hi) return true;
+    return false;
+}
 
 std::string numberText(double v) {
     if (std::isinf(v)) return v < 0 ? "the lowest value" : "the highest value";
@@ -74,7 +85,9 @@ std::string valueText(readstat_value_t v) {
 }
 
 std::string tagText(char tag, StatisticsProgram program) {
-    return std::string(".") + (program == StatisticsProgram::Stata ? static_cast<char>(std::tolower(tag)) : tag);
+    return std::string(".") + (program == StatisticsProgram::Stata
+                                   ? static_cast<char>(std::tolower(static_cast<unsigned char>(tag)))
+                                   : tag);
 }
 
 // Text from the file as UTF-8: ReadStat converts what the file declares; old files that declare
@@ -96,8 +109,9 @@ int memoryOpen(const char*, void*) { return 0; }
 int memoryClose(void*) { return 0; }
 readstat_off_t memorySeek(readstat_off_t offset, readstat_io_flags_t whence, void* context) {
     auto* f = static_cast<MemoryFile*>(context);
-    readstat_off_t base = whence == READSTAT_SEEK_SET ? 0 : whence == READSTAT_SEEK_CUR ? static_cast<readstat_off_t>(f->at)
-                                                                                          : static_cast<readstat_off_t>(f->bytes.size());
+    readstat_off_t base = whence == READSTAT_SEEK_SET   ? 0
+                          : whence == READSTAT_SEEK_CUR ? static_cast<readstat_off_t>(f->at)
+                                                        : static_cast<readstat_off_t>(f->bytes.size());
     readstat_off_t target = base + offset;
     if (target < 0 || target > static_cast<readstat_off_t>(f->bytes.size())) return -1;
     f->at = static_cast<std::size_t>(target);
@@ -173,10 +187,15 @@ private:
         return m_formatVersion < 110 ? 9 : m_formatVersion < 118 ? 33 : 129;
     }
 
+    long long chunkRows() const {
+        const std::size_t width = std::max<std::size_t>(m_variables.size(), 1);
+        return static_cast<long long>(std::clamp<std::size_t>(kChunkCells / width, 1, kRowChunk));
+    }
     void flush();
     void finishSheet(LoadReport& report);
     void writeValueLabels();
-    void showLabelsAsText();
+    // True when some variable has value labels to show.
+    bool showLabelsAsText();
     std::string noteOf(const Variable& v) const;
 
     std::string m_path;
@@ -192,6 +211,7 @@ private:
     long long m_declaredRows = -1;
     int m_formatVersion = 0;
     std::vector<Variable> m_variables;
+    std::vector<TextMissingValues> m_portableTextMissing;
     std::map<std::string, std::vector<Label>> m_labelSets;
     std::string m_weight;
 
@@ -267,8 +287,7 @@ void Reading::metadata(readstat_metadata_t* metadata) {
 }
 
 void Reading::variable(int index, readstat_variable_t* variable, const char* labelSet) {
-    if (index < 0 || index >= kMaxColumns)
-        return refuse("it has more variables than a sheet has columns (16,384)");
+    if (index < 0 || index >= kMaxColumns) return refuse("it has more variables than a sheet has columns (16,384)");
     if (static_cast<std::size_t>(index) >= m_variables.size()) m_variables.resize(static_cast<std::size_t>(index) + 1);
     Variable& v = m_variables[static_cast<std::size_t>(index)];
     v.name = utf8Text(readstat_variable_get_name(variable));
@@ -285,6 +304,15 @@ void Reading::variable(int index, readstat_variable_t* variable, const char* lab
         readstat_value_t hi = readstat_variable_get_missing_range_hi(variable, i);
         const std::string a = valueText(lo), b = valueText(hi);
         v.missingCodes.push_back(a == b ? a : a + " through " + b);
+    }
+    if (v.isString && static_cast<std::size_t>(index) < m_portableTextMissing.size()) {
+        v.textMissing = m_portableTextMissing[static_cast<std::size_t>(index)];
+        for (const auto& [lo, hi] : v.textMissing) {
+            const std::string code = lo == hi ? "\"" + lo + "\"" : "\"" + lo + "\" through \"" + hi + "\"";
+            // ReadStat names some of them without applying them.
+            if (std::find(v.missingCodes.begin(), v.missingCodes.end(), code) == v.missingCodes.end())
+                v.missingCodes.push_back(code);
+        }
     }
 }
 
@@ -312,7 +340,7 @@ void Reading::value(int row, readstat_variable_t* variable, readstat_value_t val
     const int column = readstat_variable_get_index(variable);
     const std::size_t width = m_variables.size();
     if (column < 0 || static_cast<std::size_t>(column) >= width) return;
-    while (row >= m_chunkFirst + kRowChunk) flush();
+    while (row >= m_chunkFirst + chunkRows()) flush();
     if (row < m_chunkFirst) return; // ReadStat hands out cases in order; an earlier one is damage
     m_rows = std::max<long long>(m_rows, row + 1);
     const std::size_t at = static_cast<std::size_t>(row - m_chunkFirst) * width + static_cast<std::size_t>(column);
@@ -324,14 +352,12 @@ void Reading::value(int row, readstat_variable_t* variable, readstat_value_t val
         v.tagsSeen.insert(readstat_value_tag(value));
         return;
     }
-    if (readstat_value_is_defined_missing(value, variable)) {
-        v.userMissingSeen = true;
-        return;
-    }
+    if (readstat_value_is_defined_missing(value, variable)) return;
     if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
         const char* s = readstat_string_value(value);
         if (!s || !*s) return;
         std::string text = utf8Text(s);
+        if (!v.textMissing.empty() && isMissingText(text, v.textMissing)) return;
         if (exceedsCellTextLimit(text))
             return refuse("the value of " + v.name + " in case " + std::to_string(row + 1) + " has " +
                           std::to_string(cellTextLength(text)) + " characters, more than the " +
@@ -353,7 +379,7 @@ void Reading::flush() {
         m_sheet->setValues({first, 1, first + static_cast<int>(rows) - 1, static_cast<int>(width)}, m_chunk);
     }
     m_chunk.clear();
-    m_chunkFirst += kRowChunk;
+    m_chunkFirst += chunkRows();
 }
 
 std::string Reading::noteOf(const Variable& v) const {
@@ -366,7 +392,8 @@ std::string Reading::noteOf(const Variable& v) const {
             for (std::size_t i = 0; i < set->second.size() && i < kLabelsInNote; ++i)
                 line += (i ? "; " : "") + set->second[i].codeText + " = " + set->second[i].text;
             if (set->second.size() > kLabelsInNote)
-                line += "; and " + std::to_string(set->second.size() - kLabelsInNote) + " more (see the sheet Value Labels)";
+                line += "; and " + std::to_string(set->second.size() - kLabelsInNote) +
+                        " more (see the sheet Value Labels)";
             lines.push_back(line + ".");
         }
     }
@@ -402,12 +429,13 @@ void Reading::writeValueLabels() {
     sheet->autoFitColumns(1, 3);
 }
 
-void Reading::showLabelsAsText() {
-    if (m_rows == 0) return;
+bool Reading::showLabelsAsText() {
+    bool labelled = false;
     for (std::size_t c = 0; c < m_variables.size(); ++c) {
         const Variable& v = m_variables[c];
         auto set = m_labelSets.find(v.labelSet);
-        if (v.labelSet.empty() || set == m_labelSets.end()) continue;
+        if (v.labelSet.empty() || set == m_labelSets.end() || set->second.empty()) continue;
+        labelled = true;
         const int column = static_cast<int>(c) + 1;
         for (long long first = 0; first < m_rows; first += kRowChunk) {
             const int top = static_cast<int>(first) + 2;
@@ -426,6 +454,7 @@ void Reading::showLabelsAsText() {
             if (changed) m_sheet->setValues({top, column, bottom, column}, cells);
         }
     }
+    return labelled;
 }
 
 void Reading::finishSheet(LoadReport& report) {
@@ -433,7 +462,8 @@ void Reading::finishSheet(LoadReport& report) {
     for (std::size_t c = 0; c < m_variables.size(); ++c) {
         const Variable& v = m_variables[c];
         const int column = static_cast<int>(c) + 1;
-        if (!v.format.numberFormat.empty() && last >= 2) m_sheet->setNumberFormat({2, column, last, column}, v.format.numberFormat);
+        if (!v.format.numberFormat.empty() && last >= 2)
+            m_sheet->setNumberFormat({2, column, last, column}, v.format.numberFormat);
         if (v.format.kind != StatisticsFormat::Kind::Number) {
             const double width = static_cast<double>(std::max<std::size_t>(v.format.numberFormat.size(), 10)) + 1.5;
             if (m_sheet->columnWidth(column) < width) m_sheet->setColumnWidth(column, width);
@@ -442,8 +472,7 @@ void Reading::finishSheet(LoadReport& report) {
         if (!note.empty()) m_sheet->setNote({{1, column}, "", note, false});
     }
     writeValueLabels();
-    if (m_choices.valueLabelsAsText) {
-        showLabelsAsText();
+    if (m_choices.valueLabelsAsText && showLabelsAsText()) {
         report.notices.push_back("The cells of variables with value labels show the labels as text, for reading; "
                                  "analyses need the codes, which the file is opened with unless \"Show value "
                                  "labels as text\" is chosen.");
@@ -465,7 +494,8 @@ LoadReport Reading::run() {
     LoadReport report;
     report.savesElsewhere = true;
     m_sheet = m_book.worksheet(1);
-    std::unique_ptr<readstat_parser_t, void (*)(readstat_parser_t*)> parser(readstat_parser_init(), &readstat_parser_free);
+    std::unique_ptr<readstat_parser_t, void (*)(readstat_parser_t*)> parser(readstat_parser_init(),
+                                                                            &readstat_parser_free);
     if (!parser) throw openError(m_path, "there is not enough memory to read it");
     readstat_set_metadata_handler(parser.get(), &Reading::onMetadata);
     readstat_set_variable_handler(parser.get(), &Reading::onVariable);
@@ -480,6 +510,7 @@ LoadReport Reading::run() {
     if (m_kind == StatisticsFileKind::SpssPortable) {
         memory.bytes = readFileBytes(m_path, kMaxPortableFileBytes);
         mendPortableTable(memory.bytes);
+        m_portableTextMissing = portableTextMissingValues(memory.bytes);
         readstat_set_open_handler(parser.get(), &memoryOpen);
         readstat_set_close_handler(parser.get(), &memoryClose);
         readstat_set_seek_handler(parser.get(), &memorySeek);
@@ -509,7 +540,8 @@ LoadReport Reading::run() {
         if (!m_report.empty()) said += ": " + m_report;
         throw openError(m_path, "it is not " + describe(m_kind) +
                                     " VELLO can read (it may be damaged, or of a version ReadStat does not know); "
-                                    "ReadStat reported \"" + said + "\"");
+                                    "ReadStat reported \"" +
+                                    said + "\"");
     }
     if (m_variables.empty()) throw openError(m_path, "it holds no variables");
     flush();
@@ -517,7 +549,8 @@ LoadReport Reading::run() {
     std::vector<CellValue> names;
     names.reserve(m_variables.size());
     for (std::size_t c = 0; c < m_variables.size(); ++c)
-        names.push_back(CellValue::text(m_variables[c].name.empty() ? "V" + std::to_string(c + 1) : m_variables[c].name));
+        names.push_back(
+            CellValue::text(m_variables[c].name.empty() ? "V" + std::to_string(c + 1) : m_variables[c].name));
     m_sheet->setValues({1, 1, 1, static_cast<int>(names.size())}, names);
     finishSheet(report);
     if (m_refusal) throw openError(m_path, *m_refusal);

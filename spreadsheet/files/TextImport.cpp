@@ -6,6 +6,7 @@
 #include "spreadsheet/files/CellTextLimit.h"
 #include "spreadsheet/files/FileMessages.h"
 #include "spreadsheet/files/ResourceLimits.h"
+#include "spreadsheet/files/StatisticsFileKind.h"
 #include "spreadsheet/files/TextDecoder.h"
 #include "spreadsheet/files/TextFieldValue.h"
 
@@ -138,10 +139,22 @@ std::string readFileBytes(const std::string& path, std::uint64_t limit, std::siz
 TextImport::TextImport(std::string path, TextImportOptions options)
     : m_path(std::move(path)), m_options(std::move(options)) {}
 
+namespace {
+
+// An SPSS portable file is text too, but its lines are no records: it is read as the data file it is.
+void refuseStatisticsFile(const std::string& path, std::string_view sample) {
+    if (auto kind = statisticsFileKind(sample))
+        throw openError(path,
+                        "it is " + describe(*kind) + ", not a text file; open it as a workbook (Open Excel File)");
+}
+
+} // namespace
+
 void TextImport::load() {
     if (!TextDecoder::isKnownEncoding(m_options.encoding))
         throw openError(m_path, "the encoding \"" + m_options.encoding + "\" is not one VELLO reads");
     std::string bytes = readFileBytes(m_path, kMaxTextFileBytes);
+    refuseStatisticsFile(m_path, std::string_view(bytes).substr(0, kTextSniffBytes));
     std::string problem;
     if (m_options.encoding == "UTF-8") {
         // Valid UTF-8 is kept as read, without a second copy of the file.
@@ -408,6 +421,7 @@ std::optional<double> TextImport::parseNumber(std::string_view s, char decimal, 
 TextImportOptions TextImport::detect(const std::string& path, const TextImportChoices& fixed) {
     TextImportOptions o;
     std::string sample = readFileBytes(path, kMaxTextFileBytes, kTextSniffBytes);
+    refuseStatisticsFile(path, sample);
     o.encoding = fixed.encoding ? *fixed.encoding : TextDecoder::detect(sample);
     o.dateOrder = fixed.dates.value_or(DateOrder::Automatic);
     if (o.encoding.rfind("UTF-16", 0) == 0 && sample.size() % 2) sample.pop_back();

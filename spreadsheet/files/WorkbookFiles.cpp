@@ -194,7 +194,8 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
         std::string sample = readFileBytes(path, kMaxTextFileBytes, kTextSniffBytes);
         // Data files of statistics programs are told by their signatures, whatever their names say; a
         // portable file is text, so this comes before the text import could take it.
-        if (auto kind = statisticsFileKind(sample)) return StatisticsReader(path, *kind, book, statisticsChoices).read();
+        if (auto kind = statisticsFileKind(sample))
+            return StatisticsReader(path, *kind, book, statisticsChoices).read();
         if (isStatisticsExtension(ext))
             throw openError(path, "its content is not a data file of SPSS, Stata or SAS (it may be damaged or have "
                                   "the wrong extension)");

@@ -47,7 +47,8 @@ TEST_F(StatisticsFileAnalysesTest, SameResultsAsFromXlsx) {
         std::vector<std::string> options;
     };
     const std::vector<Case> cases = {
-        {"sdt", runSdtCommand,
+        {"sdt",
+         runSdtCommand,
          {"--criterion", "crit", "--criterion-threshold", "0", "--judgment", "judg", "--relation", "=",
           "--judgment-threshold", "1"}},
         {"fuzzy", runFuzzySdtCommand, {"--s", "s", "--r", "r"}},
@@ -56,7 +57,8 @@ TEST_F(StatisticsFileAnalysesTest, SameResultsAsFromXlsx) {
         {"skill", runSkillScoreCommand, {"--judgment", "judg", "--criterion", "crit"}},
         {"correlations", runCueCorrelationsCommand, {"--cue", "cue1", "--cue", "cue2"}},
         {"lens", runLensModelCommand, {"--criterion", "crit", "--judgment", "judg", "--cue", "cue1", "--cue", "cue2"}},
-        {"subsets", runSubsetRegressionCommand,
+        {"subsets",
+         runSubsetRegressionCommand,
          {"--criterion", "crit", "--judgment", "judg", "--cue", "cue1", "--cue", "cue2"}},
     };
     auto app = engine::createApplication();

@@ -433,7 +433,6 @@ void EndToEndTest::typeStudyRunAnalysesSaveAndReopen()
     }
 }
 
-QTEST_MAIN(EndToEndTest)
 void EndToEndTest::helpSampleLinkOpensTheSpssStudy()
 {
     // The link of the help's sample page, as a click on it hands it to the program.
@@ -449,4 +448,5 @@ void EndToEndTest::helpSampleLinkOpensTheSpssStudy()
     book->close(false);
 }
 
+QTEST_MAIN(EndToEndTest)
 #include "EndToEndTest.moc"

@@ -3,6 +3,7 @@
 #include "core/UserInterface.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/files/SavWriter.h"
 
 #include <filesystem>
 
@@ -83,6 +84,24 @@ TEST_F(ProgressReports, AnOpenTheUserStopsLeavesNothingLoaded) {
     // Without the stop the same file opens.
     ui.allowed = -1;
     EXPECT_EQ(app->openWorkbook(path)->worksheet(1)->value(2, 2), num(2));
+}
+
+// A statistics program's data file reports its progress and stops the same way.
+TEST_F(ProgressReports, AnSpssFileReportsItsProgressAndCanBeStopped) {
+    const std::string sav = path + ".sav", name = std::filesystem::path(sav).filename().string();
+    ASSERT_TRUE(writeSav(sav, 3, 0, 50000, [](long k, int i) { return static_cast<double>(k + i); }));
+    const int before = app->workbookCount();
+    auto opened = app->openWorkbook(sav);
+    expectForwardWithinZeroToOne(ui.of("Opening " + name));
+    EXPECT_GT(ui.of("Opening " + name).size(), 10u);
+    opened->close(false);
+    for (int allowed : {0, 5}) {
+        ui.reports.clear();
+        ui.allowed = allowed;
+        EXPECT_THROW(app->openWorkbook(sav), files::OpenCancelled) << allowed;
+        EXPECT_EQ(app->workbookCount(), before) << allowed;
+    }
+    std::filesystem::remove(sav);
 }
 
 TEST_F(ProgressReports, AnOpenStoppedWhileItCalculatesLeavesNothingLoaded) {

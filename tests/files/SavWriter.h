@@ -34,7 +34,8 @@ inline bool writeSav(const std::string& path, int numbers, int texts, long cases
     for (long k = 0; ok && k < cases; ++k) {
         ok = readstat_begin_row(writer) == READSTAT_OK;
         for (int i = 0; ok && i < numbers; ++i)
-            ok = readstat_insert_double_value(writer, variables[static_cast<std::size_t>(i)], number(k, i + 1)) == READSTAT_OK;
+            ok = readstat_insert_double_value(writer, variables[static_cast<std::size_t>(i)], number(k, i + 1)) ==
+                 READSTAT_OK;
         for (int i = 0; ok && i < texts; ++i)
             ok = readstat_insert_string_value(writer, variables[static_cast<std::size_t>(numbers + i)],
                                               text(k, i + 1).c_str()) == READSTAT_OK;

@@ -78,6 +78,7 @@ const Fixture kFixtures[] = {
     {"pspp_study.zsav", "pspp_study", "moyr"},
     {"pspp_study_from_por.sav", "pspp_study_from_por", "MOYR"},
     {"pspp_study.por", "pspp_study", "MOYR"},
+    {"pspp_filter.sav", "pspp_filter"},
 };
 
 TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
@@ -103,14 +104,17 @@ TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
                 ASSERT_TRUE(got.isNumber() || got.isDate()) << e[0] << " holds " << got.toDisplayText();
                 double want = std::stod(e[2]);
                 if (ref->firstColumn == secondsColumn) want = want / 86400 - 115859;
+                // haven counts days from 1899-12-30; the workbook, as every xlsx file, counts a
+                // 29 February 1900 that never was, so its dates before 1 March 1900 are one less.
+                const std::string format = sheet->format(ref->firstRow, ref->firstColumn).numberFormat;
+                if (format.find('y') != std::string::npos && want < 61) want -= 1;
                 EXPECT_NEAR(got.asNumber(), want, std::abs(want) * 1e-15) << e[0];
             } else {
                 EXPECT_EQ(got, CellValue::text(unescape(e[2]))) << e[0];
             }
         }
-        // Nothing beyond the cells haven filled: missing values are blank. ReadStat does not report the
-        // missing values of a portable file's text variables, so the one such value stays.
-        int filled = std::string(f.file) == "pspp_study.por" ? -1 : 0;
+        // Nothing beyond the cells haven filled: missing values are blank.
+        int filled = 0;
         if (auto used = sheet->usedArea())
             for (int r = used->firstRow; r <= used->lastRow; ++r)
                 for (int c = used->firstColumn; c <= used->lastColumn; ++c) filled += !sheet->value(r, c).isEmpty();
@@ -127,13 +131,15 @@ TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
         auto labelSheet = book->worksheet("Value Labels");
         ASSERT_EQ(labelSheet != nullptr, !labels.empty());
         if (!labelSheet) continue;
-        EXPECT_EQ(labelSheet->values({1, 1, 1, 3}),
-                  (std::vector<CellValue>{CellValue::text("Variable"), CellValue::text("Code"), CellValue::text("Label")}));
+        EXPECT_EQ(
+            labelSheet->values({1, 1, 1, 3}),
+            (std::vector<CellValue>{CellValue::text("Variable"), CellValue::text("Code"), CellValue::text("Label")}));
         std::vector<std::string> rows, wanted;
         for (int r = 2; !labelSheet->value(r, 1).isEmpty(); ++r) {
             const CellValue code = labelSheet->value(r, 2);
             rows.push_back(labelSheet->value(r, 1).asText() + "\t" +
-                           (code.isNumber() ? code.toDisplayText() : code.asText()) + "\t" + labelSheet->value(r, 3).asText());
+                           (code.isNumber() ? code.toDisplayText() : code.asText()) + "\t" +
+                           labelSheet->value(r, 3).asText());
         }
         for (const auto& l : labels) {
             const std::string code = l[1][0] == '.' || !std::isdigit(static_cast<unsigned char>(l[1].back()))
@@ -154,9 +160,9 @@ TEST(StatisticsFiles, CellsNotesAndLabelsAsHavenReadsThem) {
 TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
     struct Case {
         const char* file;
-        const char* cell;        // a cell of the first sheet
-        const char* noteHas;     // found in the note of its column's name (empty: not checked)
-        const char* format;      // the number format of the cell (empty: not checked)
+        const char* cell;    // a cell of the first sheet
+        const char* noteHas; // found in the note of its column's name (empty: not checked)
+        const char* format;  // the number format of the cell (empty: not checked)
     };
     const Case cases[] = {
         {"haven_study.sav", "B2", "Treated as missing (blank cells): 95 through 98, 99.", ""},
@@ -172,6 +178,8 @@ TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
         {"pspp_study.sav", "B2", "Treated as missing (blank cells): the lowest value through 0, 9.", ""},
         {"pspp_study.sav", "C2", "Response time (s)", "0.000"},
         {"pspp_study.sav", "D2", "Treated as missing (blank cells): \"n/a\".", ""},
+        // ReadStat reads past a portable file's missing texts; the reader finds them itself.
+        {"pspp_study.por", "D2", "Treated as missing (blank cells): \"n/a\".", ""},
         {"pspp_study.sav", "E2", "", "mm/dd/yyyy"},
         {"pspp_study.sav", "F2", "", "dd.mm.yyyy"},
         {"pspp_study.sav", "G2", "", "yyyy/mm/dd"},
@@ -202,6 +210,10 @@ TEST(StatisticsFiles, MissingCodesFormatsAndNotices) {
                                  "each case is one row, and analyses count every row once.");
     EXPECT_EQ(report.notices[1], "pspp_study.sav defines multiple-response sets; they are not kept: their variables "
                                  "are read as the separate variables they are.");
+    session.load(statistics("pspp_filter.sav"), &report);
+    EXPECT_EQ(report.notices,
+              std::vector<std::string>{"pspp_filter.sav has a filter variable (filter_$); the filter is "
+                                       "not applied: every case was read, those it leaves out too."});
     session.load(statistics("haven_study.sav"), &report);
     EXPECT_TRUE(report.notices.empty());
 }
@@ -213,10 +225,10 @@ TEST(StatisticsFiles, ValueLabelsAsTextReplaceTheLabelledCodesOnly) {
     choices.valueLabelsAsText = true;
     LoadReport report = readWorkbook(statistics("haven_study.sav"), *book, {}, choices);
     auto sheet = book->worksheet(1);
-    EXPECT_EQ(sheet->values({2, 3, 7, 3}),
-              (std::vector<CellValue>{CellValue::text("Control"), CellValue::text("Treatment"),
-                                      CellValue::text("Treatment"), CellValue::text("Control"),
-                                      CellValue::text("Waitlist"), CellValue::text("Control")}));
+    EXPECT_EQ(
+        sheet->values({2, 3, 7, 3}),
+        (std::vector<CellValue>{CellValue::text("Control"), CellValue::text("Treatment"), CellValue::text("Treatment"),
+                                CellValue::text("Control"), CellValue::text("Waitlist"), CellValue::text("Control")}));
     // An age without a label stays a number; the labelled 99 is missing, so blank.
     EXPECT_EQ(sheet->value(2, 2), CellValue::number(23));
     EXPECT_TRUE(sheet->value(4, 2).isEmpty());
@@ -224,15 +236,20 @@ TEST(StatisticsFiles, ValueLabelsAsTextReplaceTheLabelledCodesOnly) {
     EXPECT_NE(report.notices[0].find("\"Show value labels as text\""), std::string::npos);
     // The codes stay in the sheet Value Labels.
     EXPECT_EQ(book->worksheet("Value Labels")->value(2, 2), CellValue::number(99));
+    // A file without value labels has nothing to show otherwise, and says nothing.
+    auto plain = session.freshBook();
+    EXPECT_TRUE(readWorkbook(statistics("haven_study.xpt"), *plain, {}, choices).notices.empty());
 }
 
 TEST(StatisticsFiles, ToldByContentNotByName) {
     TempDir dir;
     EngineSession session;
     // A data file under another name opens as what it is.
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"haven_study.sav", "study.dat"}, {"pspp_study.por", "study.txt"}, {"haven_study.dta", "study.csv"},
-             {"haven_study.xpt", "study"}, {"haven_study.sav", "study.xlsx"}}) {
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"haven_study.sav", "study.dat"},
+                                                                                   {"pspp_study.por", "study.txt"},
+                                                                                   {"haven_study.dta", "study.csv"},
+                                                                                   {"haven_study.xpt", "study"},
+                                                                                   {"haven_study.sav", "study.xlsx"}}) {
         SCOPED_TRACE(to);
         writeBytes(dir.file(to), readBytes(statistics(from)));
         auto sheet = session.load(dir.file(to))->worksheet(1);
@@ -247,10 +264,29 @@ TEST(StatisticsFiles, ToldByContentNotByName) {
             readWorkbook(dir.file(name), *book);
             ADD_FAILURE() << "opened";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "The file \"" + dir.file(name) +
-                                                 "\" cannot be opened: its content is not a data file of SPSS, Stata or "
-                                                 "SAS (it may be damaged or have the wrong extension).");
+            EXPECT_EQ(std::string(e.what()),
+                      "The file \"" + dir.file(name) +
+                          "\" cannot be opened: its content is not a data file of SPSS, Stata or "
+                          "SAS (it may be damaged or have the wrong extension).");
         }
+    }
+}
+
+// The text import (Open Text File) does not take a portable file, which is text, for a text file.
+TEST(StatisticsFiles, TheTextImportRefusesThem) {
+    for (const char* name : {"pspp_study.por", "haven_study.sav"}) {
+        const std::string path = statistics(name);
+        const std::string kind =
+            std::string(name).find(".por") != std::string::npos ? "an SPSS portable file" : "an SPSS data file";
+        const std::string message = "The file \"" + path + "\" cannot be opened: it is " + kind +
+                                    ", not a text file; open it as a workbook (Open Excel File).";
+        try {
+            detectTextImportOptions(path);
+            ADD_FAILURE() << name;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+        EXPECT_THROW(previewText(path, {}, 5), FileError);
     }
 }
 
@@ -268,8 +304,9 @@ TEST(StatisticsFiles, ThousandVariablesAndHundredThousandCases) {
 
     TempDir dir;
     const std::string path = dir.file("long.sav");
-    ASSERT_TRUE(vello::test::writeSav(path, 2, 1, 100000, [](long k, int i) { return k * 10.0 + i; },
-                                      [](long k, int) { return "case " + std::to_string(k); }));
+    ASSERT_TRUE(vello::test::writeSav(
+        path, 2, 1, 100000, [](long k, int i) { return k * 10.0 + i; },
+        [](long k, int) { return "case " + std::to_string(k); }));
     auto sheet = session.load(path)->worksheet(1);
     EXPECT_EQ(sheet->usedArea(), (CellArea{1, 1, 100001, 3}));
     for (long k : {0L, 4095L, 4096L, 65535L, 99999L}) {
@@ -297,21 +334,29 @@ TEST(StatisticsFiles, FilesBeyondASheetAreRefusedWithTheLimit) {
     const std::string rows = dir.file("rows.sav"), columns = dir.file("columns.sav");
     ASSERT_TRUE(vello::test::writeSav(rows, 1, 0, 1048576, [](long, int) { return 1; }));
     EXPECT_EQ(std::string(openFails(rows).what()),
-              "The file \"" + rows + "\" cannot be opened: it has 1048576 cases, more than a sheet has rows below the "
-                                     "names (1,048,575).");
+              "The file \"" + rows +
+                  "\" cannot be opened: it has 1048576 cases, more than a sheet has rows below the "
+                  "names (1,048,575).");
     ASSERT_TRUE(vello::test::writeSav(columns, 16385, 0, 1, [](long, int) { return 1; }));
     EXPECT_EQ(std::string(openFails(columns).what()),
-              "The file \"" + columns + "\" cannot be opened: it has 16385 variables, more than a sheet has columns "
-                                        "(16,384).");
+              "The file \"" + columns +
+                  "\" cannot be opened: it has 16385 variables, more than a sheet has columns "
+                  "(16,384).");
     const std::string strl = statistics("haven_long_strl.dta");
     EXPECT_EQ(std::string(openFails(strl).what()),
-              "The file \"" + strl + "\" cannot be opened: the value of essay in case 2 has 40000 characters, more "
-                                     "than the 32767 a cell can hold.");
-    // The largest file a sheet holds opens.
+              "The file \"" + strl +
+                  "\" cannot be opened: the value of essay in case 2 has 40000 characters, more "
+                  "than the 32767 a cell can hold.");
+    // As many variables as a sheet has columns open, their cases handed to the sheet a few at a time.
     const std::string most = dir.file("most.sav");
-    ASSERT_TRUE(vello::test::writeSav(most, 16384, 0, 1, [](long, int i) { return i; }));
+    ASSERT_TRUE(vello::test::writeSav(most, 16384, 0, 40, [](long k, int i) { return k * 100000.0 + i; }));
     EngineSession session;
-    EXPECT_EQ(session.load(most)->worksheet(1)->value(2, 16384), CellValue::number(16384));
+    auto sheet = session.load(most)->worksheet(1);
+    EXPECT_EQ(sheet->usedArea(), (CellArea{1, 1, 41, 16384}));
+    for (int row : {2, 17, 18, 33, 41})
+        for (int column : {1, 8192, 16384})
+            EXPECT_EQ(sheet->value(row, column), CellValue::number((row - 2) * 100000.0 + column))
+                << row << " " << column;
 }
 
 TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
@@ -321,8 +366,10 @@ TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
         const std::string bytes = readBytes(statistics(name));
         // Cut short in the dictionary, and with the dictionary overwritten.
         std::string cut = bytes.substr(0, 300), garbled = bytes;
-        for (std::size_t i = 100; i < std::min<std::size_t>(garbled.size(), 1100); ++i) garbled[i] = static_cast<char>(0xFF - i % 7);
-        for (const auto& [suffix, content] : std::vector<std::pair<std::string, std::string>>{{"cut", cut}, {"garbled", garbled}}) {
+        for (std::size_t i = 100; i < std::min<std::size_t>(garbled.size(), 1100); ++i)
+            garbled[i] = static_cast<char>(0xFF - i % 7);
+        for (const auto& [suffix, content] :
+             std::vector<std::pair<std::string, std::string>>{{"cut", cut}, {"garbled", garbled}}) {
             SCOPED_TRACE(std::string(name) + " " + suffix);
             const std::string path = dir.file(suffix + "_" + name);
             writeBytes(path, content);
@@ -338,8 +385,39 @@ TEST(StatisticsFiles, DamagedAndEncryptedFilesAreRefusedNamingTheFile) {
     header[0] = '\x1c';
     writeBytes(encrypted, header + "ENCRYPTEDSAV" + std::string(500, '\x5a'));
     EXPECT_EQ(std::string(openFails(encrypted).what()),
-              "The file \"" + encrypted + "\" cannot be opened: it is an SPSS data file encrypted with a password, "
-                                          "which VELLO cannot read; save it without encryption in SPSS first.");
+              "The file \"" + encrypted +
+                  "\" cannot be opened: it is an SPSS data file encrypted with a password, "
+                  "which VELLO cannot read; save it without encryption in SPSS first.");
+}
+
+// SAS's special missing values .A to .Z and ._ (written here through ReadStat, as haven cannot).
+TEST(StatisticsFiles, SasSpecialMissingValuesAreBlankAndNamed) {
+    TempDir dir;
+    const std::string path = dir.file("special.xpt");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    readstat_writer_t* writer = readstat_writer_init();
+    readstat_set_data_writer(writer, [](const void* data, size_t length, void* context) -> ssize_t {
+        return static_cast<ssize_t>(std::fwrite(data, 1, length, static_cast<FILE*>(context)));
+    });
+    readstat_variable_t* x = readstat_add_variable(writer, "X", READSTAT_TYPE_DOUBLE, 0);
+    ASSERT_EQ(readstat_begin_writing_xport(writer, file, 4), READSTAT_OK);
+    for (int k = 0; k < 4; ++k) {
+        readstat_begin_row(writer);
+        if (k == 1) readstat_insert_tagged_missing_value(writer, x, 'A');
+        else if (k == 2) readstat_insert_tagged_missing_value(writer, x, '_');
+        else readstat_insert_double_value(writer, x, k);
+        readstat_end_row(writer);
+    }
+    readstat_end_writing(writer);
+    readstat_writer_free(writer);
+    std::fclose(file);
+
+    EngineSession session;
+    auto sheet = session.load(path)->worksheet(1);
+    EXPECT_EQ(sheet->values({2, 1, 5, 1}),
+              (std::vector<CellValue>{CellValue::number(0), CellValue(), CellValue(), CellValue::number(3)}));
+    EXPECT_EQ(noteAt(*sheet, 1, 1), "Treated as missing (blank cells): .A, ._.");
 }
 
 // Read, not written: Save asks for a new xlsx name even when the data file's name ends in .xlsx, so

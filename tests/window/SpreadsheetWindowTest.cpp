@@ -625,10 +625,12 @@ void SpreadsheetWindowTest::openDialog() {
 
 void SpreadsheetWindowTest::openDialogOffersValueLabelsAsText() {
     const QString sav = QStringLiteral(VELLO_STATISTICS_DATA_DIR "/haven_study.sav");
-    const QString first = m_dir.filePath(QStringLiteral("wave_1.sav")), second = m_dir.filePath(QStringLiteral("wave_2.sav"));
+    const QString first = m_dir.filePath(QStringLiteral("wave_1.sav")),
+                  second = m_dir.filePath(QStringLiteral("wave_2.sav"));
     QVERIFY(QFile::copy(sav, first) && QFile::copy(sav, second));
     window::rememberValueLabelsAsText(first, false);
-    window::WindowPrompts prompts = window::WindowPrompts::interactive(m_window.get(), window::filesTextImportBackend());
+    window::WindowPrompts prompts =
+        window::WindowPrompts::interactive(m_window.get(), window::filesTextImportBackend());
 
     // Answers the real Open dialog once it is shown: chooses `path`, notes what the option says for it,
     // sets the option to `tick` and presses Open.

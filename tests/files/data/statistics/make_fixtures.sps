@@ -40,3 +40,14 @@ END LOOP.
 END FILE.
 END INPUT PROGRAM.
 SAVE OUTFILE="pspp_wide.sav".
+
+* A filter as SPSS's Select Cases leaves it: the variable filter_$ and FILTER BY it.
+NEW FILE.
+DATA LIST LIST /score (F3.0) filter_$ (F1.0).
+BEGIN DATA
+10 1
+20 0
+30 1
+END DATA.
+FILTER BY filter_$.
+SAVE OUTFILE="pspp_filter.sav".
