@@ -137,6 +137,11 @@ public:
     int selectedTab = -1;
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
+        // The cells, styles and objects are the second pass's.
+        if (m_skipDepth > 0 || name == "Cells" || name == "Styles" || name == "Objects") {
+            ++m_skipDepth;
+            return;
+        }
         const std::string_view parent = m_stack.empty() ? std::string_view() : std::string_view(m_stack.back());
         if (name == "Sheet" && parent == "Sheets") {
             sheets.emplace_back();
@@ -155,9 +160,13 @@ public:
         m_text.clear();
     }
     void characters(std::string_view text) override {
-        if (m_text.size() < kMaxTextNodeBytes) m_text += text;
+        if (m_skipDepth == 0 && m_text.size() < kMaxTextNodeBytes) m_text += text;
     }
     void endElement(std::string_view name) override {
+        if (m_skipDepth > 0) {
+            --m_skipDepth;
+            return;
+        }
         m_stack.pop_back();
         const std::string_view parent = m_stack.empty() ? std::string_view() : std::string_view(m_stack.back());
         if (name == "Sheet" && parent == "Sheets") m_inSheet = false;
@@ -170,6 +179,7 @@ public:
 
 private:
     std::vector<std::string> m_stack;
+    int m_skipDepth = 0;
     bool m_inSheet = false;
     std::string m_text;
 };
@@ -185,6 +195,7 @@ public:
         if (name == "Sheet") {
             ++m_index;
             m_regions.clear();
+            m_dateAreas.clear();
             m_shared.clear();
             m_arrays.clear();
             m_standardFontCells = 0;
@@ -340,6 +351,10 @@ private:
         int row = -1, column = -1, type = 0, shared = -1, rows = 0, columns = 0;
         std::string format;
     };
+    struct Run {
+        int first = 0;
+        std::vector<CellValue> values;
+    };
     struct Shared {
         int row = 0, column = 0;
         std::string text;
@@ -380,6 +395,7 @@ private:
                 if (plain == CellFormat{} && r.link.empty()) r.format = plain;
             }
             if (!(r.format == CellFormat{})) sheet()->setFormat(r.area, r.format);
+            if (isDateFormat(r.format.numberFormat)) m_dateAreas.push_back(r.area);
             if (!r.link.empty()) {
                 Hyperlink link;
                 link.area = r.area;
@@ -391,9 +407,7 @@ private:
     }
 
     bool isDate(int row, int column) const {
-        for (auto it = m_regions.rbegin(); it != m_regions.rend(); ++it)
-            if (it->area.contains(row, column)) return isDateFormat(it->format.numberFormat);
-        return false;
+        return std::any_of(m_dateAreas.begin(), m_dateAreas.end(), [&](const CellArea& a) { return a.contains(row, column); });
     }
 
     void enterCell() {
@@ -457,10 +471,36 @@ private:
             v = CellValue::text(m_text);
             break;
         }
-        sheet()->setValue(row, column, v);
+        queueValue(row, column, std::move(v));
     }
 
-    void finishSheet() {}
+    // Values are handed to the sheet a run down a column at a time, which costs far less than a cell
+    // at a time.
+    void queueValue(int row, int column, CellValue v) {
+        if (static_cast<std::size_t>(column) >= m_runs.size()) m_runs.resize(static_cast<std::size_t>(column) + 1);
+        Run& run = m_runs[static_cast<std::size_t>(column)];
+        if (!run.values.empty() && run.first + static_cast<int>(run.values.size()) != row) flush(column);
+        if (run.values.empty()) run.first = row;
+        run.values.push_back(std::move(v));
+        if (++m_queued >= static_cast<std::size_t>(kRowChunk) * 16) flushAll();
+    }
+    void flush(int column) {
+        Run& run = m_runs[static_cast<std::size_t>(column)];
+        if (run.values.empty()) return;
+        const int last = run.first + static_cast<int>(run.values.size()) - 1;
+        if (run.values.size() == 1) sheet()->setValue(run.first, column, run.values.front());
+        else sheet()->setValues({run.first, column, last, column}, run.values);
+        m_queued -= run.values.size();
+        run.values.clear();
+    }
+    void flushAll() {
+        for (std::size_t c = 1; c < m_runs.size(); ++c) flush(static_cast<int>(c));
+    }
+
+    void finishSheet() {
+        if (sheet()) flushAll();
+        m_runs.clear();
+    }
 
     const std::vector<std::shared_ptr<Worksheet>>& m_sheets;
     WorkbookBuilder& m_builder;
@@ -477,6 +517,9 @@ private:
     std::string m_text;
     Cell m_cell;
     std::size_t m_cells = 0;
+    std::vector<Run> m_runs;
+    std::size_t m_queued = 0;
+    std::vector<CellArea> m_dateAreas; // the style regions whose number format shows dates
 };
 
 // The XML of the file, inflated when it is compressed, within the bounds of a package part.
