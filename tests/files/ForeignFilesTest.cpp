@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, ForeignFiles,
                                            "lo_large.xls", "gn_large.xls", "gn_large_biff5.xls", "lo_objects.xls",
                                            "gn_objects.xls", "gn_objects_biff5.xls", "lo_mac1904.xls", "gn_mac1904.xls",
                                            "gn_mac1904_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric",
-                                           "gn_large.gnumeric", "gn_objects.gnumeric", "gn_mac1904.gnumeric"),
+                                           "gn_large.gnumeric", "gn_objects.gnumeric", "gn_mac1904.gnumeric",
+                                           "lo_strings.xls", "gn_strings.xls", "gn_strings_biff5.xls",
+                                           "gn_strings.gnumeric"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)
