@@ -19,6 +19,14 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+// Where `what` (in lower case) next occurs in `text` from `from` on, in any letter case; the end when
+// it does not.
+std::size_t findNoCase(std::string_view text, std::string_view what, std::size_t from) {
+    for (std::size_t i = from; i + what.size() <= text.size(); ++i)
+        if (startsWithNoCase(text.substr(i), what)) return i;
+    return text.size();
+}
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -109,15 +117,16 @@ public:
                 i = end + 1;
                 // The content of scripts and styles is no text of the page.
                 if (m_skipUntil.size()) {
-                    std::size_t close = lower(html.substr(i)).find(m_skipUntil);
-                    i = close == std::string::npos ? html.size() : i + close;
+                    i = findNoCase(html, m_skipUntil, i);
                     m_skipUntil.clear();
                 }
                 continue;
             }
             if (c == '&') {
-                std::size_t semi = html.find(';', i + 1);
-                if (semi != std::string_view::npos && semi - i <= 10) {
+                // A character reference is short: its end is looked for nearby only.
+                std::size_t semi = html.substr(i + 1, 10).find(';');
+                if (semi != std::string_view::npos) {
+                    semi += i + 1;
                     std::string decoded;
                     appendReference(decoded, html.substr(i + 1, semi - i - 1));
                     text(decoded);
