@@ -62,6 +62,11 @@ const Difference kDifferences[] = {
     {"xlrd_namesdemo.xls", "all_local_ranges@",
      "a list of sheet-level names: LibreOffice drops their sheets, so they mean other names"},
     {"gn_features.gnumeric", "Data!J13", "Gnumeric's own xlsx writes its STDEV as STDEV.S, the same function"},
+    {"gn_newer.gnumeric", "Newer!B7", "Gnumeric's own xlsx writes its STDEV as STDEV.S, the same function"},
+    {"gn_newer_biff5.xls", "Newer!B2", "LibreOffice does not read the add-in functions of a BIFF5 file"},
+    {"gn_newer_biff5.xls", "Newer!B3", "LibreOffice does not read the add-in functions of a BIFF5 file"},
+    {"gn_newer_biff5.xls", "Newer!B4", "LibreOffice does not read the add-in functions of a BIFF5 file"},
+    {"gn_newer_biff5.xls", "Newer!B6", "LibreOffice does not read the add-in functions of a BIFF5 file"},
     {"gn_features.gnumeric", "Hidden visibility", "Gnumeric's own xlsx shows the sheet it has as hidden"},
     {"xlrd_namesdemo.xls", "Localrange@",
      "LibreOffice adds an empty workbook-level name for a sheet-level one used outside its sheet"},
@@ -175,6 +180,9 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
             // LibreOffice names the format's built-in names it has no use for Excel_BuiltIn_...
             if (n.name.rfind("_xlnm.", 0) == 0 || n.name.rfind("Excel_BuiltIn_", 0) == 0) continue;
             if (isKnownDifference(file, n.name + "@" + n.sheet)) continue;
+            // LibreOffice keeps the names by which an .xls calls newer and add-in functions as names
+            // without a definition.
+            if (n.refersTo == "=") continue;
             out.insert(n.name + "@" + n.sheet + "=" + plainFormula(n.refersTo));
         }
         return out;
@@ -199,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, ForeignFiles,
                                            "gn_mac1904_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric",
                                            "gn_large.gnumeric", "gn_objects.gnumeric", "gn_mac1904.gnumeric",
                                            "lo_strings.xls", "gn_strings.xls", "gn_strings_biff5.xls",
-                                           "gn_strings.gnumeric"),
+                                           "gn_strings.gnumeric", "lo_newer.xls", "gn_newer.xls", "gn_newer_biff5.xls",
+                                           "gn_newer.gnumeric"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)

@@ -174,6 +174,27 @@ def strings_source(path):
     wb.save(path)
 
 
+def newer_source(path):
+    # Functions newer than the format, which .xls files write as calls of add-in names, and the
+    # Analysis ToolPak's, which they write through the add-in's link table.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Newer"
+    ws["A1"] = 0.5
+    ws["A2"] = datetime.datetime(2024, 1, 31)
+    ws["A2"].number_format = "yyyy-mm-dd"
+    ws["B1"] = '=IFERROR(1/0,"none")'
+    ws["B2"] = "=_xlfn.NORM.S.DIST(A1,TRUE)"
+    ws["B3"] = "=EDATE(A2,1)"
+    ws["B3"].number_format = "yyyy-mm-dd"
+    ws["B4"] = "=EOMONTH(A2,2)"
+    ws["B4"].number_format = "yyyy-mm-dd"
+    ws["B5"] = '=SUMIFS(A1:A2,A1:A2,">0")'
+    ws["B6"] = "=NETWORKDAYS(A2,A2+30)"
+    ws["B7"] = "=_xlfn.STDEV.S(A1:A2)"
+    wb.save(path)
+
+
 def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
@@ -185,7 +206,7 @@ def soffice(profile, target, path, outdir):
 
 def main():
     sources = {"features": features_source, "large": large_source, "objects": objects_source,
-               "mac1904": mac1904_source, "strings": strings_source}
+               "mac1904": mac1904_source, "strings": strings_source, "newer": newer_source}
     # Only what is missing is made, so that the committed files stay as they are; --all makes everything.
     everything = "--all" in sys.argv
     tmp = tempfile.mkdtemp(prefix="vello-foreign-")
