@@ -500,7 +500,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
                 while (!s.empty() && s.back() == '\0') s.pop_back();
                 return s;
             };
-            if (flags & 0x14) link.display = hyperlinkString();
+            if (flags & 0x10) link.display = hyperlinkString();
             if (flags & 0x80) hyperlinkString();
             if (flags & 0x01) {
                 if (flags & 0x100) {
