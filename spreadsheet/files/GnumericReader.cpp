@@ -194,6 +194,7 @@ public:
     void startElement(std::string_view name, const XmlAttributes& a) override {
         if (name == "Sheet") {
             ++m_index;
+            if (sheet() && a.has("TabColor")) sheet()->setTabColor(Color::fromRgb(colorOf(a.value("TabColor"))));
             m_regions.clear();
             m_dateAreas.clear();
             m_shared.clear();

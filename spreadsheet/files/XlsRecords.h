@@ -21,7 +21,7 @@ enum : std::uint16_t {
     kMsoDrawing = 0x00EC, kSst = 0x00FC, kLabelSst = 0x00FD, kSupBook = 0x01AE, kTxo = 0x01B6, kHlink = 0x01B8,
     kBlank = 0x0201, kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207, kRow = 0x0208,
     kArray = 0x0221, kWindow2 = 0x023E, kRk = 0x027E, kFormat = 0x041E, kShrFmla = 0x04BC, kBof = 0x0809,
-    kObj = 0x005D, kTable = 0x0236,
+    kObj = 0x005D, kTable = 0x0236, kSheetExt = 0x0862,
 };
 
 struct Record {

@@ -550,6 +550,14 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             if (panes.leftColumn == panes.columns + 1) panes.leftColumn = 0;
             break;
         }
+        case kSheetExt: {
+            // The tab colour, a palette entry (127: none).
+            b.skip(12);
+            if (b.u32() < 20) break;
+            unsigned icv = b.u32() & 0x7F;
+            if (icv >= 8 && icv < 64) sheet.setTabColor({Color::Kind::Indexed, m_globals.rgb(icv), static_cast<int>(icv), 0});
+            break;
+        }
         case kMsoDrawing:
         case kImageData: break;
         default: break;

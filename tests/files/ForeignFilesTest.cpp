@@ -86,6 +86,8 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         SCOPED_TRACE(w->name());
         EXPECT_EQ(g->name(), w->name());
         if (!isKnownDifference(file, w->name() + " visibility")) EXPECT_EQ(g->visibility(), w->visibility());
+        EXPECT_EQ(g->tabColor().isSet(), w->tabColor().isSet());
+        EXPECT_EQ(g->tabColor().rgb, w->tabColor().rgb);
         auto wantArea = w->usedArea();
         auto gotArea = g->usedArea();
         ASSERT_EQ(gotArea.has_value(), wantArea.has_value());
@@ -208,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, ForeignFiles,
                                            "gn_large.gnumeric", "gn_objects.gnumeric", "gn_mac1904.gnumeric",
                                            "lo_strings.xls", "gn_strings.xls", "gn_strings_biff5.xls",
                                            "gn_strings.gnumeric", "lo_newer.xls", "gn_newer.xls", "gn_newer_biff5.xls",
-                                           "gn_newer.gnumeric"),
+                                           "gn_newer.gnumeric", "lo_tabs.xls", "gn_tabs.xls", "gn_tabs_biff5.xls",
+                                           "gn_tabs.gnumeric"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)

@@ -195,6 +195,17 @@ def newer_source(path):
     wb.save(path)
 
 
+def tabs_source(path):
+    # A sheet with a coloured tab beside a plain one.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Red"
+    ws["A1"] = 1
+    ws.sheet_properties.tabColor = "FF0000"
+    wb.create_sheet("Plain")["A1"] = 2
+    wb.save(path)
+
+
 def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
@@ -206,7 +217,8 @@ def soffice(profile, target, path, outdir):
 
 def main():
     sources = {"features": features_source, "large": large_source, "objects": objects_source,
-               "mac1904": mac1904_source, "strings": strings_source, "newer": newer_source}
+               "mac1904": mac1904_source, "strings": strings_source, "newer": newer_source,
+               "tabs": tabs_source}
     # Only what is missing is made, so that the committed files stay as they are; --all makes everything.
     everything = "--all" in sys.argv
     tmp = tempfile.mkdtemp(prefix="vello-foreign-")
