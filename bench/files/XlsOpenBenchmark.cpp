@@ -2,7 +2,7 @@
 // sheet of the format has at most 65,536): four columns of whole numbers (MULRK), four of fractions
 // (NUMBER), one of shared texts and one formula column. The file is written here
 // by a minimal writer of the format, so the benchmark needs no other program. Goal: open in under
-// 0.5 s of CPU time. Reports CPU and wall time of opening as the program's Open does (the
+// 0.5 s of CPU time; a damaged copy is refused in under 0.5 s. Reports CPU and wall time of opening as the program's Open does (the
 // recalculation held back until the reading is done).
 #include "core/Application.h"
 #include "spreadsheet/files/WorkbookFiles.h"
@@ -182,6 +182,38 @@ void BM_OpenXls100kRowsBy10(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// The same file cut in half, and with its sector chains scrambled: refused, and how fast. Goal: under
+// 0.5 s each.
+void BM_RefuseDamagedXls(benchmark::State& state) {
+    std::string bytes = container(workbookStream());
+    if (state.range(0) == 0) {
+        bytes.resize(bytes.size() / 2);
+    } else {
+        std::uint32_t seed = 7;
+        for (std::size_t at = 4096 * 2; at < 4096 * 5; at += 4) { // the allocation table
+            seed = seed * 1664525u + 1013904223u;
+            std::memcpy(bytes.data() + at, &seed, 4);
+        }
+    }
+    const std::string path = benchFile();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    auto app = vello::engine::createApplication();
+    bool refused = true;
+    for (auto _ : state) {
+        try {
+            app->openWorkbook(path)->close(false);
+            refused = false;
+        } catch (const std::exception&) {
+        }
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_RefuseDamagedXls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_OpenXls100kRowsBy10)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
