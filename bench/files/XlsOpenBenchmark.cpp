@@ -1,9 +1,9 @@
 // Opening a .xls workbook (BIFF8) of 100,000 rows by 10 columns, in two sheets of 50,000 rows (a
 // sheet of the format has at most 65,536): four columns of whole numbers (MULRK), four of fractions
-// (NUMBER), one of shared texts and one formula column. The file is written here
-// by a minimal writer of the format, so the benchmark needs no other program. Goal: open in under
-// 0.5 s of CPU time; a damaged copy is refused in under 0.5 s. Reports CPU and wall time of opening as the program's Open does (the
-// recalculation held back until the reading is done).
+// (NUMBER), one of shared texts and one formula column. The file is written here by a minimal writer
+// of the format, so the benchmark needs no other program. Goals: open in under 0.5 s of CPU time, and
+// refuse a damaged copy in under 0.5 s. Reports CPU and wall time of opening as the program's Open
+// does (the recalculation held back until the reading is done).
 #include "core/Application.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 #include "spreadsheet/host/EngineApplication.h"
