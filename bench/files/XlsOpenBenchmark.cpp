@@ -83,7 +83,8 @@ std::string workbookStream() {
     for (int r = 0; r < kRows; ++r) {
         Bytes mulrk;
         mulrk.u16(r), mulrk.u16(0);
-        for (int c = 0; c < 4; ++c) mulrk.u16(15), mulrk.u32((static_cast<std::uint32_t>((r * 7 + c) % 100000) << 2) | 2);
+        for (int c = 0; c < 4; ++c)
+            mulrk.u16(15), mulrk.u32((static_cast<std::uint32_t>((r * 7 + c) % 100000) << 2) | 2);
         mulrk.u16(3);
         sheet.record(0x00BD, mulrk);
         for (int c = 4; c < 8; ++c) {
@@ -134,7 +135,8 @@ std::string container(const std::string& stream) {
     for (std::uint32_t i = 0; i < 109; ++i) header.u32(i < fatSectors ? 1 + i : kFree);
     header.data.resize(kSector, '\0');
 
-    auto entry = [](const std::string& name, unsigned type, std::uint32_t start, std::uint32_t size, std::uint32_t child) {
+    auto entry = [](const std::string& name, unsigned type, std::uint32_t start, std::uint32_t size,
+                    std::uint32_t child) {
         Bytes e;
         for (char c : name) e.u16(static_cast<unsigned char>(c));
         e.data.resize(64, '\0');
@@ -168,8 +170,9 @@ void BM_OpenXls100kRowsBy10(benchmark::State& state) {
         auto book = app->openWorkbook(path);
         state.PauseTiming();
         const std::string last = book->worksheet(kSheets)->value(kRows, 9).toDisplayText();
-        const bool whole = last == "group" + std::to_string((kRows - 1) % 10) &&
-                           book->worksheet(kSheets)->formula(kRows, 10) == "=A" + std::to_string(kRows) + "+B" + std::to_string(kRows);
+        const bool whole =
+            last == "group" + std::to_string((kRows - 1) % 10) &&
+            book->worksheet(kSheets)->formula(kRows, 10) == "=A" + std::to_string(kRows) + "+B" + std::to_string(kRows);
         book->close(false);
         app->setManualCalculation(false);
         state.ResumeTiming();
@@ -213,7 +216,13 @@ void BM_RefuseDamagedXls(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-BENCHMARK(BM_RefuseDamagedXls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RefuseDamagedXls)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_OpenXls100kRowsBy10)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

@@ -216,8 +216,10 @@ public:
             f.alignment.wrapText = a.value("WrapText") == "1";
             f.alignment.shrinkToFit = a.value("ShrinkToFit") == "1";
             int rotation = toInt(a.value("Rotation"));
-            f.alignment.rotation = rotation == -1 ? 255 : rotation > 0 && rotation <= 90 ? rotation
-                                                    : rotation >= 270 && rotation < 360 ? 90 + (360 - rotation) : 0;
+            f.alignment.rotation = rotation == -1                      ? 255
+                                   : rotation > 0 && rotation <= 90    ? rotation
+                                   : rotation >= 270 && rotation < 360 ? 90 + (360 - rotation)
+                                                                       : 0;
             f.alignment.indent = std::clamp(toInt(a.value("Indent")), 0, 250);
             std::string format(a.value("Format"));
             f.numberFormat = format.empty() ? "General" : format;
@@ -234,9 +236,11 @@ public:
             font.italic = a.value("Italic") == "1";
             font.strikethrough = a.value("StrikeThrough") == "1";
             int u = toInt(a.value("Underline"));
-            font.underline = u == 1 ? Underline::Single : u == 2 ? Underline::Double : u == 3 ? Underline::SingleAccounting
-                                                                                            : u == 4 ? Underline::DoubleAccounting
-                                                                                                     : Underline::None;
+            font.underline = u == 1   ? Underline::Single
+                             : u == 2 ? Underline::Double
+                             : u == 3 ? Underline::SingleAccounting
+                             : u == 4 ? Underline::DoubleAccounting
+                                      : Underline::None;
             m_collect = &font.name;
         } else if (m_inRegion && (name == "Top" || name == "Bottom" || name == "Left" || name == "Right")) {
             CellFormat& f = m_regions.back().format;
@@ -248,7 +252,8 @@ public:
             (name == "Top" ? f.top : name == "Bottom" ? f.bottom : name == "Left" ? f.left : f.right) = line;
         } else if (name == "HyperLink" && m_inRegion) {
             // A link into the workbook has the type GnmHLinkCurWB and a place as its target.
-            m_regions.back().link = std::string(a.value("type") == "GnmHLinkCurWB" ? "#" : "") + std::string(a.value("target"));
+            m_regions.back().link =
+                std::string(a.value("type") == "GnmHLinkCurWB" ? "#" : "") + std::string(a.value("target"));
         } else if (name == "ColInfo" || name == "RowInfo") {
             const bool column = name == "ColInfo";
             int first = toInt(a.value("No")) + 1;
@@ -363,8 +368,9 @@ private:
     };
 
     Worksheet* sheet() const {
-        return m_index >= 0 && static_cast<std::size_t>(m_index) < m_sheets.size() ? m_sheets[static_cast<std::size_t>(m_index)].get()
-                                                                                   : nullptr;
+        return m_index >= 0 && static_cast<std::size_t>(m_index) < m_sheets.size()
+                   ? m_sheets[static_cast<std::size_t>(m_index)].get()
+                   : nullptr;
     }
 
     // The font most cells have is the sheet's standard font, shown as the default here.
@@ -372,7 +378,8 @@ private:
         std::map<std::pair<std::string, double>, long long> cells;
         for (const auto& r : m_regions)
             cells[{r.format.font.name, r.format.font.size}] +=
-                static_cast<long long>(r.area.lastRow - r.area.firstRow + 1) * (r.area.lastColumn - r.area.firstColumn + 1);
+                static_cast<long long>(r.area.lastRow - r.area.firstRow + 1) *
+                (r.area.lastColumn - r.area.firstColumn + 1);
         std::pair<std::string, double> standard;
         long long most = -1;
         for (const auto& [font, count] : cells)
@@ -383,8 +390,8 @@ private:
                 f.name.clear();
                 f.size = 0;
             }
-            if (f.name.empty() && f.size == 0 && !f.bold && !f.italic && !f.strikethrough && f.underline == Underline::None &&
-                !f.color.isSet())
+            if (f.name.empty() && f.size == 0 && !f.bold && !f.italic && !f.strikethrough &&
+                f.underline == Underline::None && !f.color.isSet())
                 f = FontFormat{};
             // Gnumeric gives every cell a background: on a style that is otherwise plain, a white one is
             // no fill, as Gnumeric's own xlsx has it.
@@ -408,7 +415,8 @@ private:
     }
 
     bool isDate(int row, int column) const {
-        return std::any_of(m_dateAreas.begin(), m_dateAreas.end(), [&](const CellArea& a) { return a.contains(row, column); });
+        return std::any_of(m_dateAreas.begin(), m_dateAreas.end(),
+                           [&](const CellArea& a) { return a.contains(row, column); });
     }
 
     void enterCell() {
@@ -430,13 +438,15 @@ private:
                 return;
             }
             const Shared& s = it->second;
-            if (s.ok) m_builder.enterFormula(*sheet(), row, column, shiftReferences(s.text, row - s.row, column - s.column));
+            if (s.ok)
+                m_builder.enterFormula(*sheet(), row, column, shiftReferences(s.text, row - s.row, column - s.column));
             return;
         }
         if (!m_text.empty() && m_text[0] == '=' && c.type == 0) {
             std::string text = translateGnumericFormula(m_text);
             if (c.rows > 0 && c.columns > 0) {
-                CellArea area{row, column, std::min(row + c.rows - 1, kMaxRows), std::min(column + c.columns - 1, kMaxColumns)};
+                CellArea area{row, column, std::min(row + c.rows - 1, kMaxRows),
+                              std::min(column + c.columns - 1, kMaxColumns)};
                 if (area.cellCount() > 1) m_arrays.push_back(area);
                 m_builder.enterArrayFormula(*sheet(), area, text);
                 return;
@@ -452,7 +462,7 @@ private:
         case 40: {
             double d = toDouble(m_text);
             v = isDate(row, column) || (!c.format.empty() && isDateFormat(c.format)) ? CellValue::date(d, m_date1904)
-                                                                                   : CellValue::number(d);
+                                                                                     : CellValue::number(d);
             break;
         }
         case 50: {
@@ -543,7 +553,8 @@ std::string inflateGzip(const std::string& path, const std::string& bytes) {
         }
         out.append(buffer, sizeof buffer - z.avail_out);
         if (out.size() > kMaxMemberInflatedBytes ||
-            (out.size() > kRatioCheckFromBytes && out.size() / std::max<std::size_t>(bytes.size(), 1) > kMaxCompressionRatio)) {
+            (out.size() > kRatioCheckFromBytes &&
+             out.size() / std::max<std::size_t>(bytes.size(), 1) > kMaxCompressionRatio)) {
             inflateEnd(&z);
             throw openError(path, "it unpacks to far more data than a workbook holds (it may be a zip bomb)");
         }
@@ -578,8 +589,7 @@ GnumericReader::GnumericReader(const std::string& path, std::string bytes, Workb
 LoadReport GnumericReader::read() {
     const std::string xml = inflateGzip(m_path, m_bytes);
     m_bytes.clear();
-    if (!isGnumericXml(xml))
-        throw openError(m_path, "it is compressed, but not a Gnumeric workbook");
+    if (!isGnumericXml(xml)) throw openError(m_path, "it is compressed, but not a Gnumeric workbook");
     LoadReport report;
     WorkbookBuilder builder(m_path, m_book, report);
     OutlineHandler outline;
@@ -618,7 +628,8 @@ LoadReport GnumericReader::read() {
         try {
             sheets[i]->setVisibility(outline.sheets[i].visibility);
         } catch (const HostError&) {
-            builder.notice("The sheet \"" + entries[i].name + "\" was hidden in the file; it is shown, since a "
+            builder.notice("The sheet \"" + entries[i].name +
+                           "\" was hidden in the file; it is shown, since a "
                            "workbook needs a visible sheet.");
         }
     }

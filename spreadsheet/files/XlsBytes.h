@@ -65,11 +65,12 @@ public:
         if (wide) {
             need(count * 2);
             for (std::size_t i = 0; i < count; ++i) {
-                char32_t c = static_cast<std::uint8_t>(m_data[m_pos]) | (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
+                char32_t c =
+                    static_cast<std::uint8_t>(m_data[m_pos]) | (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
                 m_pos += 2;
                 if (c >= 0xD800 && c < 0xDC00 && i + 1 < count) {
-                    char32_t d = static_cast<std::uint8_t>(m_data[m_pos]) |
-                                 (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
+                    char32_t d =
+                        static_cast<std::uint8_t>(m_data[m_pos]) | (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
                     if (d >= 0xDC00 && d < 0xE000) {
                         c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
                         m_pos += 2;

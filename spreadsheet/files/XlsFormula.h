@@ -31,8 +31,8 @@ struct XlsLinks {
 };
 
 struct XlsFormulaText {
-    std::string text;          // without "="
-    bool external = false;     // it refers to another workbook
+    std::string text;           // without "="
+    bool external = false;      // it refers to another workbook
     bool sharedOrArray = false; // a reference to a shared or array formula at `row`, `column`
     int row = 0, column = 0;
 };

@@ -120,13 +120,15 @@ void Reader::read() {
     std::vector<PrintName> printNames;
     std::vector<std::string> listed;
     for (std::size_t i = 0; i < m_globals.sheets.size(); ++i)
-        listed.push_back(entryOfListed[i] >= 0 ? sheets[static_cast<std::size_t>(entryOfListed[i])]->name() : std::string());
+        listed.push_back(entryOfListed[i] >= 0 ? sheets[static_cast<std::size_t>(entryOfListed[i])]->name()
+                                               : std::string());
     for (const RawName& n : m_globals.names) {
         if (n.function) continue;
         std::string problem;
         auto text = decodeXlsFormula(n.tokens, n.extra, 0, 0, m_globals.links, problem);
         if (!text) {
-            m_builder.notice("The name \"" + n.name + "\" was left out: its definition cannot be read (" + problem + ").");
+            m_builder.notice("The name \"" + n.name + "\" was left out: its definition cannot be read (" + problem +
+                             ").");
             continue;
         }
         const int local = n.sheet > 0 ? n.sheet - 1 : -1;
@@ -160,7 +162,8 @@ void Reader::read() {
         try {
             sheets[i]->setVisibility(state == 2 ? SheetVisibility::VeryHidden : SheetVisibility::Hidden);
         } catch (const HostError&) {
-            m_builder.notice("The sheet \"" + entries[i].name + "\" was hidden in the file; it is shown, since a "
+            m_builder.notice("The sheet \"" + entries[i].name +
+                             "\" was hidden in the file; it is shown, since a "
                              "workbook needs a visible sheet.");
         }
     }
@@ -197,8 +200,10 @@ LoadReport XlsReader::read() {
     LoadReport report;
     Reader reader(m_path, bytes, m_book, report);
     reader.read();
-    if (container->hasEntry("_VBA_PROJECT_CUR") || container->hasEntry("_VBA_PROJECT")) reader.builder().dropped("macros");
-    if (container->hasEntry("MBD00000000") || container->hasEntry("ObjectPool")) reader.builder().dropped("embedded objects");
+    if (container->hasEntry("_VBA_PROJECT_CUR") || container->hasEntry("_VBA_PROJECT"))
+        reader.builder().dropped("macros");
+    if (container->hasEntry("MBD00000000") || container->hasEntry("ObjectPool"))
+        reader.builder().dropped("embedded objects");
     return report;
 }
 

@@ -85,7 +85,8 @@ private:
     }
     void flushStyle(int column) {
         StyleRun& run = m_styles[static_cast<std::size_t>(column)];
-        if (run.xf >= 0) m_sheet.setFormat({run.first, column, run.last, column}, m_formats[static_cast<std::size_t>(run.xf)]);
+        if (run.xf >= 0)
+            m_sheet.setFormat({run.first, column, run.last, column}, m_formats[static_cast<std::size_t>(run.xf)]);
         run = {};
     }
 
@@ -164,7 +165,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
         }
         for (const CellArea& a : arrays)
             if (a.contains(row, column)) return; // the array formula's own cells show its result
-        if (!cached.isEmpty() && !(cached.isText() && cached.asText().empty())) sheet.setValue(row + 1, column + 1, cached);
+        if (!cached.isEmpty() && !(cached.isText() && cached.asText().empty()))
+            sheet.setValue(row + 1, column + 1, cached);
         if (text)
             m_builder.notice("The formula at " + cellLabel(sheetName, row + 1, column + 1) + " (=" + text->text +
                              ") refers to another workbook; its last value is kept.");
@@ -176,7 +178,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
         if (!pending.active) return;
         pending.active = false;
         std::string problem;
-        auto text = decodeXlsFormula(pending.tokens, pending.extra, pending.row, pending.column, m_globals.links, problem);
+        auto text =
+            decodeXlsFormula(pending.tokens, pending.extra, pending.row, pending.column, m_globals.links, problem);
         if (text && text->sharedOrArray) {
             for (const CellArea& a : arrays)
                 if (a.contains(pending.row, pending.column)) return; // a cell of an array formula
@@ -206,8 +209,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
     std::size_t records = 0;
     while (in.next(r)) {
         if ((++records & 0x3FFF) == 0) {
-            if (!m_progress.advance(static_cast<double>(in.position() - m_reported)))
-                throw OpenCancelled::of(m_path);
+            if (!m_progress.advance(static_cast<double>(in.position() - m_reported))) throw OpenCancelled::of(m_path);
             m_reported = in.position();
         }
         if (r.id == kBof) {
@@ -313,7 +315,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             break;
         }
         case kString:
-            if (pending.active && pending.stringFollows) pending.cached = CellValue::text(biff8 ? b.unicode(true) : b.narrow(true));
+            if (pending.active && pending.stringFollows)
+                pending.cached = CellValue::text(biff8 ? b.unicode(true) : b.narrow(true));
             break;
         case kShrFmla:
         case kArray: {
@@ -341,7 +344,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
                     arrays.push_back(a);
                     m_builder.enterArrayFormula(sheet, area, stripFunctionPrefixes(text->text));
                 } else if (pendingInside)
-                    enter(a.firstRow, a.firstColumn, std::nullopt, text ? "it refers to another workbook" : problem, cached);
+                    enter(a.firstRow, a.firstColumn, std::nullopt, text ? "it refers to another workbook" : problem,
+                          cached);
             }
             break;
         }
@@ -410,7 +414,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             unsigned count = b.u16();
             for (unsigned i = 0; i < count; ++i) {
                 CellArea a;
-                a.firstRow = b.u16() + 1, a.lastRow = b.u16() + 1, a.firstColumn = b.u16() + 1, a.lastColumn = b.u16() + 1;
+                a.firstRow = b.u16() + 1, a.lastRow = b.u16() + 1, a.firstColumn = b.u16() + 1,
+                a.lastColumn = b.u16() + 1;
                 if (!a.isValid() || a.cellCount() < 2) continue;
                 try {
                     sheet.merge(a);
@@ -475,7 +480,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
                 Record more;
                 RecordStream peek = in;
                 while (peek.next(more) && more.id == kNote && more.data.size() >= 6 &&
-                       static_cast<std::uint8_t>(more.data[0]) == 0xFF && static_cast<std::uint8_t>(more.data[1]) == 0xFF) {
+                       static_cast<std::uint8_t>(more.data[0]) == 0xFF &&
+                       static_cast<std::uint8_t>(more.data[1]) == 0xFF) {
                     XlsBytes m(more.data);
                     m.skip(4);
                     std::size_t n = m.u16();
@@ -555,7 +561,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             b.skip(12);
             if (b.u32() < 20) break;
             unsigned icv = b.u32() & 0x7F;
-            if (icv >= 8 && icv < 64) sheet.setTabColor({Color::Kind::Indexed, m_globals.rgb(icv), static_cast<int>(icv), 0});
+            if (icv >= 8 && icv < 64)
+                sheet.setTabColor({Color::Kind::Indexed, m_globals.rgb(icv), static_cast<int>(icv), 0});
             break;
         }
         case kMsoDrawing:

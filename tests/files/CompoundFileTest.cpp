@@ -24,7 +24,7 @@ std::string container(const std::string& big, const std::string& tiny,
                       void (*patch)(std::vector<std::uint32_t>&, std::uint32_t firstBig) = nullptr) {
     const std::uint32_t S = 512, per = S / 4;
     auto sectors = [&](std::size_t bytes) { return static_cast<std::uint32_t>((bytes + S - 1) / S); };
-    const std::uint32_t bigSectors = sectors(big.size()), miniStreamSectors = sectors(64);
+    const std::uint32_t bigSectors = sectors(big.size());
     // Layout: directory, mini FAT, mini stream, big stream, then FAT and DIFAT sectors.
     const std::uint32_t dir = 0, miniFat = 1, miniStream = 2, firstBig = 3;
     std::uint32_t dataSectors = firstBig + bigSectors;
@@ -65,7 +65,8 @@ std::string container(const std::string& big, const std::string& tiny,
         put32(e, 0x78, size);
         return e;
     };
-    std::string body = entry("Root Entry", 5, miniStream, 64) + entry("Workbook", 2, firstBig, static_cast<std::uint32_t>(big.size())) +
+    std::string body = entry("Root Entry", 5, miniStream, 64) +
+                       entry("Workbook", 2, firstBig, static_cast<std::uint32_t>(big.size())) +
                        entry("Tiny", 2, 0, static_cast<std::uint32_t>(tiny.size())) + entry("", 0, 0, 0);
     std::string miniFatSector(S, '\0');
     for (std::uint32_t i = 0; i < per; ++i) put32(miniFatSector, 4 * i, i == 0 ? kEnd : kFree);
@@ -111,8 +112,8 @@ TEST(CompoundFile, DamagedChainsAreRefused) {
     } cases[] = {
         {"a chain that loops", [](std::vector<std::uint32_t>& fat, std::uint32_t first) { fat[first + 5] = first; },
          "loops"},
-        {"a chain past the table", [](std::vector<std::uint32_t>& fat, std::uint32_t first) { fat[first + 5] = 0x00FFFFFF; },
-         "broken chain"},
+        {"a chain past the table",
+         [](std::vector<std::uint32_t>& fat, std::uint32_t first) { fat[first + 5] = 0x00FFFFFF; }, "broken chain"},
         {"a chain that ends early", [](std::vector<std::uint32_t>& fat, std::uint32_t first) { fat[first + 5] = kEnd; },
          "shorter than it says"},
     };

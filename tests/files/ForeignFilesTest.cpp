@@ -85,7 +85,9 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         auto w = want.worksheet(i);
         SCOPED_TRACE(w->name());
         EXPECT_EQ(g->name(), w->name());
-        if (!isKnownDifference(file, w->name() + " visibility")) EXPECT_EQ(g->visibility(), w->visibility());
+        if (!isKnownDifference(file, w->name() + " visibility")) {
+            EXPECT_EQ(g->visibility(), w->visibility());
+        }
         EXPECT_EQ(g->tabColor().isSet(), w->tabColor().isSet());
         EXPECT_EQ(g->tabColor().rgb, w->tabColor().rgb);
         auto wantArea = w->usedArea();
@@ -106,7 +108,8 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
                 if (gf.empty() && gv.isBoolean() && wf == (gv.asBoolean() ? "=TRUE" : "=FALSE")) wf.clear();
                 if ((!sameValue(gv, wv) || gf != wf) && !isKnownDifference(file, w->name() + "!" + at)) {
                     ++mismatches;
-                    ADD_FAILURE() << at << ": got " << describe(gv) << " " << gf << ", want " << describe(wv) << " " << wf;
+                    ADD_FAILURE() << at << ": got " << describe(gv) << " " << gf << ", want " << describe(wv) << " "
+                                  << wf;
                 }
                 if (!wv.isEmpty() || !gv.isEmpty()) {
                     std::string gn = plainNumberFormat(g->format(r, c).numberFormat),
@@ -122,12 +125,15 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
                                // LibreOffice reads the fill in the window's colour that Gnumeric writes
                                // for cells without one as white; both look the same.
                                (f.interior.isSet() && f.interior.rgb != 0xFFFFFF ? std::to_string(f.interior.rgb)
-                                                                                : std::string("-")) +
-                               " borders " +
-                               std::to_string(static_cast<int>(f.left.lineStyle)) + "/" + std::to_string(static_cast<int>(f.left.weight)) + " " +
-                               std::to_string(static_cast<int>(f.right.lineStyle)) + "/" + std::to_string(static_cast<int>(f.right.weight)) + " " +
-                               std::to_string(static_cast<int>(f.top.lineStyle)) + "/" + std::to_string(static_cast<int>(f.top.weight)) + " " +
-                               std::to_string(static_cast<int>(f.bottom.lineStyle)) + "/" + std::to_string(static_cast<int>(f.bottom.weight)) + " align " +
+                                                                                 : std::string("-")) +
+                               " borders " + std::to_string(static_cast<int>(f.left.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.left.weight)) + " " +
+                               std::to_string(static_cast<int>(f.right.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.right.weight)) + " " +
+                               std::to_string(static_cast<int>(f.top.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.top.weight)) + " " +
+                               std::to_string(static_cast<int>(f.bottom.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.bottom.weight)) + " align " +
                                std::to_string(static_cast<int>(f.alignment.horizontal)) +
                                std::to_string(static_cast<int>(f.alignment.vertical)) +
                                std::to_string(f.alignment.wrapText);
@@ -155,7 +161,8 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         // LibreOffice reads the notes of a BIFF5 file without their text.
         auto gotNotes = notes(g->notes()), wantNotes = notes(w->notes());
         for (size_t n = 0; n < std::min(gotNotes.size(), wantNotes.size()); ++n)
-            if (wantNotes[n].second.empty() && gotNotes[n].first == wantNotes[n].first) wantNotes[n].second = gotNotes[n].second;
+            if (wantNotes[n].second.empty() && gotNotes[n].first == wantNotes[n].first)
+                wantNotes[n].second = gotNotes[n].second;
         EXPECT_EQ(gotNotes, wantNotes);
         auto links = [](std::vector<Hyperlink> v) {
             std::set<std::string> out;
@@ -168,8 +175,9 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         for (int c = 1; c <= area.lastColumn + 1; ++c) {
             EXPECT_EQ(g->columnFormat(c).hidden, w->columnFormat(c).hidden) << "column " << c;
             // Widths as characters of the standard font: the programs round them to their own units.
-            if (!w->columnFormat(c).hidden)
+            if (!w->columnFormat(c).hidden) {
                 EXPECT_NEAR(g->columnWidth(c), w->columnWidth(c), 0.75) << "width of column " << c;
+            }
         }
         for (int r = 1; r <= area.lastRow + 1; ++r) {
             EXPECT_EQ(g->rowFormat(r).hidden, w->rowFormat(r).hidden) << "row " << r;
@@ -309,11 +317,12 @@ TEST(ForeignFileReports, DamagedFilesAreRefusedCleanly) {
     TempDir dir;
     EngineSession session;
     int refused = 0, opened = 0;
-    for (const char* name : {"lo_features.xls", "gn_features_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric"}) {
+    for (const char* name :
+         {"lo_features.xls", "gn_features_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric"}) {
         const std::string original = readBytes(foreign(name));
         std::vector<std::string> damaged;
-        for (std::size_t cut : {std::size_t(8), std::size_t(600), original.size() / 3, original.size() / 2,
-                                original.size() - 1})
+        for (std::size_t cut :
+             {std::size_t(8), std::size_t(600), original.size() / 3, original.size() / 2, original.size() - 1})
             damaged.push_back(original.substr(0, cut));
         std::uint32_t seed = 12345;
         for (int copy = 0; copy < 12; ++copy) {
@@ -391,7 +400,8 @@ TEST(ForeignFileReports, TextAndHtmlNamedXlsOpenAsSuch) {
     }
     EXPECT_EQ(s->format(2, 3).numberFormat, "yyyy-mm-dd");
     auto merged = s->mergedAreas();
-    std::sort(merged.begin(), merged.end(), [](const CellArea& a, const CellArea& b) { return a.firstRow < b.firstRow; });
+    std::sort(merged.begin(), merged.end(),
+              [](const CellArea& a, const CellArea& b) { return a.firstRow < b.firstRow; });
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(areaAddress(merged[0], false), "D1:E1");
     EXPECT_EQ(areaAddress(merged[1], false), "A3:A4");
@@ -400,7 +410,8 @@ TEST(ForeignFileReports, TextAndHtmlNamedXlsOpenAsSuch) {
 // Opened and saved as xlsx, then opened again: the same workbook.
 TEST(ForeignFileReports, SavedAsXlsxKeepsWhatWasRead) {
     TempDir dir;
-    for (const char* name : {"lo_features.xls", "gn_features_biff5.xls", "gn_features.gnumeric", "xlrd_namesdemo.xls"}) {
+    for (const char* name :
+         {"lo_features.xls", "gn_features_biff5.xls", "gn_features.gnumeric", "xlrd_namesdemo.xls"}) {
         EngineSession session;
         auto book = session.load(foreign(name));
         const std::string saved = dir.file(std::string(name) + ".xlsx");
