@@ -68,7 +68,7 @@ public:
         : m_extra(extra), m_row(row), m_column(column), m_links(links) {}
 
     XlsFormulaText run(std::string_view tokens) {
-        XlsBytes in(tokens);
+        XlsBytes in(tokens, m_links.codePage);
         while (!in.atEnd()) {
             token(in);
             // A formula longer than any cell may hold is refused here, before its text grows further.
@@ -211,7 +211,7 @@ private:
     }
 
     std::string arrayConstant() {
-        XlsBytes in(m_extra);
+        XlsBytes in(m_extra, m_links.codePage);
         in.skip(m_extraPos);
         int columns = in.u8() + 1;
         int rows = in.u16() + 1;
@@ -237,7 +237,7 @@ private:
     }
     void skipMemoryAreas() {
         // The cached areas of a ptgMemArea are kept after the tokens, before later array constants.
-        XlsBytes in(m_extra);
+        XlsBytes in(m_extra, m_links.codePage);
         in.skip(m_extraPos);
         std::uint16_t count = in.u16();
         in.skip(static_cast<std::size_t>(count) * (biff8() ? 8 : 6));

@@ -66,7 +66,7 @@ Globals::Globals() {
 }
 
 void Globals::record(const Record& r) {
-    XlsBytes in(r.data);
+    XlsBytes in(r.data, codePage);
     switch (r.id) {
     case kDateMode: date1904 = in.u16() == 1; break;
     case kCodePage: codePage = in.u16(); break;

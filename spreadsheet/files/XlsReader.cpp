@@ -9,6 +9,7 @@
 #include "spreadsheet/files/WorkProgress.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
 #include "spreadsheet/files/XlsBytes.h"
+#include "spreadsheet/files/XlsCodePages.h"
 #include "spreadsheet/files/XlsFormula.h"
 #include "spreadsheet/files/XlsGlobals.h"
 #include "spreadsheet/files/XlsSheetReader.h"
@@ -67,8 +68,8 @@ void Reader::readGlobals(RecordStream& in) {
                  "Remove the password in the program that made it and open it again");
         m_globals.record(r);
     }
-    if (m_globals.biff < 8 && m_globals.codePage != 1252 && m_globals.codePage != 367 && m_globals.codePage != 1200 &&
-        m_globals.codePage != 0x8000 && m_globals.codePage != 0x8001)
+    m_globals.links.codePage = m_globals.codePage;
+    if (m_globals.biff < 8 && m_globals.codePage != 1200 && !isKnownCodePage(m_globals.codePage))
         m_builder.notice("Its text was written in code page " + std::to_string(m_globals.codePage) +
                          " and is read as Windows-1252; letters outside that set may show wrongly.");
 }

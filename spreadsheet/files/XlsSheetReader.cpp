@@ -214,7 +214,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
         }
         if (r.id == kBof) {
             ++depth;
-            XlsBytes b(r.data);
+            XlsBytes b(r.data, m_globals.codePage);
             b.u16();
             if (b.u16() == 0x0020) m_builder.dropped("charts");
             continue;
@@ -225,7 +225,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
         }
         if (depth > 0) continue;
         if (pending.active && r.id != kShrFmla && r.id != kArray && r.id != kString && r.id != kTable) resolvePending();
-        XlsBytes b(r.data);
+        XlsBytes b(r.data, m_globals.codePage);
         switch (r.id) {
         case kNumber: {
             int row = b.u16(), col = b.u16(), xf = b.u16();
@@ -482,7 +482,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
                 while (peek.next(more) && more.id == kNote && more.data.size() >= 6 &&
                        static_cast<std::uint8_t>(more.data[0]) == 0xFF &&
                        static_cast<std::uint8_t>(more.data[1]) == 0xFF) {
-                    XlsBytes m(more.data);
+                    XlsBytes m(more.data, m_globals.codePage);
                     m.skip(4);
                     std::size_t n = m.u16();
                     note.text += m.chars(std::min(n, m.remaining()), false, false);

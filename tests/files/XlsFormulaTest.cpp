@@ -156,3 +156,35 @@ TEST(GnumericFormula, ExpressionsReadAsA1Text) {
 
 } // namespace
 } // namespace vello::files
+
+#include "spreadsheet/files/XlsCodePages.h"
+
+namespace vello::files {
+namespace {
+
+// The characters as Python's codecs decode the same bytes.
+TEST(XlsCodePages, EightBitTextOfBiff5ReadsInItsCodePage) {
+    const struct {
+        unsigned codePage;
+        unsigned char byte;
+        char32_t character;
+    } cases[] = {
+        {1251, 0xC0, 0x0410}, {10000, 0x8A, 0x00E4}, {0x8000, 0x8A, 0x00E4}, {1250, 0x8A, 0x0160}, {1253, 0xE1, 0x03B1},
+        {437, 0x82, 0x00E9},  {10000, 0xDB, 0x20AC}, {1252, 0x80, 0x20AC},   {9999, 0x80, 0x20AC}, {1251, 0x41, 0x0041},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codePageCharacter(c.codePage, c.byte), c.character) << c.codePage << " " << int(c.byte);
+    // A string constant of a BIFF5 formula in a Cyrillic workbook.
+    XlsLinks l;
+    l.biff = 5;
+    l.codePage = 1251;
+    std::string problem;
+    auto text = decodeXlsFormula(bytes({0x17, 2, 0xC0, 0xE1}), "", 0, 0, l, problem);
+    ASSERT_TRUE(text.has_value()) << problem;
+    EXPECT_EQ(text->text, "\"\xD0\x90\xD0\xB1\"");
+    EXPECT_TRUE(isKnownCodePage(1251));
+    EXPECT_FALSE(isKnownCodePage(932));
+}
+
+} // namespace
+} // namespace vello::files
