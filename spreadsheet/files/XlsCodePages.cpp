@@ -1,6 +1,6 @@
 // The 8-bit code pages BIFF5 workbooks are written in besides Windows-1252: the characters of bytes
-// 0x80 to 0xFF (below 0x80 all are ASCII), generated from the code-page tables of Python's codecs. An
-// undefined byte is U+FFFD.
+// 0x80 to 0xFF (below 0x80 all are ASCII). Each table is Python 3's decoding of those bytes with the
+// codec named beside it (bytes([b]).decode(codec)); a byte the code page leaves undefined is U+FFFD.
 #include "spreadsheet/files/XlsCodePages.h"
 
 #include "core/Windows1252.h"
