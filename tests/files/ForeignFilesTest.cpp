@@ -516,3 +516,51 @@ TEST(ForeignFileReports, OpenSaysWhatIsLeftOutAndSaveAsksForAnXlsxName) {
 
 } // namespace
 } // namespace vello::files::test
+
+#include <zlib.h>
+
+namespace vello::files::test {
+namespace {
+
+std::string gzip(const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A Gnumeric file is gzip data: one that unpacks to far more than it could hold is refused as a
+// bomb, one cut short as damaged.
+TEST(ForeignFileReports, GnumericBombsAndCutFilesAreRefused) {
+    TempDir dir;
+    const std::string head = "<?xml version=\"1.0\"?><gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\">"
+                             "<gnm:Sheets><gnm:Sheet><gnm:Name>S</gnm:Name></gnm:Sheet></gnm:Sheets><!--";
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"bomb.gnumeric", gzip(head + std::string(64u << 20, ' ') + "--></gnm:Workbook>"), "zip bomb"},
+        {"cut.gnumeric", gzip(head + "--></gnm:Workbook>").substr(0, 40), "damaged or incomplete"},
+    };
+    EngineSession session;
+    for (const auto& c : cases) {
+        writeBytes(dir.file(c.file), c.bytes);
+        try {
+            readWorkbook(dir.file(c.file), *session.freshBook());
+            ADD_FAILURE() << c.file << " was opened";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace vello::files::test
