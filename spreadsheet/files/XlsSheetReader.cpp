@@ -98,6 +98,63 @@ private:
     std::size_t m_queued = 0;
 };
 
+// A HLINK record: the cells, the text shown, and the address (a URL or a file moniker) and the place
+// inside the target; nothing for a link of another kind.
+std::optional<Hyperlink> hyperlinkOf(XlsBytes& b) {
+    Hyperlink link;
+    int r1 = b.u16(), r2 = b.u16(), c1 = b.u16(), c2 = b.u16();
+    link.area = {r1 + 1, c1 + 1, r2 + 1, c2 + 1};
+    b.skip(16);
+    b.u32();
+    std::uint32_t flags = b.u32();
+    auto hyperlinkString = [&]() {
+        std::size_t n = b.u32();
+        std::string s = b.chars(std::min(n, b.remaining() / 2), true);
+        while (!s.empty() && s.back() == '\0') s.pop_back();
+        return s;
+    };
+    if (flags & 0x10) link.display = hyperlinkString();
+    if (flags & 0x80) hyperlinkString();
+    if (flags & 0x01) {
+        if (flags & 0x100) {
+            link.address = hyperlinkString();
+        } else {
+            std::string_view clsid = b.bytes(16);
+            static const char kUrl[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
+            static const char kFile[] = "\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
+            if (clsid == std::string_view(kUrl, 16)) {
+                std::size_t bytes = b.u32();
+                std::string url = b.chars(std::min(bytes, b.remaining()) / 2, true);
+                link.address = url.substr(0, url.find('\0'));
+                b.skip(std::min(bytes, b.remaining()) % 2);
+            } else if (clsid == std::string_view(kFile, 16)) {
+                unsigned up = b.u16();
+                std::size_t n = b.u32();
+                std::string path = b.chars(std::min(n, b.remaining()), false);
+                path = path.substr(0, path.find('\0'));
+                b.skip(24);
+                std::size_t unicodeSize = b.u32();
+                if (unicodeSize > 0) {
+                    std::size_t size = b.u32();
+                    b.u16();
+                    path = b.chars(std::min(size, b.remaining()) / 2, true);
+                }
+                std::string prefix;
+                for (unsigned i = 0; i < up; ++i) prefix += "../";
+                for (char& c : path)
+                    if (c == '\\') c = '/';
+                link.address = prefix + path;
+            } else {
+                return std::nullopt; // a moniker of another kind: the link is left out
+            }
+        }
+    }
+    if (flags & 0x08) link.subAddress = hyperlinkString();
+    if (link.display == link.address || link.display == link.subAddress) link.display.clear();
+    if (link.address.empty() && link.subAddress.empty()) return std::nullopt;
+    return link;
+}
+
 } // namespace
 
 SheetReader::SheetReader(const std::string& path, std::string_view stream, const Globals& globals,
@@ -493,60 +550,9 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             }
             break;
         }
-        case kHlink: {
-            Hyperlink link;
-            int r1 = b.u16(), r2 = b.u16(), c1 = b.u16(), c2 = b.u16();
-            link.area = {r1 + 1, c1 + 1, r2 + 1, c2 + 1};
-            b.skip(16);
-            b.u32();
-            std::uint32_t flags = b.u32();
-            auto hyperlinkString = [&]() {
-                std::size_t n = b.u32();
-                std::string s = b.chars(std::min(n, b.remaining() / 2), true);
-                while (!s.empty() && s.back() == '\0') s.pop_back();
-                return s;
-            };
-            if (flags & 0x10) link.display = hyperlinkString();
-            if (flags & 0x80) hyperlinkString();
-            if (flags & 0x01) {
-                if (flags & 0x100) {
-                    link.address = hyperlinkString();
-                } else {
-                    std::string_view clsid = b.bytes(16);
-                    static const char kUrl[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
-                    static const char kFile[] = "\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
-                    if (clsid == std::string_view(kUrl, 16)) {
-                        std::size_t bytes = b.u32();
-                        std::string url = b.chars(std::min(bytes, b.remaining()) / 2, true);
-                        link.address = url.substr(0, url.find('\0'));
-                        b.skip(std::min(bytes, b.remaining()) % 2);
-                    } else if (clsid == std::string_view(kFile, 16)) {
-                        unsigned up = b.u16();
-                        std::size_t n = b.u32();
-                        std::string path = b.chars(std::min(n, b.remaining()), false);
-                        path = path.substr(0, path.find('\0'));
-                        b.skip(24);
-                        std::size_t unicodeSize = b.u32();
-                        if (unicodeSize > 0) {
-                            std::size_t size = b.u32();
-                            b.u16();
-                            path = b.chars(std::min(size, b.remaining()) / 2, true);
-                        }
-                        std::string prefix;
-                        for (unsigned i = 0; i < up; ++i) prefix += "../";
-                        for (char& c : path)
-                            if (c == '\\') c = '/';
-                        link.address = prefix + path;
-                    } else {
-                        break; // a moniker of another kind: the link is left out
-                    }
-                }
-            }
-            if (flags & 0x08) link.subAddress = hyperlinkString();
-            if (link.display == link.address || link.display == link.subAddress) link.display.clear();
-            if (link.area.isValid() && (!link.address.empty() || !link.subAddress.empty())) sheet.addHyperlink(link);
+        case kHlink:
+            if (auto link = hyperlinkOf(b); link && link->area.isValid()) sheet.addHyperlink(*link);
             break;
-        }
         case kWindow2: frozen = b.u16() & 0x08; break;
         case kPane: {
             int x = b.u16(), y = b.u16(), top = b.u16(), left = b.u16();
