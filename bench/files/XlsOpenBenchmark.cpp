@@ -1,9 +1,9 @@
 // Opening a .xls workbook (BIFF8) of 100,000 rows by 10 columns, in two sheets of 50,000 rows (a
 // sheet of the format has at most 65,536): four columns of whole numbers (MULRK), four of fractions
-// (NUMBER), one of shared texts and one formula column. The file is written here
-// by a minimal writer of the format, so the benchmark needs no other program. Goal: open in under
-// 0.5 s of CPU time. Reports CPU and wall time of opening as the program's Open does (the
-// recalculation held back until the reading is done).
+// (NUMBER), one of shared texts and one formula column. The file is written here by a minimal writer
+// of the format, so the benchmark needs no other program. Goals: open in under 0.5 s of CPU time, and
+// refuse a damaged copy in under 0.5 s. Reports CPU and wall time of opening as the program's Open
+// does (the recalculation held back until the reading is done).
 #include "core/Application.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 #include "spreadsheet/host/EngineApplication.h"
@@ -83,7 +83,8 @@ std::string workbookStream() {
     for (int r = 0; r < kRows; ++r) {
         Bytes mulrk;
         mulrk.u16(r), mulrk.u16(0);
-        for (int c = 0; c < 4; ++c) mulrk.u16(15), mulrk.u32((static_cast<std::uint32_t>((r * 7 + c) % 100000) << 2) | 2);
+        for (int c = 0; c < 4; ++c)
+            mulrk.u16(15), mulrk.u32((static_cast<std::uint32_t>((r * 7 + c) % 100000) << 2) | 2);
         mulrk.u16(3);
         sheet.record(0x00BD, mulrk);
         for (int c = 4; c < 8; ++c) {
@@ -134,7 +135,8 @@ std::string container(const std::string& stream) {
     for (std::uint32_t i = 0; i < 109; ++i) header.u32(i < fatSectors ? 1 + i : kFree);
     header.data.resize(kSector, '\0');
 
-    auto entry = [](const std::string& name, unsigned type, std::uint32_t start, std::uint32_t size, std::uint32_t child) {
+    auto entry = [](const std::string& name, unsigned type, std::uint32_t start, std::uint32_t size,
+                    std::uint32_t child) {
         Bytes e;
         for (char c : name) e.u16(static_cast<unsigned char>(c));
         e.data.resize(64, '\0');
@@ -168,8 +170,9 @@ void BM_OpenXls100kRowsBy10(benchmark::State& state) {
         auto book = app->openWorkbook(path);
         state.PauseTiming();
         const std::string last = book->worksheet(kSheets)->value(kRows, 9).toDisplayText();
-        const bool whole = last == "group" + std::to_string((kRows - 1) % 10) &&
-                           book->worksheet(kSheets)->formula(kRows, 10) == "=A" + std::to_string(kRows) + "+B" + std::to_string(kRows);
+        const bool whole =
+            last == "group" + std::to_string((kRows - 1) % 10) &&
+            book->worksheet(kSheets)->formula(kRows, 10) == "=A" + std::to_string(kRows) + "+B" + std::to_string(kRows);
         book->close(false);
         app->setManualCalculation(false);
         state.ResumeTiming();
@@ -182,6 +185,44 @@ void BM_OpenXls100kRowsBy10(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// The same file cut in half, and with its sector chains scrambled: refused, and how fast. Goal: under
+// 0.5 s each.
+void BM_RefuseDamagedXls(benchmark::State& state) {
+    std::string bytes = container(workbookStream());
+    if (state.range(0) == 0) {
+        bytes.resize(bytes.size() / 2);
+    } else {
+        std::uint32_t seed = 7;
+        for (std::size_t at = 4096 * 2; at < 4096 * 5; at += 4) { // the allocation table
+            seed = seed * 1664525u + 1013904223u;
+            std::memcpy(bytes.data() + at, &seed, 4);
+        }
+    }
+    const std::string path = benchFile();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    auto app = vello::engine::createApplication();
+    bool refused = true;
+    for (auto _ : state) {
+        try {
+            app->openWorkbook(path)->close(false);
+            refused = false;
+        } catch (const std::exception&) {
+        }
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_RefuseDamagedXls)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_OpenXls100kRowsBy10)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

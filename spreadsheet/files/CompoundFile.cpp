@@ -64,7 +64,8 @@ CompoundFile::CompoundFile(std::string bytes) : m_bytes(std::move(bytes)) {
     for (std::uint32_t n = 0; fatList.size() < fatSectors && n < difatSectors; ++n) {
         if (difatNext > kMaxRegular) break;
         const std::uint64_t base = (static_cast<std::uint64_t>(difatNext) + 1) << m_sectorShift;
-        for (std::uint64_t i = 0; i < perDifat && fatList.size() < fatSectors; ++i) fatList.push_back(u32(base + 4 * i));
+        for (std::uint64_t i = 0; i < perDifat && fatList.size() < fatSectors; ++i)
+            fatList.push_back(u32(base + 4 * i));
         difatNext = u32(base + 4 * perDifat);
     }
     m_fat.reserve(fatList.size() * (sectorSize / 4));

@@ -60,12 +60,13 @@ std::string translateGnumericFormula(std::string_view text) {
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             // A word: a function name when a parenthesis follows.
             std::size_t end = i;
-            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' ||
-                                         text[end] == '.'))
+            while (end < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' || text[end] == '.'))
                 ++end;
             std::string word(text.substr(i, end - i));
             bool call = end < text.size() && text[end] == '(';
-            bool afterName = !plain.empty() && (std::isalnum(static_cast<unsigned char>(plain.back())) || plain.back() == '_');
+            bool afterName =
+                !plain.empty() && (std::isalnum(static_cast<unsigned char>(plain.back())) || plain.back() == '_');
             if (call && !afterName)
                 for (char& w : word) w = static_cast<char>(std::toupper(static_cast<unsigned char>(w)));
             plain += word;

@@ -139,6 +139,11 @@ public:
     int selectedTab = -1;
 
     void startElement(std::string_view name, const XmlAttributes& a) override {
+        // The cells, styles and objects are the second pass's.
+        if (m_skipDepth > 0 || name == "Cells" || name == "Styles" || name == "Objects") {
+            ++m_skipDepth;
+            return;
+        }
         const std::string_view parent = m_stack.empty() ? std::string_view() : std::string_view(m_stack.back());
         if (name == "Sheet" && parent == "Sheets") {
             sheets.emplace_back();
@@ -157,9 +162,13 @@ public:
         m_text.clear();
     }
     void characters(std::string_view text) override {
-        if (m_text.size() < kMaxTextNodeBytes) m_text += text;
+        if (m_skipDepth == 0 && m_text.size() < kMaxTextNodeBytes) m_text += text;
     }
     void endElement(std::string_view name) override {
+        if (m_skipDepth > 0) {
+            --m_skipDepth;
+            return;
+        }
         m_stack.pop_back();
         const std::string_view parent = m_stack.empty() ? std::string_view() : std::string_view(m_stack.back());
         if (name == "Sheet" && parent == "Sheets") m_inSheet = false;
@@ -172,6 +181,7 @@ public:
 
 private:
     std::vector<std::string> m_stack;
+    int m_skipDepth = 0;
     bool m_inSheet = false;
     std::string m_text;
 };
@@ -186,7 +196,9 @@ public:
     void startElement(std::string_view name, const XmlAttributes& a) override {
         if (name == "Sheet") {
             ++m_index;
+            if (sheet() && a.has("TabColor")) sheet()->setTabColor(Color::fromRgb(colorOf(a.value("TabColor"))));
             m_regions.clear();
+            m_dateAreas.clear();
             m_shared.clear();
             m_arrays.clear();
             m_standardFontCells = 0;
@@ -220,8 +232,10 @@ public:
             f.alignment.wrapText = a.value("WrapText") == "1";
             f.alignment.shrinkToFit = a.value("ShrinkToFit") == "1";
             int rotation = toInt(a.value("Rotation"));
-            f.alignment.rotation = rotation == -1 ? 255 : rotation > 0 && rotation <= 90 ? rotation
-                                                    : rotation >= 270 && rotation < 360 ? 90 + (360 - rotation) : 0;
+            f.alignment.rotation = rotation == -1                      ? 255
+                                   : rotation > 0 && rotation <= 90    ? rotation
+                                   : rotation >= 270 && rotation < 360 ? 90 + (360 - rotation)
+                                                                       : 0;
             f.alignment.indent = std::clamp(toInt(a.value("Indent")), 0, 250);
             std::string format(a.value("Format"));
             f.numberFormat = format.empty() ? "General" : format;
@@ -238,9 +252,11 @@ public:
             font.italic = a.value("Italic") == "1";
             font.strikethrough = a.value("StrikeThrough") == "1";
             int u = toInt(a.value("Underline"));
-            font.underline = u == 1 ? Underline::Single : u == 2 ? Underline::Double : u == 3 ? Underline::SingleAccounting
-                                                                                            : u == 4 ? Underline::DoubleAccounting
-                                                                                                     : Underline::None;
+            font.underline = u == 1   ? Underline::Single
+                             : u == 2 ? Underline::Double
+                             : u == 3 ? Underline::SingleAccounting
+                             : u == 4 ? Underline::DoubleAccounting
+                                      : Underline::None;
             m_collect = &font.name;
         } else if (m_inRegion && (name == "Top" || name == "Bottom" || name == "Left" || name == "Right")) {
             CellFormat& f = m_regions.back().format;
@@ -252,7 +268,8 @@ public:
             (name == "Top" ? f.top : name == "Bottom" ? f.bottom : name == "Left" ? f.left : f.right) = line;
         } else if (name == "HyperLink" && m_inRegion) {
             // A link into the workbook has the type GnmHLinkCurWB and a place as its target.
-            m_regions.back().link = std::string(a.value("type") == "GnmHLinkCurWB" ? "#" : "") + std::string(a.value("target"));
+            m_regions.back().link =
+                std::string(a.value("type") == "GnmHLinkCurWB" ? "#" : "") + std::string(a.value("target"));
         } else if (name == "ColInfo" || name == "RowInfo") {
             const bool column = name == "ColInfo";
             int first = toInt(a.value("No")) + 1;
@@ -357,6 +374,10 @@ private:
         int row = -1, column = -1, type = 0, shared = -1, rows = 0, columns = 0;
         std::string format;
     };
+    struct Run {
+        int first = 0;
+        std::vector<CellValue> values;
+    };
     struct Shared {
         int row = 0, column = 0;
         std::string text;
@@ -364,8 +385,9 @@ private:
     };
 
     Worksheet* sheet() const {
-        return m_index >= 0 && static_cast<std::size_t>(m_index) < m_sheets.size() ? m_sheets[static_cast<std::size_t>(m_index)].get()
-                                                                                   : nullptr;
+        return m_index >= 0 && static_cast<std::size_t>(m_index) < m_sheets.size()
+                   ? m_sheets[static_cast<std::size_t>(m_index)].get()
+                   : nullptr;
     }
 
     // The font most cells have is the sheet's standard font, shown as the default here.
@@ -373,7 +395,8 @@ private:
         std::map<std::pair<std::string, double>, long long> cells;
         for (const auto& r : m_regions)
             cells[{r.format.font.name, r.format.font.size}] +=
-                static_cast<long long>(r.area.lastRow - r.area.firstRow + 1) * (r.area.lastColumn - r.area.firstColumn + 1);
+                static_cast<long long>(r.area.lastRow - r.area.firstRow + 1) *
+                (r.area.lastColumn - r.area.firstColumn + 1);
         std::pair<std::string, double> standard;
         long long most = -1;
         for (const auto& [font, count] : cells)
@@ -384,8 +407,8 @@ private:
                 f.name.clear();
                 f.size = 0;
             }
-            if (f.name.empty() && f.size == 0 && !f.bold && !f.italic && !f.strikethrough && f.underline == Underline::None &&
-                !f.color.isSet())
+            if (f.name.empty() && f.size == 0 && !f.bold && !f.italic && !f.strikethrough &&
+                f.underline == Underline::None && !f.color.isSet())
                 f = FontFormat{};
             // Gnumeric gives every cell a background: on a style that is otherwise plain, a white one is
             // no fill, as Gnumeric's own xlsx has it.
@@ -397,6 +420,7 @@ private:
                 if (plain == CellFormat{} && r.link.empty()) r.format = plain;
             }
             if (!(r.format == CellFormat{})) sheet()->setFormat(r.area, r.format);
+            if (isDateFormat(r.format.numberFormat)) m_dateAreas.push_back(r.area);
             if (!r.link.empty()) {
                 Hyperlink link;
                 link.area = r.area;
@@ -408,9 +432,8 @@ private:
     }
 
     bool isDate(int row, int column) const {
-        for (auto it = m_regions.rbegin(); it != m_regions.rend(); ++it)
-            if (it->area.contains(row, column)) return isDateFormat(it->format.numberFormat);
-        return false;
+        return std::any_of(m_dateAreas.begin(), m_dateAreas.end(),
+                           [&](const CellArea& a) { return a.contains(row, column); });
     }
 
     void enterCell() {
@@ -432,13 +455,15 @@ private:
                 return;
             }
             const Shared& s = it->second;
-            if (s.ok) m_builder.enterFormula(*sheet(), row, column, shiftReferences(s.text, row - s.row, column - s.column));
+            if (s.ok)
+                m_builder.enterFormula(*sheet(), row, column, shiftReferences(s.text, row - s.row, column - s.column));
             return;
         }
         if (!m_text.empty() && m_text[0] == '=' && c.type == 0) {
             std::string text = translateGnumericFormula(m_text);
             if (c.rows > 0 && c.columns > 0) {
-                CellArea area{row, column, std::min(row + c.rows - 1, kMaxRows), std::min(column + c.columns - 1, kMaxColumns)};
+                CellArea area{row, column, std::min(row + c.rows - 1, kMaxRows),
+                              std::min(column + c.columns - 1, kMaxColumns)};
                 if (area.cellCount() > 1) m_arrays.push_back(area);
                 m_builder.enterArrayFormula(*sheet(), area, text);
                 return;
@@ -454,7 +479,7 @@ private:
         case 40: {
             double d = toDouble(m_text);
             v = isDate(row, column) || (!c.format.empty() && isDateFormat(c.format)) ? CellValue::date(d, m_date1904)
-                                                                                   : CellValue::number(d);
+                                                                                     : CellValue::number(d);
             break;
         }
         case 50: {
@@ -474,10 +499,36 @@ private:
             v = CellValue::text(m_text);
             break;
         }
-        sheet()->setValue(row, column, v);
+        queueValue(row, column, std::move(v));
     }
 
-    void finishSheet() {}
+    // Values are handed to the sheet a run down a column at a time, which costs far less than a cell
+    // at a time.
+    void queueValue(int row, int column, CellValue v) {
+        if (static_cast<std::size_t>(column) >= m_runs.size()) m_runs.resize(static_cast<std::size_t>(column) + 1);
+        Run& run = m_runs[static_cast<std::size_t>(column)];
+        if (!run.values.empty() && run.first + static_cast<int>(run.values.size()) != row) flush(column);
+        if (run.values.empty()) run.first = row;
+        run.values.push_back(std::move(v));
+        if (++m_queued >= static_cast<std::size_t>(kRowChunk) * 16) flushAll();
+    }
+    void flush(int column) {
+        Run& run = m_runs[static_cast<std::size_t>(column)];
+        if (run.values.empty()) return;
+        const int last = run.first + static_cast<int>(run.values.size()) - 1;
+        if (run.values.size() == 1) sheet()->setValue(run.first, column, run.values.front());
+        else sheet()->setValues({run.first, column, last, column}, run.values);
+        m_queued -= run.values.size();
+        run.values.clear();
+    }
+    void flushAll() {
+        for (std::size_t c = 1; c < m_runs.size(); ++c) flush(static_cast<int>(c));
+    }
+
+    void finishSheet() {
+        if (sheet()) flushAll();
+        m_runs.clear();
+    }
 
     const std::vector<std::shared_ptr<Worksheet>>& m_sheets;
     WorkbookBuilder& m_builder;
@@ -495,6 +546,9 @@ private:
     std::string m_text;
     Cell m_cell;
     std::size_t m_cells = 0;
+    std::vector<Run> m_runs;
+    std::size_t m_queued = 0;
+    std::vector<CellArea> m_dateAreas; // the style regions whose number format shows dates
 };
 
 // The XML of the file, inflated when it is compressed, within the bounds of a package part.
@@ -517,7 +571,8 @@ std::string inflateGzip(const std::string& path, const std::string& bytes) {
         }
         out.append(buffer, sizeof buffer - z.avail_out);
         if (out.size() > kMaxMemberInflatedBytes ||
-            (out.size() > kRatioCheckFromBytes && out.size() / std::max<std::size_t>(bytes.size(), 1) > kMaxCompressionRatio)) {
+            (out.size() > kRatioCheckFromBytes &&
+             out.size() / std::max<std::size_t>(bytes.size(), 1) > kMaxCompressionRatio)) {
             inflateEnd(&z);
             throw openError(path, "it unpacks to far more data than a workbook holds (it may be a zip bomb)");
         }
@@ -552,8 +607,7 @@ GnumericReader::GnumericReader(const std::string& path, std::string bytes, Workb
 LoadReport GnumericReader::read() {
     const std::string xml = inflateGzip(m_path, m_bytes);
     m_bytes.clear();
-    if (!isGnumericXml(xml))
-        throw openError(m_path, "it is compressed, but not a Gnumeric workbook");
+    if (!isGnumericXml(xml)) throw openError(m_path, "it is compressed, but not a Gnumeric workbook");
     LoadReport report;
     WorkbookBuilder builder(m_path, m_book, report);
     OutlineHandler outline;
@@ -592,7 +646,8 @@ LoadReport GnumericReader::read() {
         try {
             sheets[i]->setVisibility(outline.sheets[i].visibility);
         } catch (const HostError&) {
-            builder.notice("The sheet \"" + entries[i].name + "\" was hidden in the file; it is shown, since a "
+            builder.notice("The sheet \"" + entries[i].name +
+                           "\" was hidden in the file; it is shown, since a "
                            "workbook needs a visible sheet.");
         }
     }

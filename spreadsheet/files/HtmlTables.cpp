@@ -19,6 +19,14 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+// Where `what` (in lower case) next occurs in `text` from `from` on, in any letter case; the end when
+// it does not.
+std::size_t findNoCase(std::string_view text, std::string_view what, std::size_t from) {
+    for (std::size_t i = from; i + what.size() <= text.size(); ++i)
+        if (startsWithNoCase(text.substr(i), what)) return i;
+    return text.size();
+}
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -64,17 +72,18 @@ void appendReference(std::string& out, std::string_view ref) {
     static const struct {
         std::string_view name;
         char32_t c;
-    } kNamed[] = {{"amp", '&'},     {"lt", '<'},      {"gt", '>'},      {"quot", '"'},    {"apos", '\''},
-                  {"nbsp", 0xA0},   {"euro", 0x20AC}, {"copy", 0xA9},   {"reg", 0xAE},    {"deg", 0xB0},
+    } kNamed[] = {{"amp", '&'},     {"lt", '<'},      {"gt", '>'},      {"quot", '"'},     {"apos", '\''},
+                  {"nbsp", 0xA0},   {"euro", 0x20AC}, {"copy", 0xA9},   {"reg", 0xAE},     {"deg", 0xB0},
                   {"plusmn", 0xB1}, {"micro", 0xB5},  {"middot", 0xB7}, {"ndash", 0x2013}, {"mdash", 0x2014},
-                  {"auml", 0xE4},   {"ouml", 0xF6},   {"uuml", 0xFC},   {"Auml", 0xC4},   {"Ouml", 0xD6},
-                  {"Uuml", 0xDC},   {"szlig", 0xDF},  {"eacute", 0xE9}, {"egrave", 0xE8}, {"aacute", 0xE1}};
+                  {"auml", 0xE4},   {"ouml", 0xF6},   {"uuml", 0xFC},   {"Auml", 0xC4},    {"Ouml", 0xD6},
+                  {"Uuml", 0xDC},   {"szlig", 0xDF},  {"eacute", 0xE9}, {"egrave", 0xE8},  {"aacute", 0xE1}};
     if (!ref.empty() && ref[0] == '#') {
         unsigned long v = 0;
         bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
         std::string_view digits = ref.substr(hex ? 2 : 1);
         auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, hex ? 16 : 10);
-        if (ec == std::errc() && p == digits.data() + digits.size() && v > 0 && v < 0x110000 && (v < 0xD800 || v > 0xDFFF)) {
+        if (ec == std::errc() && p == digits.data() + digits.size() && v > 0 && v < 0x110000 &&
+            (v < 0xD800 || v > 0xDFFF)) {
             appendUtf8(out, static_cast<char32_t>(v));
             return;
         }
@@ -109,15 +118,16 @@ public:
                 i = end + 1;
                 // The content of scripts and styles is no text of the page.
                 if (m_skipUntil.size()) {
-                    std::size_t close = lower(html.substr(i)).find(m_skipUntil);
-                    i = close == std::string::npos ? html.size() : i + close;
+                    i = findNoCase(html, m_skipUntil, i);
                     m_skipUntil.clear();
                 }
                 continue;
             }
             if (c == '&') {
-                std::size_t semi = html.find(';', i + 1);
-                if (semi != std::string_view::npos && semi - i <= 10) {
+                // A character reference is short: its end is looked for nearby only.
+                std::size_t semi = html.substr(i + 1, 10).find(';');
+                if (semi != std::string_view::npos) {
+                    semi += i + 1;
                     std::string decoded;
                     appendReference(decoded, html.substr(i + 1, semi - i - 1));
                     text(decoded);
@@ -198,9 +208,7 @@ private:
         ++m_row;
         m_column = 0;
     }
-    bool occupied(int row, int column) const {
-        return m_occupied.count({row, column}) > 0;
-    }
+    bool occupied(int row, int column) const { return m_occupied.count({row, column}) > 0; }
     void finishCell() {
         if (!m_inCell) return;
         m_inCell = false;
@@ -214,7 +222,8 @@ private:
         row[static_cast<std::size_t>(m_column)] = std::move(m_cell);
         m_cell.clear();
         // Spans are followed while they cover a bounded number of cells; a page of huge spans keeps its text.
-        if ((m_colspan > 1 || m_rowspan > 1) && m_occupied.size() + static_cast<std::size_t>(m_colspan) * m_rowspan < 1'000'000) {
+        if ((m_colspan > 1 || m_rowspan > 1) &&
+            m_occupied.size() + static_cast<std::size_t>(m_colspan) * m_rowspan < 1'000'000) {
             t.spans.push_back({m_row + 1, m_column + 1, m_row + m_rowspan, m_column + m_colspan});
             for (int r = 0; r < m_rowspan; ++r)
                 for (int c = 0; c < m_colspan; ++c)
@@ -242,9 +251,9 @@ bool looksLikeHtml(std::string_view sample) {
     if (sample.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
     while (i < sample.size() && std::isspace(static_cast<unsigned char>(sample[i]))) ++i;
     std::string_view rest = sample.substr(i);
-    if (!(startsWithNoCase(rest, "<!doctype html") || startsWithNoCase(rest, "<html") || startsWithNoCase(rest, "<table") ||
-          startsWithNoCase(rest, "<?xml") || startsWithNoCase(rest, "<head") || startsWithNoCase(rest, "<meta") ||
-          startsWithNoCase(rest, "<body") || startsWithNoCase(rest, "<!--")))
+    if (!(startsWithNoCase(rest, "<!doctype html") || startsWithNoCase(rest, "<html") ||
+          startsWithNoCase(rest, "<table") || startsWithNoCase(rest, "<?xml") || startsWithNoCase(rest, "<head") ||
+          startsWithNoCase(rest, "<meta") || startsWithNoCase(rest, "<body") || startsWithNoCase(rest, "<!--")))
         return false;
     return lower(sample).find("<table") != std::string::npos;
 }

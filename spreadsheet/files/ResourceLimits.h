@@ -38,6 +38,10 @@ using engine::kMaxFormulaNesting;
 // longer field is refused, and a workbook with a longer text (typed, imported or computed) is not saved.
 constexpr std::size_t kMaxCellTextCharacters = 32767;
 
+// Files read whole into memory (.xls, Gnumeric, HTML tables); a Gnumeric file unpacks within the
+// bounds of one zip part above.
+constexpr std::uint64_t kMaxWholeFileBytes = 1ull << 30;
+
 // Text files.
 constexpr std::uint64_t kMaxTextFileBytes = 1ull << 30;
 constexpr std::size_t kMaxTextFields = 16384;                     // fields of one line: column XFD

@@ -87,7 +87,7 @@ LoadReport readText(const std::string& path, Workbook& book, const TextImportCho
 // A page of HTML tables, as some programs save "workbooks": a sheet per table, each read by the
 // rules of the text import.
 LoadReport readHtml(const std::string& path, Workbook& book) {
-    std::string bytes = readFileBytes(path, kMaxTextFileBytes);
+    std::string bytes = readFileBytes(path, kMaxWholeFileBytes);
     std::string html;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 || TextDecoder::isValidUtf8(bytes, false)) {
         html = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : std::move(bytes);
@@ -200,14 +200,14 @@ LoadReport readWorkbook(const std::string& path, Workbook& book, const TextImpor
             throw openError(path, "its content is not a data file of SPSS, Stata or SAS (it may be damaged or have "
                                   "the wrong extension)");
         if (looksLikeGnumeric(sample)) {
-            LoadReport report = GnumericReader(path, readFileBytes(path, kMaxTextFileBytes), book).read();
+            LoadReport report = GnumericReader(path, readFileBytes(path, kMaxWholeFileBytes), book).read();
             auto kept = std::make_shared<KeptPackage>();
             kept->lostOnOpen = report.droppedKinds;
             book.setKeptContent(kept);
             return report;
         }
         if (CompoundFile::hasSignature(sample)) {
-            LoadReport report = XlsReader(path, readFileBytes(path, kMaxTextFileBytes), book).read();
+            LoadReport report = XlsReader(path, readFileBytes(path, kMaxWholeFileBytes), book).read();
             auto kept = std::make_shared<KeptPackage>();
             kept->lostOnOpen = report.droppedKinds;
             book.setKeptContent(kept);

@@ -1,6 +1,7 @@
-// Reading workbooks from xlsx, ods and text files and writing them as xlsx or ods, through the host
-// interface only. The engine's Application::openWorkbook and Workbook::saveAs call these; the
-// window's Open, Import Text File and Save As dialogs use the text import functions.
+// Reading workbooks from xlsx, ods, xls, Gnumeric, text and statistics programs' data files and writing
+// them as xlsx or ods, through the host interface only. The engine's Application::openWorkbook and
+// Workbook::saveAs call these; the window's Open, Import Text File and Save As dialogs use the text import
+// functions.
 #pragma once
 
 #include "spreadsheet/files/TextFieldValue.h"
@@ -40,8 +41,10 @@ struct LoadReport {
     bool savesElsewhere = false;
 };
 
-// Reads an xlsx, ods or csv/tsv/txt file, or a data file of SPSS (.sav, .zsav, .por), Stata (.dta) or
-// SAS (.sas7bdat, .xpt) (its kind told by its content, the extension only a hint) into `book`, a new workbook with one empty worksheet and manual calculation on. The first
+// Reads an xlsx, ods, xls (BIFF5, BIFF8), Gnumeric, HTML-table or csv/tsv/txt file, or a data file of
+// SPSS (.sav, .zsav, .por), Stata (.dta) or SAS (.sas7bdat, .xpt) (its kind told by its content, the
+// extension only a hint) into `book`, a new workbook with one empty worksheet and manual calculation on.
+// The first
 // worksheet of the file goes into that worksheet; the other sheets are appended in order. Throws
 // FileError; the caller then discards `book`, so nothing that is open changes. Reading a workbook
 // package reports its progress through the application's user interface, and throws OpenCancelled

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Utf8.h"
-#include "core/Windows1252.h"
+#include "spreadsheet/files/XlsCodePages.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,7 +20,8 @@ public:
 
 class XlsBytes {
 public:
-    explicit XlsBytes(std::string_view data) : m_data(data) {}
+    // `codePage` is the one of 8-bit text in BIFF5 files.
+    explicit XlsBytes(std::string_view data, unsigned codePage = 1252) : m_data(data), m_codePage(codePage) {}
 
     std::size_t position() const { return m_pos; }
     std::size_t remaining() const { return m_data.size() - m_pos; }
@@ -58,18 +59,19 @@ public:
         m_pos += n;
         return v;
     }
-    // `count` characters, 8-bit (Latin-1 in BIFF8, or the code page's) or UTF-16, as UTF-8.
+    // `count` characters, 8-bit (Latin-1 in BIFF8, or the code page's in BIFF5) or UTF-16, as UTF-8.
     std::string chars(std::size_t count, bool wide, bool latin1 = true) {
         std::string out;
         out.reserve(count);
         if (wide) {
             need(count * 2);
             for (std::size_t i = 0; i < count; ++i) {
-                char32_t c = static_cast<std::uint8_t>(m_data[m_pos]) | (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
+                char32_t c =
+                    static_cast<std::uint8_t>(m_data[m_pos]) | (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
                 m_pos += 2;
                 if (c >= 0xD800 && c < 0xDC00 && i + 1 < count) {
-                    char32_t d = static_cast<std::uint8_t>(m_data[m_pos]) |
-                                 (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
+                    char32_t d =
+                        static_cast<std::uint8_t>(m_data[m_pos]) | (static_cast<std::uint8_t>(m_data[m_pos + 1]) << 8);
                     if (d >= 0xDC00 && d < 0xE000) {
                         c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
                         m_pos += 2;
@@ -83,7 +85,7 @@ public:
             need(count);
             for (std::size_t i = 0; i < count; ++i) {
                 auto b = static_cast<std::uint8_t>(m_data[m_pos++]);
-                appendUtf8(out, latin1 ? static_cast<char32_t>(b) : fromWindows1252(b));
+                appendUtf8(out, latin1 ? static_cast<char32_t>(b) : codePageCharacter(m_codePage, b));
             }
         }
         return out;
@@ -111,6 +113,7 @@ private:
         if (n > m_data.size() - m_pos) throw XlsTruncated();
     }
     std::string_view m_data;
+    unsigned m_codePage;
     std::size_t m_pos = 0;
 };
 

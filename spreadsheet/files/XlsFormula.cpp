@@ -68,7 +68,7 @@ public:
         : m_extra(extra), m_row(row), m_column(column), m_links(links) {}
 
     XlsFormulaText run(std::string_view tokens) {
-        XlsBytes in(tokens);
+        XlsBytes in(tokens, m_links.codePage);
         while (!in.atEnd()) {
             token(in);
             // A formula longer than any cell may hold is refused here, before its text grows further.
@@ -95,7 +95,8 @@ private:
         m_stack.push_back(a + op + b);
     }
     void call(const std::string& name, int count) {
-        if (count < 0 || static_cast<std::size_t>(count) > m_stack.size()) throw Unreadable{"a function lacks its arguments"};
+        if (count < 0 || static_cast<std::size_t>(count) > m_stack.size())
+            throw Unreadable{"a function lacks its arguments"};
         std::string text = name + "(";
         for (std::size_t i = m_stack.size() - count; i < m_stack.size(); ++i) {
             if (i > m_stack.size() - count) text += ',';
@@ -176,7 +177,8 @@ private:
             first = in.i16(), last = in.i16();
             if (ixals > 0) {
                 // A link table entry: a sheet of another workbook, or one of this one by name.
-                if (static_cast<std::size_t>(ixals) > m_links.books.size()) throw Unreadable{"a reference to an unknown sheet"};
+                if (static_cast<std::size_t>(ixals) > m_links.books.size())
+                    throw Unreadable{"a reference to an unknown sheet"};
                 const auto& b = m_links.books[static_cast<std::size_t>(ixals) - 1];
                 if (b.kind == XlsLinks::BookKind::External) {
                     m_result.external = true;
@@ -192,7 +194,7 @@ private:
         m_result.external = true;
         auto sheetOf = [&](int i) {
             return i >= 0 && static_cast<std::size_t>(i) < b.sheets.size() ? b.sheets[static_cast<std::size_t>(i)]
-                                                                            : std::string();
+                                                                           : std::string();
         };
         std::string text = "[" + b.path + "]" + sheetOf(first);
         if (last != first) text += ":" + sheetOf(last);
@@ -209,7 +211,7 @@ private:
     }
 
     std::string arrayConstant() {
-        XlsBytes in(m_extra);
+        XlsBytes in(m_extra, m_links.codePage);
         in.skip(m_extraPos);
         int columns = in.u8() + 1;
         int rows = in.u16() + 1;
@@ -235,7 +237,7 @@ private:
     }
     void skipMemoryAreas() {
         // The cached areas of a ptgMemArea are kept after the tokens, before later array constants.
-        XlsBytes in(m_extra);
+        XlsBytes in(m_extra, m_links.codePage);
         in.skip(m_extraPos);
         std::uint16_t count = in.u16();
         in.skip(static_cast<std::size_t>(count) * (biff8() ? 8 : 6));
@@ -307,7 +309,8 @@ private:
             int number = in.u16() & 0x7FFF;
             if (number == 255) {
                 // An add-in or macro function: its name is the first operand.
-                if (count < 1 || static_cast<std::size_t>(count) > m_stack.size()) throw Unreadable{"a function lacks its name"};
+                if (count < 1 || static_cast<std::size_t>(count) > m_stack.size())
+                    throw Unreadable{"a function lacks its name"};
                 std::string name = m_stack[m_stack.size() - count];
                 m_stack.erase(m_stack.end() - count);
                 call(name, count - 1);
@@ -351,7 +354,7 @@ private:
         }
         case 0x0E:
         case 0x0F: in.skip(biff8() ? 6 : 6); return; // ptgMemAreaN, ptgMemNoMemN
-        case 0x19: { // ptgNameX
+        case 0x19: {                                 // ptgNameX
             std::string name;
             if (biff8()) {
                 std::uint16_t ixti = in.u16();
@@ -359,7 +362,8 @@ private:
                 in.skip(2);
                 if (ixti >= m_links.sheetRanges.size()) throw Unreadable{"an unknown external name"};
                 int book = m_links.sheetRanges[ixti].book;
-                if (book < 0 || static_cast<std::size_t>(book) >= m_links.books.size()) throw Unreadable{"an unknown external name"};
+                if (book < 0 || static_cast<std::size_t>(book) >= m_links.books.size())
+                    throw Unreadable{"an unknown external name"};
                 const auto& b = m_links.books[static_cast<std::size_t>(book)];
                 if (b.kind == XlsLinks::BookKind::Internal) {
                     // A name of this workbook, written with its sheet when it is a sheet's own.
@@ -368,7 +372,8 @@ private:
                     int sheet = index <= m_links.nameSheets.size() ? m_links.nameSheets[index - 1] : -1;
                     if (sheet >= 0 && static_cast<std::size_t>(sheet) < m_links.sheets.size())
                         name = xlsSheetPrefix(m_links.sheets[static_cast<std::size_t>(sheet)],
-                                              m_links.sheets[static_cast<std::size_t>(sheet)]) + "!" + name;
+                                              m_links.sheets[static_cast<std::size_t>(sheet)]) +
+                               "!" + name;
                 } else {
                     if (index == 0 || index > b.names.size()) throw Unreadable{"an unknown external name"};
                     name = b.names[index - 1];
@@ -382,11 +387,13 @@ private:
                 in.skip(8);
                 std::uint16_t index = in.u16();
                 in.skip(12);
-                if (ixals <= 0 || static_cast<std::size_t>(ixals) > m_links.books.size()) throw Unreadable{"an unknown external name"};
+                if (ixals <= 0 || static_cast<std::size_t>(ixals) > m_links.books.size())
+                    throw Unreadable{"an unknown external name"};
                 const auto& b = m_links.books[static_cast<std::size_t>(ixals) - 1];
                 if (index == 0 || index > b.names.size()) throw Unreadable{"an unknown external name"};
                 name = b.names[index - 1];
-                if (b.kind == XlsLinks::BookKind::External) m_result.external = true, name = "'[" + b.path + "]'!" + name;
+                if (b.kind == XlsLinks::BookKind::External)
+                    m_result.external = true, name = "'[" + b.path + "]'!" + name;
             }
             m_stack.push_back(name);
             return;

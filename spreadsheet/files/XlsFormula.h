@@ -13,6 +13,7 @@ namespace vello::files {
 // link tables of references to other sheets, workbooks and add-in functions.
 struct XlsLinks {
     int biff = 8;
+    unsigned codePage = 1252; // of BIFF5 strings
     std::vector<std::string> sheets;
     std::vector<std::string> names; // defined names by their record order (tokens count from 1)
     std::vector<int> nameSheets;    // the sheet (0-based) each name belongs to, or -1
@@ -31,8 +32,8 @@ struct XlsLinks {
 };
 
 struct XlsFormulaText {
-    std::string text;          // without "="
-    bool external = false;     // it refers to another workbook
+    std::string text;           // without "="
+    bool external = false;      // it refers to another workbook
     bool sharedOrArray = false; // a reference to a shared or array formula at `row`, `column`
     int row = 0, column = 0;
 };

@@ -39,9 +39,9 @@ BorderLine borderOf(unsigned style, unsigned rgb, unsigned icv) {
 }
 
 const char* builtinName(unsigned code) {
-    static const char* const kNames[] = {"Consolidate_Area", "Auto_Open",     "Auto_Close",    "Extract",
-                                         "Database",         "Criteria",      "Print_Area",    "Print_Titles",
-                                         "Recorder",         "Data_Form",     "Auto_Activate", "Auto_Deactivate",
+    static const char* const kNames[] = {"Consolidate_Area", "Auto_Open",      "Auto_Close",    "Extract",
+                                         "Database",         "Criteria",       "Print_Area",    "Print_Titles",
+                                         "Recorder",         "Data_Form",      "Auto_Activate", "Auto_Deactivate",
                                          "Sheet_Title",      "_FilterDatabase"};
     return code < std::size(kNames) ? kNames[code] : nullptr;
 }
@@ -66,7 +66,7 @@ Globals::Globals() {
 }
 
 void Globals::record(const Record& r) {
-    XlsBytes in(r.data);
+    XlsBytes in(r.data, codePage);
     switch (r.id) {
     case kDateMode: date1904 = in.u16() == 1; break;
     case kCodePage: codePage = in.u16(); break;
@@ -137,7 +137,10 @@ void Globals::record(const Record& r) {
             x.foreColor = f & 0x7F;
         } else {
             std::uint8_t orientation = in.u8();
-            x.rotation = (orientation & 0x03) == 1 ? 255 : (orientation & 0x03) == 2 ? 90 : (orientation & 0x03) == 3 ? 180 : 0;
+            x.rotation = (orientation & 0x03) == 1   ? 255
+                         : (orientation & 0x03) == 2 ? 90
+                         : (orientation & 0x03) == 3 ? 180
+                                                     : 0;
             std::uint32_t b1 = in.u32(), b2 = in.u32();
             x.foreColor = b1 & 0x7F;
             x.pattern = (b1 >> 16) & 0x3F;
@@ -259,7 +262,7 @@ std::string Globals::numberFormat(int id) const {
 const FontFormat* Globals::font(int index) const {
     if (index >= 4) --index; // the format never writes a font number 4
     return index >= 0 && static_cast<std::size_t>(index) < fonts.size() ? &fonts[static_cast<std::size_t>(index)].format
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 CellFormat Globals::cellFormat(const Xf& x) const {
@@ -268,10 +271,14 @@ CellFormat Globals::cellFormat(const Xf& x) const {
     if (f.numberFormat.empty()) f.numberFormat = "General";
     const FontFormat* standard = font(0);
     if (const FontFormat* own = font(x.font); own && standard && !(*own == *standard)) f.font = *own;
-    static constexpr HorizontalAlignment kHorizontal[] = {
-        HorizontalAlignment::General, HorizontalAlignment::Left,    HorizontalAlignment::Center,
-        HorizontalAlignment::Right,   HorizontalAlignment::Fill,    HorizontalAlignment::Justify,
-        HorizontalAlignment::CenterAcrossSelection, HorizontalAlignment::Distributed};
+    static constexpr HorizontalAlignment kHorizontal[] = {HorizontalAlignment::General,
+                                                          HorizontalAlignment::Left,
+                                                          HorizontalAlignment::Center,
+                                                          HorizontalAlignment::Right,
+                                                          HorizontalAlignment::Fill,
+                                                          HorizontalAlignment::Justify,
+                                                          HorizontalAlignment::CenterAcrossSelection,
+                                                          HorizontalAlignment::Distributed};
     static constexpr VerticalAlignment kVertical[] = {VerticalAlignment::Top, VerticalAlignment::Center,
                                                       VerticalAlignment::Bottom, VerticalAlignment::Justify,
                                                       VerticalAlignment::Distributed};
@@ -292,7 +299,8 @@ CellFormat Globals::cellFormat(const Xf& x) const {
     // is how Gnumeric writes its cells without one.
     if (x.pattern != 0 && x.foreColor < 65) {
         unsigned fill = x.foreColor == 64 ? 0x000000 : x.foreColor == 65 ? 0xFFFFFF : rgb(x.foreColor);
-        f.interior = x.foreColor >= 64 ? Color::fromRgb(fill) : Color{Color::Kind::Indexed, fill, static_cast<int>(x.foreColor), 0};
+        f.interior = x.foreColor >= 64 ? Color::fromRgb(fill)
+                                       : Color{Color::Kind::Indexed, fill, static_cast<int>(x.foreColor), 0};
         f.interiorColorIndex = nearestPaletteIndex(f.interior.rgb);
     }
     return f;

@@ -9,6 +9,7 @@
 #include "spreadsheet/files/WorkProgress.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
 #include "spreadsheet/files/XlsBytes.h"
+#include "spreadsheet/files/XlsCodePages.h"
 #include "spreadsheet/files/XlsFormula.h"
 #include "spreadsheet/files/XlsGlobals.h"
 #include "spreadsheet/files/XlsSheetReader.h"
@@ -67,8 +68,8 @@ void Reader::readGlobals(RecordStream& in) {
                  "Remove the password in the program that made it and open it again");
         m_globals.record(r);
     }
-    if (m_globals.biff < 8 && m_globals.codePage != 1252 && m_globals.codePage != 367 && m_globals.codePage != 1200 &&
-        m_globals.codePage != 0x8000 && m_globals.codePage != 0x8001)
+    m_globals.links.codePage = m_globals.codePage;
+    if (m_globals.biff < 8 && m_globals.codePage != 1200 && !isKnownCodePage(m_globals.codePage))
         m_builder.notice("Its text was written in code page " + std::to_string(m_globals.codePage) +
                          " and is read as Windows-1252; letters outside that set may show wrongly.");
 }
@@ -120,13 +121,15 @@ void Reader::read() {
     std::vector<PrintName> printNames;
     std::vector<std::string> listed;
     for (std::size_t i = 0; i < m_globals.sheets.size(); ++i)
-        listed.push_back(entryOfListed[i] >= 0 ? sheets[static_cast<std::size_t>(entryOfListed[i])]->name() : std::string());
+        listed.push_back(entryOfListed[i] >= 0 ? sheets[static_cast<std::size_t>(entryOfListed[i])]->name()
+                                               : std::string());
     for (const RawName& n : m_globals.names) {
         if (n.function) continue;
         std::string problem;
         auto text = decodeXlsFormula(n.tokens, n.extra, 0, 0, m_globals.links, problem);
         if (!text) {
-            m_builder.notice("The name \"" + n.name + "\" was left out: its definition cannot be read (" + problem + ").");
+            m_builder.notice("The name \"" + n.name + "\" was left out: its definition cannot be read (" + problem +
+                             ").");
             continue;
         }
         const int local = n.sheet > 0 ? n.sheet - 1 : -1;
@@ -160,7 +163,8 @@ void Reader::read() {
         try {
             sheets[i]->setVisibility(state == 2 ? SheetVisibility::VeryHidden : SheetVisibility::Hidden);
         } catch (const HostError&) {
-            m_builder.notice("The sheet \"" + entries[i].name + "\" was hidden in the file; it is shown, since a "
+            m_builder.notice("The sheet \"" + entries[i].name +
+                             "\" was hidden in the file; it is shown, since a "
                              "workbook needs a visible sheet.");
         }
     }
@@ -197,8 +201,10 @@ LoadReport XlsReader::read() {
     LoadReport report;
     Reader reader(m_path, bytes, m_book, report);
     reader.read();
-    if (container->hasEntry("_VBA_PROJECT_CUR") || container->hasEntry("_VBA_PROJECT")) reader.builder().dropped("macros");
-    if (container->hasEntry("MBD00000000") || container->hasEntry("ObjectPool")) reader.builder().dropped("embedded objects");
+    if (container->hasEntry("_VBA_PROJECT_CUR") || container->hasEntry("_VBA_PROJECT"))
+        reader.builder().dropped("macros");
+    if (container->hasEntry("MBD00000000") || container->hasEntry("ObjectPool"))
+        reader.builder().dropped("embedded objects");
     return report;
 }
 

@@ -12,7 +12,6 @@
 
 namespace vello::files {
 
-
 class XlsReader {
 public:
     // `bytes` is the whole file.

@@ -14,14 +14,49 @@
 namespace vello::files::xls {
 
 enum : std::uint16_t {
-    kFormula = 0x0006, kEof = 0x000A, kNote = 0x001C, kExternSheet = 0x0017, kName = 0x0018, kDateMode = 0x0022,
-    kExternName = 0x0023, kFilePass = 0x002F, kFont = 0x0031, kContinue = 0x003C, kWindow1 = 0x003D, kPane = 0x0041,
-    kCodePage = 0x0042, kColInfo = 0x007D, kBoundSheet = 0x0085, kPalette = 0x0092, kMulRk = 0x00BD,
-    kMulBlank = 0x00BE, kRString = 0x00D6, kXf = 0x00E0, kMergeCells = 0x00E5, kImageData = 0x007F,
-    kMsoDrawing = 0x00EC, kSst = 0x00FC, kLabelSst = 0x00FD, kSupBook = 0x01AE, kTxo = 0x01B6, kHlink = 0x01B8,
-    kBlank = 0x0201, kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207, kRow = 0x0208,
-    kArray = 0x0221, kWindow2 = 0x023E, kRk = 0x027E, kFormat = 0x041E, kShrFmla = 0x04BC, kBof = 0x0809,
-    kObj = 0x005D, kTable = 0x0236,
+    kFormula = 0x0006,
+    kEof = 0x000A,
+    kNote = 0x001C,
+    kExternSheet = 0x0017,
+    kName = 0x0018,
+    kDateMode = 0x0022,
+    kExternName = 0x0023,
+    kFilePass = 0x002F,
+    kFont = 0x0031,
+    kContinue = 0x003C,
+    kWindow1 = 0x003D,
+    kPane = 0x0041,
+    kCodePage = 0x0042,
+    kColInfo = 0x007D,
+    kBoundSheet = 0x0085,
+    kPalette = 0x0092,
+    kMulRk = 0x00BD,
+    kMulBlank = 0x00BE,
+    kRString = 0x00D6,
+    kXf = 0x00E0,
+    kMergeCells = 0x00E5,
+    kImageData = 0x007F,
+    kMsoDrawing = 0x00EC,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kSupBook = 0x01AE,
+    kTxo = 0x01B6,
+    kHlink = 0x01B8,
+    kBlank = 0x0201,
+    kNumber = 0x0203,
+    kLabel = 0x0204,
+    kBoolErr = 0x0205,
+    kString = 0x0207,
+    kRow = 0x0208,
+    kArray = 0x0221,
+    kWindow2 = 0x023E,
+    kRk = 0x027E,
+    kFormat = 0x041E,
+    kShrFmla = 0x04BC,
+    kBof = 0x0809,
+    kObj = 0x005D,
+    kTable = 0x0236,
+    kSheetExt = 0x0862,
 };
 
 struct Record {
@@ -55,7 +90,8 @@ public:
 
 private:
     std::uint16_t u16(std::size_t at) const {
-        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(m_s[at]) | (static_cast<std::uint8_t>(m_s[at + 1]) << 8));
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(m_s[at]) |
+                                          (static_cast<std::uint8_t>(m_s[at + 1]) << 8));
     }
     std::string_view m_s;
     std::size_t m_pos = 0;

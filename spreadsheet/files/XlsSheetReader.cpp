@@ -85,7 +85,8 @@ private:
     }
     void flushStyle(int column) {
         StyleRun& run = m_styles[static_cast<std::size_t>(column)];
-        if (run.xf >= 0) m_sheet.setFormat({run.first, column, run.last, column}, m_formats[static_cast<std::size_t>(run.xf)]);
+        if (run.xf >= 0)
+            m_sheet.setFormat({run.first, column, run.last, column}, m_formats[static_cast<std::size_t>(run.xf)]);
         run = {};
     }
 
@@ -96,6 +97,63 @@ private:
     std::vector<StyleRun> m_styles;
     std::size_t m_queued = 0;
 };
+
+// A HLINK record: the cells, the text shown, and the address (a URL or a file moniker) and the place
+// inside the target; nothing for a link of another kind.
+std::optional<Hyperlink> hyperlinkOf(XlsBytes& b) {
+    Hyperlink link;
+    int r1 = b.u16(), r2 = b.u16(), c1 = b.u16(), c2 = b.u16();
+    link.area = {r1 + 1, c1 + 1, r2 + 1, c2 + 1};
+    b.skip(16);
+    b.u32();
+    std::uint32_t flags = b.u32();
+    auto hyperlinkString = [&]() {
+        std::size_t n = b.u32();
+        std::string s = b.chars(std::min(n, b.remaining() / 2), true);
+        while (!s.empty() && s.back() == '\0') s.pop_back();
+        return s;
+    };
+    if (flags & 0x10) link.display = hyperlinkString();
+    if (flags & 0x80) hyperlinkString();
+    if (flags & 0x01) {
+        if (flags & 0x100) {
+            link.address = hyperlinkString();
+        } else {
+            std::string_view clsid = b.bytes(16);
+            static const char kUrl[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
+            static const char kFile[] = "\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
+            if (clsid == std::string_view(kUrl, 16)) {
+                std::size_t bytes = b.u32();
+                std::string url = b.chars(std::min(bytes, b.remaining()) / 2, true);
+                link.address = url.substr(0, url.find('\0'));
+                b.skip(std::min(bytes, b.remaining()) % 2);
+            } else if (clsid == std::string_view(kFile, 16)) {
+                unsigned up = b.u16();
+                std::size_t n = b.u32();
+                std::string path = b.chars(std::min(n, b.remaining()), false);
+                path = path.substr(0, path.find('\0'));
+                b.skip(24);
+                std::size_t unicodeSize = b.u32();
+                if (unicodeSize > 0) {
+                    std::size_t size = b.u32();
+                    b.u16();
+                    path = b.chars(std::min(size, b.remaining()) / 2, true);
+                }
+                std::string prefix;
+                for (unsigned i = 0; i < up; ++i) prefix += "../";
+                for (char& c : path)
+                    if (c == '\\') c = '/';
+                link.address = prefix + path;
+            } else {
+                return std::nullopt; // a moniker of another kind: the link is left out
+            }
+        }
+    }
+    if (flags & 0x08) link.subAddress = hyperlinkString();
+    if (link.display == link.address || link.display == link.subAddress) link.display.clear();
+    if (link.address.empty() && link.subAddress.empty()) return std::nullopt;
+    return link;
+}
 
 } // namespace
 
@@ -164,7 +222,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
         }
         for (const CellArea& a : arrays)
             if (a.contains(row, column)) return; // the array formula's own cells show its result
-        if (!cached.isEmpty() && !(cached.isText() && cached.asText().empty())) sheet.setValue(row + 1, column + 1, cached);
+        if (!cached.isEmpty() && !(cached.isText() && cached.asText().empty()))
+            sheet.setValue(row + 1, column + 1, cached);
         if (text)
             m_builder.notice("The formula at " + cellLabel(sheetName, row + 1, column + 1) + " (=" + text->text +
                              ") refers to another workbook; its last value is kept.");
@@ -176,7 +235,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
         if (!pending.active) return;
         pending.active = false;
         std::string problem;
-        auto text = decodeXlsFormula(pending.tokens, pending.extra, pending.row, pending.column, m_globals.links, problem);
+        auto text =
+            decodeXlsFormula(pending.tokens, pending.extra, pending.row, pending.column, m_globals.links, problem);
         if (text && text->sharedOrArray) {
             for (const CellArea& a : arrays)
                 if (a.contains(pending.row, pending.column)) return; // a cell of an array formula
@@ -206,13 +266,12 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
     std::size_t records = 0;
     while (in.next(r)) {
         if ((++records & 0x3FFF) == 0) {
-            if (!m_progress.advance(static_cast<double>(in.position() - m_reported)))
-                throw OpenCancelled::of(m_path);
+            if (!m_progress.advance(static_cast<double>(in.position() - m_reported))) throw OpenCancelled::of(m_path);
             m_reported = in.position();
         }
         if (r.id == kBof) {
             ++depth;
-            XlsBytes b(r.data);
+            XlsBytes b(r.data, m_globals.codePage);
             b.u16();
             if (b.u16() == 0x0020) m_builder.dropped("charts");
             continue;
@@ -223,7 +282,7 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
         }
         if (depth > 0) continue;
         if (pending.active && r.id != kShrFmla && r.id != kArray && r.id != kString && r.id != kTable) resolvePending();
-        XlsBytes b(r.data);
+        XlsBytes b(r.data, m_globals.codePage);
         switch (r.id) {
         case kNumber: {
             int row = b.u16(), col = b.u16(), xf = b.u16();
@@ -313,7 +372,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             break;
         }
         case kString:
-            if (pending.active && pending.stringFollows) pending.cached = CellValue::text(biff8 ? b.unicode(true) : b.narrow(true));
+            if (pending.active && pending.stringFollows)
+                pending.cached = CellValue::text(biff8 ? b.unicode(true) : b.narrow(true));
             break;
         case kShrFmla:
         case kArray: {
@@ -341,7 +401,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
                     arrays.push_back(a);
                     m_builder.enterArrayFormula(sheet, area, text->text);
                 } else if (pendingInside)
-                    enter(a.firstRow, a.firstColumn, std::nullopt, text ? "it refers to another workbook" : problem, cached);
+                    enter(a.firstRow, a.firstColumn, std::nullopt, text ? "it refers to another workbook" : problem,
+                          cached);
             }
             break;
         }
@@ -410,7 +471,8 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             unsigned count = b.u16();
             for (unsigned i = 0; i < count; ++i) {
                 CellArea a;
-                a.firstRow = b.u16() + 1, a.lastRow = b.u16() + 1, a.firstColumn = b.u16() + 1, a.lastColumn = b.u16() + 1;
+                a.firstRow = b.u16() + 1, a.lastRow = b.u16() + 1, a.firstColumn = b.u16() + 1,
+                a.lastColumn = b.u16() + 1;
                 if (!a.isValid() || a.cellCount() < 2) continue;
                 try {
                     sheet.merge(a);
@@ -475,8 +537,9 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
                 Record more;
                 RecordStream peek = in;
                 while (peek.next(more) && more.id == kNote && more.data.size() >= 6 &&
-                       static_cast<std::uint8_t>(more.data[0]) == 0xFF && static_cast<std::uint8_t>(more.data[1]) == 0xFF) {
-                    XlsBytes m(more.data);
+                       static_cast<std::uint8_t>(more.data[0]) == 0xFF &&
+                       static_cast<std::uint8_t>(more.data[1]) == 0xFF) {
+                    XlsBytes m(more.data, m_globals.codePage);
                     m.skip(4);
                     std::size_t n = m.u16();
                     note.text += m.chars(std::min(n, m.remaining()), false, false);
@@ -487,60 +550,9 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             }
             break;
         }
-        case kHlink: {
-            Hyperlink link;
-            int r1 = b.u16(), r2 = b.u16(), c1 = b.u16(), c2 = b.u16();
-            link.area = {r1 + 1, c1 + 1, r2 + 1, c2 + 1};
-            b.skip(16);
-            b.u32();
-            std::uint32_t flags = b.u32();
-            auto hyperlinkString = [&]() {
-                std::size_t n = b.u32();
-                std::string s = b.chars(std::min(n, b.remaining() / 2), true);
-                while (!s.empty() && s.back() == '\0') s.pop_back();
-                return s;
-            };
-            if (flags & 0x14) link.display = hyperlinkString();
-            if (flags & 0x80) hyperlinkString();
-            if (flags & 0x01) {
-                if (flags & 0x100) {
-                    link.address = hyperlinkString();
-                } else {
-                    std::string_view clsid = b.bytes(16);
-                    static const char kUrl[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
-                    static const char kFile[] = "\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
-                    if (clsid == std::string_view(kUrl, 16)) {
-                        std::size_t bytes = b.u32();
-                        std::string url = b.chars(std::min(bytes, b.remaining()) / 2, true);
-                        link.address = url.substr(0, url.find('\0'));
-                        b.skip(std::min(bytes, b.remaining()) % 2);
-                    } else if (clsid == std::string_view(kFile, 16)) {
-                        unsigned up = b.u16();
-                        std::size_t n = b.u32();
-                        std::string path = b.chars(std::min(n, b.remaining()), false);
-                        path = path.substr(0, path.find('\0'));
-                        b.skip(24);
-                        std::size_t unicodeSize = b.u32();
-                        if (unicodeSize > 0) {
-                            std::size_t size = b.u32();
-                            b.u16();
-                            path = b.chars(std::min(size, b.remaining()) / 2, true);
-                        }
-                        std::string prefix;
-                        for (unsigned i = 0; i < up; ++i) prefix += "../";
-                        for (char& c : path)
-                            if (c == '\\') c = '/';
-                        link.address = prefix + path;
-                    } else {
-                        break; // a moniker of another kind: the link is left out
-                    }
-                }
-            }
-            if (flags & 0x08) link.subAddress = hyperlinkString();
-            if (link.display == link.address || link.display == link.subAddress) link.display.clear();
-            if (link.area.isValid() && (!link.address.empty() || !link.subAddress.empty())) sheet.addHyperlink(link);
+        case kHlink:
+            if (auto link = hyperlinkOf(b); link && link->area.isValid()) sheet.addHyperlink(*link);
             break;
-        }
         case kWindow2: frozen = b.u16() & 0x08; break;
         case kPane: {
             int x = b.u16(), y = b.u16(), top = b.u16(), left = b.u16();
@@ -548,6 +560,15 @@ void SheetReader::read(const SheetInfo& info, Worksheet& sheet) {
             panes.topRow = top + 1, panes.leftColumn = left + 1;
             if (panes.topRow == panes.rows + 1) panes.topRow = 0;
             if (panes.leftColumn == panes.columns + 1) panes.leftColumn = 0;
+            break;
+        }
+        case kSheetExt: {
+            // The tab colour, a palette entry (127: none).
+            b.skip(12);
+            if (b.u32() < 20) break;
+            unsigned icv = b.u32() & 0x7F;
+            if (icv >= 8 && icv < 64)
+                sheet.setTabColor({Color::Kind::Indexed, m_globals.rgb(icv), static_cast<int>(icv), 0});
             break;
         }
         case kMsoDrawing:

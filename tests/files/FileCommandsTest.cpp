@@ -32,6 +32,9 @@ TEST(FileCommands, PrintSaveAndRefuse) {
     TempDir dir;
     const std::string openpyxl = fixture("openpyxl_data.xlsx"), handmade = fixture("handmade_shared.xlsx");
     const std::string out = dir.file("recalculated.xlsx");
+    const std::string xls = std::string(VELLO_FILES_FOREIGN_DIR) + "/lo_features.xls",
+                      biff5 = std::string(VELLO_FILES_FOREIGN_DIR) + "/gn_features_biff5.xls",
+                      gnumeric = std::string(VELLO_FILES_FOREIGN_DIR) + "/gn_features.gnumeric";
     using batch::runFormulasCommand, batch::runRecalcCommand, batch::runSheetsCommand, batch::runValuesCommand;
     struct Case {
         const char* name;
@@ -47,6 +50,12 @@ TEST(FileCommands, PrintSaveAndRefuse) {
         {"values of a named sheet", runValuesCommand, {openpyxl, "--sheet", "Data", "--range", "C2:E3"}, 0,
          "0.25,2024-01-15,TRUE\n-0.000035,1999-12-31 12:00:00,FALSE\n"},
         {"formulas", runFormulasCommand, {handmade, "--range", "A2:C2"}, 0, "2,=A2*10+$A$1,=B2*10+$A$1\n"},
+        {"sheets of an .xls", runSheetsCommand, {xls}, 0, "Data\nOther\nSheet with space\nHidden\n"},
+        {"values of a BIFF5 .xls", runValuesCommand, {biff5, "--sheet", "Other", "--range", "A1:B3"}, 0,
+         "10,20\n30,40.5\n40,13\n"},
+        {"formulas of a Gnumeric file", runFormulasCommand, {gnumeric, "--sheet", "Data", "--range", "J2:J3"}, 0,
+         "=SUM(A2:A6)\n\"=AVERAGE(B2:B6,C2:C6)\"\n"},
+        {"recalc over an .xls", runRecalcCommand, {xls, "-o", dir.file("data.xls")}, 2, ""},
         {"two worksheets need --sheet", runValuesCommand, {openpyxl}, 2, ""},
         {"unknown sheet", runValuesCommand, {openpyxl, "--sheet", "Nope"}, 2, ""},
         {"bad range", runValuesCommand, {handmade, "--range", "A1:"}, 2, ""},

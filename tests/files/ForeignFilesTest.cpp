@@ -62,6 +62,11 @@ const Difference kDifferences[] = {
     {"xlrd_namesdemo.xls", "all_local_ranges@",
      "a list of sheet-level names: LibreOffice drops their sheets, so they mean other names"},
     {"gn_features.gnumeric", "Data!J13", "Gnumeric's own xlsx writes its STDEV as STDEV.S, the same function"},
+    {"gn_newer.gnumeric", "Newer!B7", "Gnumeric's own xlsx writes its STDEV as STDEV.S, the same function"},
+    {"gn_newer_biff5.xls", "Newer!B2", "LibreOffice does not read the add-in functions of a BIFF5 file"},
+    {"gn_newer_biff5.xls", "Newer!B3", "LibreOffice does not read the add-in functions of a BIFF5 file"},
+    {"gn_newer_biff5.xls", "Newer!B4", "LibreOffice does not read the add-in functions of a BIFF5 file"},
+    {"gn_newer_biff5.xls", "Newer!B6", "LibreOffice does not read the add-in functions of a BIFF5 file"},
     {"gn_features.gnumeric", "Hidden visibility", "Gnumeric's own xlsx shows the sheet it has as hidden"},
     {"xlrd_namesdemo.xls", "Localrange@",
      "LibreOffice adds an empty workbook-level name for a sheet-level one used outside its sheet"},
@@ -80,7 +85,11 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         auto w = want.worksheet(i);
         SCOPED_TRACE(w->name());
         EXPECT_EQ(g->name(), w->name());
-        if (!isKnownDifference(file, w->name() + " visibility")) EXPECT_EQ(g->visibility(), w->visibility());
+        if (!isKnownDifference(file, w->name() + " visibility")) {
+            EXPECT_EQ(g->visibility(), w->visibility());
+        }
+        EXPECT_EQ(g->tabColor().isSet(), w->tabColor().isSet());
+        EXPECT_EQ(g->tabColor().rgb, w->tabColor().rgb);
         auto wantArea = w->usedArea();
         auto gotArea = g->usedArea();
         ASSERT_EQ(gotArea.has_value(), wantArea.has_value());
@@ -99,7 +108,8 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
                 if (gf.empty() && gv.isBoolean() && wf == (gv.asBoolean() ? "=TRUE" : "=FALSE")) wf.clear();
                 if ((!sameValue(gv, wv) || gf != wf) && !isKnownDifference(file, w->name() + "!" + at)) {
                     ++mismatches;
-                    ADD_FAILURE() << at << ": got " << describe(gv) << " " << gf << ", want " << describe(wv) << " " << wf;
+                    ADD_FAILURE() << at << ": got " << describe(gv) << " " << gf << ", want " << describe(wv) << " "
+                                  << wf;
                 }
                 if (!wv.isEmpty() || !gv.isEmpty()) {
                     std::string gn = plainNumberFormat(g->format(r, c).numberFormat),
@@ -115,12 +125,15 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
                                // LibreOffice reads the fill in the window's colour that Gnumeric writes
                                // for cells without one as white; both look the same.
                                (f.interior.isSet() && f.interior.rgb != 0xFFFFFF ? std::to_string(f.interior.rgb)
-                                                                                : std::string("-")) +
-                               " borders " +
-                               std::to_string(static_cast<int>(f.left.lineStyle)) + "/" + std::to_string(static_cast<int>(f.left.weight)) + " " +
-                               std::to_string(static_cast<int>(f.right.lineStyle)) + "/" + std::to_string(static_cast<int>(f.right.weight)) + " " +
-                               std::to_string(static_cast<int>(f.top.lineStyle)) + "/" + std::to_string(static_cast<int>(f.top.weight)) + " " +
-                               std::to_string(static_cast<int>(f.bottom.lineStyle)) + "/" + std::to_string(static_cast<int>(f.bottom.weight)) + " align " +
+                                                                                 : std::string("-")) +
+                               " borders " + std::to_string(static_cast<int>(f.left.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.left.weight)) + " " +
+                               std::to_string(static_cast<int>(f.right.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.right.weight)) + " " +
+                               std::to_string(static_cast<int>(f.top.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.top.weight)) + " " +
+                               std::to_string(static_cast<int>(f.bottom.lineStyle)) + "/" +
+                               std::to_string(static_cast<int>(f.bottom.weight)) + " align " +
                                std::to_string(static_cast<int>(f.alignment.horizontal)) +
                                std::to_string(static_cast<int>(f.alignment.vertical)) +
                                std::to_string(f.alignment.wrapText);
@@ -148,7 +161,8 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         // LibreOffice reads the notes of a BIFF5 file without their text.
         auto gotNotes = notes(g->notes()), wantNotes = notes(w->notes());
         for (size_t n = 0; n < std::min(gotNotes.size(), wantNotes.size()); ++n)
-            if (wantNotes[n].second.empty() && gotNotes[n].first == wantNotes[n].first) wantNotes[n].second = gotNotes[n].second;
+            if (wantNotes[n].second.empty() && gotNotes[n].first == wantNotes[n].first)
+                wantNotes[n].second = gotNotes[n].second;
         EXPECT_EQ(gotNotes, wantNotes);
         auto links = [](std::vector<Hyperlink> v) {
             std::set<std::string> out;
@@ -161,8 +175,9 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
         for (int c = 1; c <= area.lastColumn + 1; ++c) {
             EXPECT_EQ(g->columnFormat(c).hidden, w->columnFormat(c).hidden) << "column " << c;
             // Widths as characters of the standard font: the programs round them to their own units.
-            if (!w->columnFormat(c).hidden)
+            if (!w->columnFormat(c).hidden) {
                 EXPECT_NEAR(g->columnWidth(c), w->columnWidth(c), 0.75) << "width of column " << c;
+            }
         }
         for (int r = 1; r <= area.lastRow + 1; ++r) {
             EXPECT_EQ(g->rowFormat(r).hidden, w->rowFormat(r).hidden) << "row " << r;
@@ -175,6 +190,9 @@ void expectSameWorkbook(Workbook& got, Workbook& want, const std::string& file) 
             // LibreOffice names the format's built-in names it has no use for Excel_BuiltIn_...
             if (n.name.rfind("_xlnm.", 0) == 0 || n.name.rfind("Excel_BuiltIn_", 0) == 0) continue;
             if (isKnownDifference(file, n.name + "@" + n.sheet)) continue;
+            // LibreOffice keeps the names by which an .xls calls newer and add-in functions as names
+            // without a definition.
+            if (n.refersTo == "=") continue;
             out.insert(n.name + "@" + n.sheet + "=" + plainFormula(n.refersTo));
         }
         return out;
@@ -197,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(Programs, ForeignFiles,
                                            "lo_large.xls", "gn_large.xls", "gn_large_biff5.xls", "lo_objects.xls",
                                            "gn_objects.xls", "gn_objects_biff5.xls", "lo_mac1904.xls", "gn_mac1904.xls",
                                            "gn_mac1904_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric",
-                                           "gn_large.gnumeric", "gn_objects.gnumeric", "gn_mac1904.gnumeric"),
+                                           "gn_large.gnumeric", "gn_objects.gnumeric", "gn_mac1904.gnumeric",
+                                           "lo_strings.xls", "gn_strings.xls", "gn_strings_biff5.xls",
+                                           "gn_strings.gnumeric", "lo_newer.xls", "gn_newer.xls", "gn_newer_biff5.xls",
+                                           "gn_newer.gnumeric", "lo_tabs.xls", "gn_tabs.xls", "gn_tabs_biff5.xls",
+                                           "gn_tabs.gnumeric"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)
@@ -295,11 +317,12 @@ TEST(ForeignFileReports, DamagedFilesAreRefusedCleanly) {
     TempDir dir;
     EngineSession session;
     int refused = 0, opened = 0;
-    for (const char* name : {"lo_features.xls", "gn_features_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric"}) {
+    for (const char* name :
+         {"lo_features.xls", "gn_features_biff5.xls", "xlrd_namesdemo.xls", "gn_features.gnumeric"}) {
         const std::string original = readBytes(foreign(name));
         std::vector<std::string> damaged;
-        for (std::size_t cut : {std::size_t(8), std::size_t(600), original.size() / 3, original.size() / 2,
-                                original.size() - 1})
+        for (std::size_t cut :
+             {std::size_t(8), std::size_t(600), original.size() / 3, original.size() / 2, original.size() - 1})
             damaged.push_back(original.substr(0, cut));
         std::uint32_t seed = 12345;
         for (int copy = 0; copy < 12; ++copy) {
@@ -377,7 +400,8 @@ TEST(ForeignFileReports, TextAndHtmlNamedXlsOpenAsSuch) {
     }
     EXPECT_EQ(s->format(2, 3).numberFormat, "yyyy-mm-dd");
     auto merged = s->mergedAreas();
-    std::sort(merged.begin(), merged.end(), [](const CellArea& a, const CellArea& b) { return a.firstRow < b.firstRow; });
+    std::sort(merged.begin(), merged.end(),
+              [](const CellArea& a, const CellArea& b) { return a.firstRow < b.firstRow; });
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(areaAddress(merged[0], false), "D1:E1");
     EXPECT_EQ(areaAddress(merged[1], false), "A3:A4");
@@ -386,7 +410,8 @@ TEST(ForeignFileReports, TextAndHtmlNamedXlsOpenAsSuch) {
 // Opened and saved as xlsx, then opened again: the same workbook.
 TEST(ForeignFileReports, SavedAsXlsxKeepsWhatWasRead) {
     TempDir dir;
-    for (const char* name : {"lo_features.xls", "gn_features_biff5.xls", "gn_features.gnumeric", "xlrd_namesdemo.xls"}) {
+    for (const char* name :
+         {"lo_features.xls", "gn_features_biff5.xls", "gn_features.gnumeric", "xlrd_namesdemo.xls"}) {
         EngineSession session;
         auto book = session.load(foreign(name));
         const std::string saved = dir.file(std::string(name) + ".xlsx");
@@ -487,6 +512,54 @@ TEST(ForeignFileReports, OpenSaysWhatIsLeftOutAndSaveAsksForAnXlsxName) {
     EXPECT_EQ(again->worksheet(1)->value(6, 1), CellValue::number(7));
     EXPECT_EQ(again->worksheet(1)->value(2, 2), CellValue::number(1.5));
     session.app().setUserInterface(nullptr);
+}
+
+} // namespace
+} // namespace vello::files::test
+
+#include <zlib.h>
+
+namespace vello::files::test {
+namespace {
+
+std::string gzip(const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A Gnumeric file is gzip data: one that unpacks to far more than it could hold is refused as a
+// bomb, one cut short as damaged.
+TEST(ForeignFileReports, GnumericBombsAndCutFilesAreRefused) {
+    TempDir dir;
+    const std::string head = "<?xml version=\"1.0\"?><gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\">"
+                             "<gnm:Sheets><gnm:Sheet><gnm:Name>S</gnm:Name></gnm:Sheet></gnm:Sheets><!--";
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"bomb.gnumeric", gzip(head + std::string(64u << 20, ' ') + "--></gnm:Workbook>"), "zip bomb"},
+        {"cut.gnumeric", gzip(head + "--></gnm:Workbook>").substr(0, 40), "damaged or incomplete"},
+    };
+    EngineSession session;
+    for (const auto& c : cases) {
+        writeBytes(dir.file(c.file), c.bytes);
+        try {
+            readWorkbook(dir.file(c.file), *session.freshBook());
+            ADD_FAILURE() << c.file << " was opened";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Makes the .xls, .gnumeric and HTML fixtures of the foreign-file tests with other programs.
 
-Run from this folder: /usr/bin/python3 make_foreign.py
+Run from this folder: /usr/bin/python3 make_foreign.py [--all]
 Needs python3-openpyxl, LibreOffice (soffice) and Gnumeric (ssconvert).
 
 1. Writes small source workbooks (src_*.xlsx) with openpyxl.
@@ -16,6 +16,7 @@ import datetime
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 import openpyxl
@@ -160,6 +161,51 @@ def mac1904_source(path):
     wb.save(path)
 
 
+def strings_source(path):
+    # Enough distinct texts that the shared-string table of an .xls goes on in CONTINUE records, some
+    # of them split there, in 8-bit and in 16-bit characters.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Texts"
+    for i in range(1, 1201):
+        ws.cell(row=i, column=1, value="participant %04d answered" % i)
+        ws.cell(row=i, column=2, value="\u00e9\u00e8\u03b1\u03b2 %d \u2013 \u00fcber" % i)
+        ws.cell(row=i, column=3, value="x" * (i % 97))
+    wb.save(path)
+
+
+def newer_source(path):
+    # Functions newer than the format, which .xls files write as calls of add-in names, and the
+    # Analysis ToolPak's, which they write through the add-in's link table.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Newer"
+    ws["A1"] = 0.5
+    ws["A2"] = datetime.datetime(2024, 1, 31)
+    ws["A2"].number_format = "yyyy-mm-dd"
+    ws["B1"] = '=IFERROR(1/0,"none")'
+    ws["B2"] = "=_xlfn.NORM.S.DIST(A1,TRUE)"
+    ws["B3"] = "=EDATE(A2,1)"
+    ws["B3"].number_format = "yyyy-mm-dd"
+    ws["B4"] = "=EOMONTH(A2,2)"
+    ws["B4"].number_format = "yyyy-mm-dd"
+    ws["B5"] = '=SUMIFS(A1:A2,A1:A2,">0")'
+    ws["B6"] = "=NETWORKDAYS(A2,A2+30)"
+    ws["B7"] = "=_xlfn.STDEV.S(A1:A2)"
+    wb.save(path)
+
+
+def tabs_source(path):
+    # A sheet with a coloured tab beside a plain one.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Red"
+    ws["A1"] = 1
+    ws.sheet_properties.tabColor = "FF0000"
+    wb.create_sheet("Plain")["A1"] = 2
+    wb.save(path)
+
+
 def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
@@ -171,12 +217,17 @@ def soffice(profile, target, path, outdir):
 
 def main():
     sources = {"features": features_source, "large": large_source, "objects": objects_source,
-               "mac1904": mac1904_source}
+               "mac1904": mac1904_source, "strings": strings_source, "newer": newer_source,
+               "tabs": tabs_source}
+    # Only what is missing is made, so that the committed files stay as they are; --all makes everything.
+    everything = "--all" in sys.argv
     tmp = tempfile.mkdtemp(prefix="vello-foreign-")
     profile = os.path.join(tmp, "profile")
     try:
         for name, make in sources.items():
             src = os.path.join(HERE, f"src_{name}.xlsx")
+            if os.path.exists(src) and not everything:
+                continue
             make(src)
             # LibreOffice: BIFF8.
             soffice(profile, "xls:MS Excel 97", src, tmp)
@@ -188,10 +239,13 @@ def main():
             run(["ssconvert", "--export-type=Gnumeric_XmlIO:sax", src, os.path.join(HERE, f"gn_{name}.gnumeric")])
         # A workbook the well-known spreadsheet wrote, shipped with python3-xlrd (BSD licence, see
         # README.md), with names of every scope.
-        shutil.copy("/usr/share/doc/python3-xlrd/examples/namesdemo.xls", os.path.join(HERE, "xlrd_namesdemo.xls"))
+        if everything or not os.path.exists(os.path.join(HERE, "xlrd_namesdemo.xls")):
+            shutil.copy("/usr/share/doc/python3-xlrd/examples/namesdemo.xls", os.path.join(HERE, "xlrd_namesdemo.xls"))
         # The expected readings.
         for f in sorted(os.listdir(HERE)):
             path = os.path.join(HERE, f)
+            if os.path.exists(path + ".expected.xlsx") and not everything:
+                continue
             if f.endswith(".xls"):
                 soffice(profile, "xlsx:Calc MS Excel 2007 XML", path, tmp)
                 shutil.move(os.path.join(tmp, f[:-4] + ".xlsx"), path + ".expected.xlsx")
