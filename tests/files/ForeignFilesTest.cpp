@@ -38,8 +38,11 @@ std::string formulaOf(Worksheet& s, int r, int c) { return s.hasFormula(r, c) ? 
 // and whole columns of a BIFF5 file as rows 1 to 65536; it escapes characters in number formats that need no escape.
 std::string plainFormula(std::string f) {
     static const std::regex boolean(R"(\b(TRUE|FALSE)\(\))"), row(R"(\$A(\$?\d+):\$IV(\$?\d+))"),
-        column(R"((\$?[A-Z]+)\$1:(\$?[A-Z]+)65536)");
+        column(R"((\$?[A-Z]+)\$1:(\$?[A-Z]+)65536)"), prefix(R"(\b_xlfn\.)");
     f = std::regex_replace(f, boolean, "$1");
+    // An .xls names a newer function with its file prefix, which VELLO keeps to write it back the same
+    // way; the other program's xlsx of it may name it bare.
+    f = std::regex_replace(f, prefix, "");
     f = std::regex_replace(f, column, "$1:$2");
     return std::regex_replace(f, row, "$1:$2");
 }
