@@ -51,7 +51,7 @@ const std::vector<std::string> kNames = {
     "SYD", "T", "T.DIST", "T.DIST.2T", "T.DIST.RT", "T.INV", "T.INV.2T", "T.TEST", "TAN", "TANH", "TBILLEQ",
     "TBILLPRICE", "TBILLYIELD", "TDIST", "TEXT", "TEXTJOIN", "TIME", "TIMEVALUE", "TINV", "TODAY", "TRANSPOSE",
     "TREND", "TRIM", "TRIMMEAN", "TRUE", "TRUNC", "TTEST", "TYPE", "UNICHAR", "UNICODE", "UPPER", "VALUE",
-    "VAR", "VAR.P", "VAR.S", "VARA", "VARP", "VARPA", "VLOOKUP", "WEEKDAY", "WEEKNUM", "WORKDAY",
+    "VAR", "VAR.P", "VAR.S", "VARA", "VDB", "VARP", "VARPA", "VLOOKUP", "WEEKDAY", "WEEKNUM", "WORKDAY",
     "WORKDAY.INTL", "XLOOKUP", "XMATCH", "XOR", "YEAR", "YEARFRAC", "YIELD", "YIELDDISC", "Z.TEST", "ZTEST"};
 
 // Newer than the 2007 set: files name them with the "_xlfn." prefix.

@@ -454,6 +454,7 @@ constexpr FunctionInfo kFunctions[] = {
     entry("VARA", 1, kMany, fnVarA, "D"),
     entry("VARP", 1, kMany, fnVarP, "D"),
     entry("VARPA", 1, kMany, fnVarPA, "D"),
+    entry("VDB", 5, 7, fnVdb, "V"),
     entry("VLOOKUP", 3, 4, fnVLookup, "VDVV"),
     entry("WEEKDAY", 1, 2, fnWeekday, "V"),
     entry("WEEKNUM", 1, 2, fnWeekNum, "V"),

@@ -382,6 +382,7 @@ VELLO_HANDLER(fnDb);
 VELLO_HANDLER(fnDdb);
 VELLO_HANDLER(fnSyd);
 VELLO_HANDLER(fnIsPmt);
+VELLO_HANDLER(fnVdb);
 
 // RomanNumerals.cpp
 VELLO_HANDLER(fnRoman);
