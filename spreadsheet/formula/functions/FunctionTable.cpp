@@ -102,6 +102,7 @@ constexpr FunctionInfo kFunctions[] = {
     entry("CONFIDENCE", 3, 3, fnConfidenceNorm, "V"),
     entry("CONFIDENCE.NORM", 3, 3, fnConfidenceNorm, "V", kNew),
     entry("CONFIDENCE.T", 3, 3, fnConfidenceT, "V", kNew),
+    entry("CONVERT", 3, 3, fnConvert, "V"),
     entry("CORREL", 2, 2, fnCorrel, "AA"),
     entry("COS", 1, 1, fnCos, "V"),
     entry("COSH", 1, 1, fnCosh, "V"),

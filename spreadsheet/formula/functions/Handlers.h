@@ -384,6 +384,9 @@ VELLO_HANDLER(fnSyd);
 VELLO_HANDLER(fnIsPmt);
 VELLO_HANDLER(fnVdb);
 
+// UnitConversion.cpp
+VELLO_HANDLER(fnConvert);
+
 // RomanNumerals.cpp
 VELLO_HANDLER(fnRoman);
 VELLO_HANDLER(fnArabic);
