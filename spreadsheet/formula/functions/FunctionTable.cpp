@@ -80,6 +80,7 @@ constexpr FunctionInfo kFunctions[] = {
     entry("CEILING", 2, 2, fnCeiling, "V"),
     entry("CEILING.MATH", 1, 3, fnCeilingMath, "V", kNew),
     entry("CEILING.PRECISE", 1, 2, fnCeilingMath, "V", kNew),
+    entry("CELL", 1, 2, fnCell, "VD"),
     entry("CHAR", 1, 1, fnChar, "V"),
     entry("CHIDIST", 2, 2, fnChiDistRight, "V"),
     entry("CHIINV", 2, 2, fnChiInvRight, "V"),

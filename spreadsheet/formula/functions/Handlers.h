@@ -421,6 +421,7 @@ VELLO_HANDLER(fnFormulaText);
 VELLO_HANDLER(fnSheet);
 VELLO_HANDLER(fnSheets);
 VELLO_HANDLER(fnAreas);
+VELLO_HANDLER(fnCell);
 
 // Database.cpp
 VELLO_HANDLER(fnDSum);

@@ -108,6 +108,8 @@ UNITDEF = ("the unit's exact definition (the avoirdupois pound 0.45359237 kg, st
            "6080 ft/h, the bushel 2150.42 in3, the Julian light year), worked in python; LibreOffice keeps older "
            "approximations of several factors")
 UNITNA = "documented as #N/A for a unit that does not exist (names are case-sensitive) or units of different kinds"
+CELLSHEET = ("the address of a cell on another sheet names that sheet (quoted as references quote it; without the "
+             "workbook's name, which a file read here does not keep); LibreOffice writes the file's URL")
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -365,6 +367,10 @@ CASES = {
         ("=FORMULATEXT(Data!C9)", ""), ("=FORMULATEXT(Data!C1)", ""),
         ("=SHEET()", ""), ("=SHEET(Data!A1)", ""), ("=SHEET(\"Data\")", ""), ("=SHEET(\"Nope\")", "hand: #N/A | documented as #N/A for a sheet name that is not valid"),
         ("=SHEETS()", ""), ("=SHEETS(Data!A1:B2)", ""), ("=AREAS(Data!A1:B2)", ""),
+        ("=CELL(\"row\",Data!C5)", ""), ("=CELL(\"col\",Data!C5:D9)", ""), ("=CELL(\"address\",Data!C5)", "hand: \"'Data'!$C$5\" | " + CELLSHEET),
+        ("=CELL(\"address\",B3)", ""), ("=CELL(\"contents\",Data!D1)", ""), ("=CELL(\"contents\",Data!A2)", ""),
+        ("=CELL(\"type\",Data!D1)", ""), ("=CELL(\"type\",Data!A1)", ""), ("=CELL(\"type\",Data!C4)", ""),
+        ("=CELL(\"ROW\",Data!C5)", ""), ("=CELL(\"nonsense\",Data!C5)", ""), ("=CELL(\"row\")", ""),
     ],
     "Logical": [
         ("=IFNA(NA(),\"none\")", ""), ("=IFNA(1/0,\"none\")", ""), ("=IFNA(5,\"none\")", ""), ("=IFNA(Data!G2,0)", ""),
