@@ -35,6 +35,7 @@ constexpr FunctionInfo entry(std::string_view name, int minArgs, int maxArgs, Fu
 // A plain array: deducing std::array's size from this many elements is beyond clang 14's nesting limit.
 constexpr FunctionInfo kFunctions[] = {
     entry("ABS", 1, 1, fnAbs, "V"),
+    entry("ACCRINT", 6, 8, fnAccrInt, "V"),
     entry("ACCRINTM", 3, 5, fnAccrIntM, "V"),
     entry("ACOS", 1, 1, fnAcos, "V"),
     entry("ACOSH", 1, 1, fnAcosh, "V"),

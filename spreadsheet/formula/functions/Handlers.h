@@ -484,6 +484,7 @@ VELLO_HANDLER(fnGetPivotData);
 
 // Coupons.cpp
 VELLO_HANDLER(fnAccrIntM);
+VELLO_HANDLER(fnAccrInt);
 VELLO_HANDLER(fnCoupDayBs);
 VELLO_HANDLER(fnCoupDays);
 VELLO_HANDLER(fnCoupDaysNc);

@@ -110,6 +110,10 @@ UNITDEF = ("the unit's exact definition (the avoirdupois pound 0.45359237 kg, st
 UNITNA = "documented as #N/A for a unit that does not exist (names are case-sensitive) or units of different kinds"
 CELLSHEET = ("the address of a cell on another sheet names that sheet (quoted as references quote it; without the "
              "workbook's name, which a file read here does not keep); LibreOffice writes the file's URL")
+ACCRDOC = ("the documented sum over the coupon periods counted back from first_interest of accrued days over the "
+           "period's days, times par * rate / frequency, from issue (or with calc_method FALSE from first_interest) "
+           "(python: 2008 examples on 30/360 with 180-day periods; 2024 on actual days: 182/182 + 184/184 + 45/181); "
+           "LibreOffice takes a year fraction instead and has no calc_method")
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -323,6 +327,16 @@ CASES = {
         ("=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.04,98,100,4,1)", "tol: 1e-10"),
         ("=YIELD(DATE(2024,3,1),DATE(2024,8,31),0.04,99.5,100,2,1)", "hand: 0.050300680747180616 | " + "the documented closed form for one coupon period or less until redemption, ((redemption/100 + rate/f) - (pr/100 + A/E*rate/f)) / (pr/100 + A/E*rate/f) * f*E/DSC (python); LibreOffice iterates on the price"),
         ("=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.04,0,100,4,1)", "hand: #NUM! | " + ARGNUM),
+        ("=ACCRINT(DATE(2008,3,1),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0)", ""),
+        ("=ACCRINT(DATE(2008,3,5),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0,FALSE)", "hand: 15.555555555555555 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2008,4,5),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0,TRUE)", "hand: 7.222222222222222 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2025,3,1),0.05,1000,2,1)", "hand: 56.21546961325967 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2025,3,1),0.05,1000,2,1,FALSE)", "hand: 31.215469613259668 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,4,15),DATE(2024,12,1),0.05,1000,4,3)", ""),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2024,3,1),0.05,1000,2,4)", ""),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2024,3,1),0.05,1000,2,2)", ""),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2024,3,1),0,1000,2)", "hand: #NUM! | " + ARGNUM),
+        ("=ACCRINT(DATE(2024,3,15),DATE(2024,7,15),DATE(2024,3,1),0.05,1000,2)", "hand: #NUM! | " + ARGNUM),
         ("=ACCRINTM(DATE(2008,4,1),DATE(2008,6,15),0.1,1000,3)", ""),
         ("=ACCRINTM(DATE(2024,1,1),DATE(2024,7,1),0.05)", ""),
         ("=ACCRINTM(DATE(2024,1,1),DATE(2023,7,1),0.05)", "hand: #NUM! | " + ARGNUM),
