@@ -220,5 +220,29 @@ TEST(FormulaPrefixRoundTrip, OpeningNamesTheFunctionsVelloDoesNotCompute) {
     EXPECT_EQ(notice.find("_xlfn"), std::string::npos) << notice;
 }
 
+// The notice counts every cell and names each function once, with its first three cells.
+TEST(FormulaPrefixRoundTrip, TheNoticeCountsEveryCellAndListsAFew) {
+    TempDir dir;
+    EngineSession session;
+    auto book = session.freshBook();
+    auto first = book->worksheet(1);
+    first->setFormula(1, 2, "=FOOBAR(A1)");
+    first->autoFill({1, 2, 1, 2}, {1, 2, 10, 2});
+    first->setFormula(1, 3, "=SUM(A1:A3)");
+    auto second = book->addWorksheetAt(2);
+    second->setName("My sheet");
+    second->setFormula(1, 1, "=_xlfn.NEWFN(1)+foobar(2)");
+    book->saveAs(dir.file("unknown.xlsx"));
+    book->close(false);
+    NoticeRecorder ui;
+    session.app().setUserInterface(&ui);
+    session.app().openWorkbook(dir.file("unknown.xlsx"));
+    session.app().setUserInterface(nullptr);
+    ASSERT_EQ(ui.notices.size(), 1u);
+    // In tab order, row by row.
+    EXPECT_EQ(ui.notices[0], "11 formulas use functions VELLO does not compute: FOOBAR (Sheet1!B1, Sheet1!B2, "
+                             "Sheet1!B3, ...), NEWFN ('My sheet'!A1).");
+}
+
 } // namespace
 } // namespace vello::files::test
