@@ -75,6 +75,8 @@ EvalValue fnDb(FunctionContext& ctx, std::span<const EvalValue> args) {
     const double cost = v[0], salvage = v[1], life = v[2], period = std::trunc(v[3]), month = std::trunc(m.number);
     if (cost < 0 || salvage < 0 || life <= 0 || period <= 0 || month < 1 || month > 12) return numError();
     if (period > life + 1) return numError();
+    // The years are computed in turn; so many that this would take long are refused.
+    if (period > 1e7) return numError();
     if (cost == 0) return EvalValue::makeNumber(0);
     const double rate = roundHalfAway(1 - std::pow(salvage / cost, 1 / life), 3);
     double total = cost * rate * month / 12;
