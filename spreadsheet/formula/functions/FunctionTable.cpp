@@ -392,6 +392,7 @@ constexpr FunctionInfo kFunctions[] = {
     entry("SHEETS", 0, 1, fnSheets, "D", kNew),
     entry("SIGN", 1, 1, fnSign, "V"),
     entry("SIN", 1, 1, fnSin, "V"),
+    entry("SINGLE", 1, 1, fnSingle, "D", kNew),
     entry("SINH", 1, 1, fnSinh, "V"),
     entry("SKEW", 1, kMany, fnSkew, "D"),
     entry("SKEW.P", 1, kMany, fnSkewP, "D", kNew),

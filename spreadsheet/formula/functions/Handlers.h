@@ -422,6 +422,7 @@ VELLO_HANDLER(fnSheet);
 VELLO_HANDLER(fnSheets);
 VELLO_HANDLER(fnAreas);
 VELLO_HANDLER(fnCell);
+VELLO_HANDLER(fnSingle);
 
 // Database.cpp
 VELLO_HANDLER(fnDSum);

@@ -205,4 +205,10 @@ EvalValue fnCell(FunctionContext& ctx, std::span<const EvalValue> args) {
     return valueError();
 }
 
+EvalValue fnSingle(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // "@": one value for a range, the cell in the formula's row or column (#VALUE! when the range
+    // does not span it), and for an array its top-left element.
+    return plainResult(ctx, scalarArgument(ctx, args[0]));
+}
+
 } // namespace vello::engine
