@@ -495,6 +495,26 @@ VELLO_HANDLER(fnCoupPcd);
 VELLO_HANDLER(fnPrice);
 VELLO_HANDLER(fnYield);
 
+// ArrayShaping.cpp, TextParts.cpp
+VELLO_HANDLER(fnSequence);
+VELLO_HANDLER(fnTake);
+VELLO_HANDLER(fnDrop);
+VELLO_HANDLER(fnChooseRows);
+VELLO_HANDLER(fnChooseCols);
+VELLO_HANDLER(fnToCol);
+VELLO_HANDLER(fnToRow);
+VELLO_HANDLER(fnWrapRows);
+VELLO_HANDLER(fnWrapCols);
+VELLO_HANDLER(fnVStack);
+VELLO_HANDLER(fnHStack);
+VELLO_HANDLER(fnExpand);
+VELLO_HANDLER(fnSort);
+VELLO_HANDLER(fnSortBy);
+VELLO_HANDLER(fnUnique);
+VELLO_HANDLER(fnFilter);
+VELLO_HANDLER(fnTextBefore);
+VELLO_HANDLER(fnTextAfter);
+
 #undef VELLO_HANDLER
 
 } // namespace vello::engine

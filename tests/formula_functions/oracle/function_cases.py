@@ -114,6 +114,15 @@ ACCRDOC = ("the documented sum over the coupon periods counted back from first_i
            "period's days, times par * rate / frequency, from issue (or with calc_method FALSE from first_interest) "
            "(python: 2008 examples on 30/360 with 180-day periods; 2024 on actual days: 182/182 + 184/184 + 45/181); "
            "LibreOffice takes a year fraction instead and has no calc_method")
+DYNDOC = ("LibreOffice 7.4 has none of the dynamic-array functions: worked by hand from the function's documentation "
+          "and the Data sheet")
+CASEMATCH = "the delimiter is matched with regard to case unless match_mode is 1: \"red\" occurs once (\"Red\" is another word)"
+DEFAULTS = "a left-out argument takes its default, as an absent one does: start 1, step 1"
+CALC = "the documentation gives #CALC! for an empty result; VELLO has no #CALC! error value and gives #VALUE!"
+ONECELL = "an array result in one cell shows its top-left element: the smallest of Data!A1:A10"
+SORTKEYS = "sorted by group a first, then by value from high to low within it: the a rows hold 3, 4, 9, 6, 3, so 9, 6, 4, 3, 3"
+UNIQUECASE = "UNIQUE ignores letter case, as the other comparisons do: apple and Apple are one value, so 9 of 10 words"
+TOCOLBLANK = "ignore 1 leaves out the one blank cell of Data!C1:C10; the formula cell giving \"\" is no blank"
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -176,6 +185,83 @@ XDATES = ("documented as #NUM! when a date precedes the first date or values and
 XDATETEXT = "documented as #VALUE! when a date is not a valid date"
 
 CASES = {
+    "DynamicArrays": [
+        ("=SUM(SEQUENCE(10))", "hand: 55 | " + DYNDOC),
+        ("=INDEX(SEQUENCE(3,4,10,5),2,3)", "hand: 40 | " + DYNDOC),
+        ("=ROWS(SEQUENCE(3,4))", "hand: 3 | " + DYNDOC),
+        ("=COLUMNS(SEQUENCE(3,4))", "hand: 4 | " + DYNDOC),
+        ("=SEQUENCE(0)", "hand: #VALUE! | " + CALC), ("=INDEX(SEQUENCE(3,,,),3)", "hand: 3 | " + DEFAULTS),
+        ("=SEQUENCE(2,2,0.5,-1)", "hand: 0.5 | " + DYNDOC),
+        ("=SORT(Data!A1:A10)", "hand: 1 | " + ONECELL),
+        ("=TEXTJOIN(\",\",,SORT(Data!A1:A10))", "hand: \"1,1,2,3,3,4,5,5,6,9\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORT(Data!A1:A10,1,-1))", "hand: \"9,6,5,5,4,3,3,2,1,1\" | " + DYNDOC),
+        ("=INDEX(SORT(Data!K2:M4,3,-1),1,2)", "hand: \"Bob\" | " + DYNDOC),
+        ("=SORT(Data!A1:A10,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=SORT(Data!A1:A10,1,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORT(Data!K1:M1,1,1,TRUE))", "hand: \"id,name,score\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORTBY(Data!I1:I5,Data!H1:H5,-1))", "hand: \"fifty,forty,thirty,twenty,ten\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORTBY(Data!E1:E10,Data!E1:E10,1,Data!A1:A10,-1))", "hand: \"a,a,a,a,a,b,b,b,c,c\" | " + DYNDOC),
+        ("=INDEX(SORTBY(Data!A1:A10,Data!E1:E10,1,Data!A1:A10,-1),2)", "hand: 6 | " + SORTKEYS),
+        ("=SORTBY(Data!A1:A10,Data!A1:A5)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,UNIQUE(Data!E1:E10))", "hand: \"a,b,c\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,UNIQUE(Data!A1:A10))", "hand: \"3,1,4,5,9,2,6\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,UNIQUE(Data!A1:A10,,TRUE))", "hand: \"4,9,2,6\" | " + DYNDOC),
+        ("=ROWS(UNIQUE(Data!D1:D10))", "hand: 9 | " + UNIQUECASE),
+        ("=ROWS(UNIQUE(Data!K1:M4))", "hand: 4 | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,FILTER(Data!A1:A10,Data!A1:A10>4))", "hand: \"5,9,6,5\" | " + DYNDOC),
+        ("=SUM(FILTER(Data!B1:B10,Data!E1:E10=\"a\"))", "hand: 25.2 | " + DYNDOC),
+        ("=FILTER(Data!A1:A10,Data!A1:A10>100,\"none\")", "hand: \"none\" | " + DYNDOC),
+        ("=FILTER(Data!A1:A10,Data!A1:A10>100)", "hand: #VALUE! | " + CALC),
+        ("=FILTER(Data!A1:A10,Data!A1:A5>1)", "hand: #VALUE! | " + DYNDOC),
+        ("=ROWS(FILTER(Data!K2:M4,Data!M2:M4>80))", "hand: 2 | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TAKE(Data!A1:A10,3))", "hand: \"3,1,4\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TAKE(Data!A1:A10,-2))", "hand: \"5,3\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,DROP(Data!A1:A10,7))", "hand: \"6,5,3\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,DROP(Data!A1:A10,-8))", "hand: \"3,1\" | " + DYNDOC),
+        ("=DROP(Data!A1:A10,10)", "hand: #VALUE! | " + CALC),
+        ("=TAKE(Data!A1:A10,0)", "hand: #VALUE! | " + CALC),
+        ("=INDEX(TAKE(Data!K1:M4,2,-1),2,1)", "hand: 88 | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,CHOOSEROWS(Data!A1:A10,1,-1,3))", "hand: \"3,3,4\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,CHOOSECOLS(Data!K2:M2,3,1))", "hand: \"88,101\" | " + DYNDOC),
+        ("=CHOOSEROWS(Data!A1:A10,11)", "hand: #VALUE! | " + DYNDOC),
+        ("=CHOOSECOLS(Data!K2:M2,0)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TOCOL(Data!K1:L2))", "hand: \"id,name,101,Ann\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TOCOL(Data!K1:L2,,TRUE))", "hand: \"id,101,name,Ann\" | " + DYNDOC),
+        ("=COLUMNS(TOROW(Data!K1:M4))", "hand: 12 | " + DYNDOC),
+        ("=ROWS(TOCOL(Data!C1:C10,1))", "hand: 9 | " + TOCOLBLANK),
+        ("=ROWS(TOCOL(Data!G1:G5,2))", "hand: 3 | " + DYNDOC),
+        ("=ROWS(WRAPROWS(Data!A1:A10,3))", "hand: 4 | " + DYNDOC),
+        ("=INDEX(WRAPROWS(Data!A1:A10,3),4,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(WRAPROWS(Data!A1:A10,3,0),4,2)", "hand: 0 | " + DYNDOC),
+        ("=INDEX(WRAPCOLS(Data!A1:A10,4),2,3)", "hand: 3 | " + DYNDOC),
+        ("=WRAPROWS(Data!K1:L2,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=WRAPROWS(Data!A1:A10,0)", "hand: #NUM! | " + DYNDOC),
+        ("=ROWS(VSTACK(Data!A1:A3,Data!H1:H5))", "hand: 8 | " + DYNDOC),
+        ("=INDEX(VSTACK(Data!H1:H2,Data!K1:L1),1,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(VSTACK(Data!H1:H2,Data!K1:L1),3,2)", "hand: \"name\" | " + DYNDOC),
+        ("=COLUMNS(HSTACK(Data!A1:A3,Data!K1:M3))", "hand: 4 | " + DYNDOC),
+        ("=INDEX(HSTACK(Data!A1:A2,Data!H1:H5),4,1)", "hand: #N/A | " + DYNDOC),
+        ("=SUM(HSTACK(1,2,{3,4}))", "hand: 10 | " + DYNDOC),
+        ("=INDEX(EXPAND(Data!H1:H2,3,2),3,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(EXPAND(Data!H1:H2,3,2,\"-\"),1,2)", "hand: \"-\" | " + DYNDOC),
+        ("=EXPAND(Data!H1:H5,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTBEFORE(\"Red riding hood's red hood\",\"hood\")", "hand: \"Red riding \" | " + DYNDOC),
+        ("=TEXTAFTER(\"Red riding hood's red hood\",\"hood\")", "hand: \"'s red hood\" | " + DYNDOC),
+        ("=TEXTAFTER(\"Red riding hood's red hood\",\"red\")", "hand: \" hood\" | " + DYNDOC), ("=TEXTAFTER(\"Red riding hood's red hood\",\"red\",2)", "hand: #N/A | " + CASEMATCH),
+        ("=TEXTAFTER(\"Red riding hood's red hood\",\"red\",1,1)", "hand: \" riding hood's red hood\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"a-b-c\",\"-\",-1)", "hand: \"a-b\" | " + DYNDOC),
+        ("=TEXTAFTER(\"a-b-c\",\"-\",2)", "hand: \"c\" | " + DYNDOC),
+        ("=TEXTAFTER(\"a-b-c\",\"-\",-1)", "hand: \"c\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"x\")", "hand: #N/A | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"x\",,,,\"none\")", "hand: \"none\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"x\",1,0,1)", "hand: \"abc\" | " + DYNDOC),
+        ("=TEXTAFTER(\"abc\",\"\")", "hand: \"abc\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"\",-1)", "hand: \"abc\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"b\",0)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTBEFORE(\"aXbxc\",\"x\",1,1)", "hand: \"a\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"aXbxc\",\"x\")", "hand: \"aXb\" | " + DYNDOC),
+    ],
+
     "Complex": [
         ("=COMPLEX(3,4)", ""), ("=COMPLEX(3,4,\"j\")", ""), ("=COMPLEX(0,1)", ""), ("=COMPLEX(0,-1)", ""), ("=COMPLEX(2,0)", ""),
         ("=COMPLEX(0,0)", ""), ("=COMPLEX(1.5,-2.25)", ""), ("=COMPLEX(3,4,\"k\")", ""), ("=COMPLEX(\"x\",1)", ""),
