@@ -370,6 +370,7 @@ constexpr FunctionInfo kFunctions[] = {
     entry("QUOTIENT", 2, 2, fnQuotient, "V"),
     entry("RADIANS", 1, 1, fnRadians, "V"),
     entry("RAND", 0, 0, fnRand, "V", kVolatile),
+    entry("RANDARRAY", 0, 5, fnRandArray, "V", kNew | kVolatile),
     entry("RANDBETWEEN", 2, 2, fnRandBetween, "V", kVolatile),
     entry("RANK", 2, 3, fnRankEq, "VDV"),
     entry("RANK.AVG", 2, 3, fnRankAvg, "VDV", kNew),

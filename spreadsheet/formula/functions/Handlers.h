@@ -514,6 +514,7 @@ VELLO_HANDLER(fnUnique);
 VELLO_HANDLER(fnFilter);
 VELLO_HANDLER(fnTextBefore);
 VELLO_HANDLER(fnTextAfter);
+VELLO_HANDLER(fnRandArray);
 
 #undef VELLO_HANDLER
 
