@@ -449,6 +449,7 @@ constexpr FunctionInfo kFunctions[] = {
     entry("TEXTAFTER", 2, 6, fnTextAfter, "V", kNew),
     entry("TEXTBEFORE", 2, 6, fnTextBefore, "V", kNew),
     entry("TEXTJOIN", 3, kMany, fnTextJoin, "DVD", kNew),
+    entry("TEXTSPLIT", 2, 6, fnTextSplit, "VDDVVV", kNew),
     entry("TIME", 3, 3, fnTime, "V"),
     entry("TIMEVALUE", 1, 1, fnTimeValue, "V"),
     entry("TINV", 2, 2, fnTInv2T, "V"),

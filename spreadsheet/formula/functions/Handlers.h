@@ -515,6 +515,7 @@ VELLO_HANDLER(fnFilter);
 VELLO_HANDLER(fnTextBefore);
 VELLO_HANDLER(fnTextAfter);
 VELLO_HANDLER(fnRandArray);
+VELLO_HANDLER(fnTextSplit);
 
 #undef VELLO_HANDLER
 

@@ -1,7 +1,7 @@
 // TEXTBEFORE and TEXTAFTER: the text before or after the n-th delimiter (from the end for a negative
 // n), the match of the delimiter with or without regard to case, and the end of the text taken as a
 // delimiter when match_end asks it. Not found: if_not_found, else #N/A; n of 0 or beyond the text's
-// length: #VALUE!.
+// length: #VALUE!. TEXTSPLIT: the text cut into rows and columns at any of the delimiters given.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 #include "spreadsheet/formula/functions/Utf8.h"
@@ -70,5 +70,92 @@ EvalValue textPart(FunctionContext& ctx, std::span<const EvalValue> args, bool b
 
 EvalValue fnTextBefore(FunctionContext& ctx, std::span<const EvalValue> args) { return textPart(ctx, args, true); }
 EvalValue fnTextAfter(FunctionContext& ctx, std::span<const EvalValue> args) { return textPart(ctx, args, false); }
+
+namespace {
+
+// The delimiters of a TEXTSPLIT argument: one text or an array of them; none when left out.
+std::optional<EvalValue> delimiters(const FunctionContext& ctx, std::span<const EvalValue> args, size_t i,
+                                    bool upper, std::vector<std::string>& out) {
+    if (i >= args.size() || args[i].isMissing()) return std::nullopt;
+    const EvalValue& a = args[i];
+    if (a.isError()) return a;
+    std::vector<EvalValue> values;
+    if (a.isRef() || a.isArray()) {
+        EvalValue m = ctx.toMatrix(a);
+        if (m.isError()) return m;
+        values = m.array->cells;
+    } else {
+        values.push_back(a);
+    }
+    for (const EvalValue& v : values) {
+        if (v.isError()) return v;
+        std::string text = toText(v);
+        if (!text.empty()) out.push_back(upper ? upperCase(text) : text);
+    }
+    return std::nullopt;
+}
+
+// Cuts text at every match of any delimiter (the longest where several match at one place).
+std::vector<std::string> cut(const std::string& text, const std::string& compared, const std::vector<std::string>& by) {
+    std::vector<std::string> pieces;
+    if (by.empty()) return {text};
+    size_t start = 0, i = 0;
+    while (i < compared.size()) {
+        size_t length = 0;
+        for (const std::string& d : by)
+            if (d.size() > length && compared.compare(i, d.size(), d) == 0) length = d.size();
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        pieces.push_back(text.substr(start, i - start));
+        i += length;
+        start = i;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+} // namespace
+
+EvalValue fnTextSplit(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // TEXTSPLIT(text, col_delimiter, [row_delimiter], [ignore_empty], [match_mode], [pad_with]).
+    std::string text;
+    if (auto error = textArgument(ctx, args[0], text)) return *error;
+    EvalValue ignore = optionalBoolean(ctx, args, 3, false);
+    if (ignore.isError()) return ignore;
+    EvalValue mode = defaultedNumber(ctx, args, 4, 0);
+    if (mode.isError()) return mode;
+    if (mode.number != 0 && mode.number != 1) return valueError();
+    const bool upper = mode.number == 1;
+    std::vector<std::string> columnsBy, rowsBy;
+    if (auto error = delimiters(ctx, args, 1, upper, columnsBy)) return *error;
+    if (auto error = delimiters(ctx, args, 2, upper, rowsBy)) return *error;
+    if (columnsBy.empty() && rowsBy.empty()) return valueError();
+    const EvalValue pad = args.size() > 5 && !args[5].isMissing() ? scalarArgument(ctx, args[5]) : naError();
+    // Case is ignored on an upper-cased copy, which keeps the positions for ASCII text.
+    auto compared = [&](const std::string& t) {
+        std::string u = upper ? upperCase(t) : t;
+        return u.size() == t.size() ? u : t;
+    };
+    std::vector<std::vector<std::string>> table;
+    for (const std::string& line : cut(text, compared(text), rowsBy)) {
+        if (ignore.number != 0 && line.empty()) continue;
+        std::vector<std::string> cells;
+        for (std::string& piece : cut(line, compared(line), columnsBy))
+            if (ignore.number == 0 || !piece.empty()) cells.push_back(std::move(piece));
+        if (ignore.number != 0 && cells.empty()) continue;
+        table.push_back(std::move(cells));
+    }
+    if (table.empty()) return valueError();
+    size_t width = 1;
+    for (const auto& row : table) width = std::max(width, row.size());
+    if (table.size() * width > 16777216) return numError();
+    auto out = std::make_shared<Matrix>(static_cast<int>(table.size()), static_cast<int>(width));
+    for (size_t r = 0; r < table.size(); ++r)
+        for (size_t c = 0; c < width; ++c)
+            out->at(static_cast<int>(r), static_cast<int>(c)) = c < table[r].size() ? EvalValue::makeText(table[r][c]) : pad;
+    return EvalValue::makeArray(std::move(out));
+}
 
 } // namespace vello::engine

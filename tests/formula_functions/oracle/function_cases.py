@@ -262,6 +262,13 @@ CASES = {
         ("=TEXTBEFORE(\"abc\",\"\",-1)", "hand: \"abc\" | " + DYNDOC),
         ("=TEXTBEFORE(\"abc\",\"b\",0)", "hand: #VALUE! | " + DYNDOC),
         ("=TEXTBEFORE(\"aXbxc\",\"x\",1,1)", "hand: \"a\" | " + DYNDOC),
+        ("=COLUMNS(TEXTSPLIT(\"a,b,,c\",\",\"))", "hand: 4 | " + DYNDOC), ("=COLUMNS(TEXTSPLIT(\"a,b,,c\",\",\",,TRUE))", "hand: 3 | " + DYNDOC),
+        ("=INDEX(TEXTSPLIT(\"a=1;b=2;c\",\"=\",\";\"),2,2)", "hand: \"2\" | " + DYNDOC),
+        ("=INDEX(TEXTSPLIT(\"a=1;b=2;c\",\"=\",\";\"),3,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(TEXTSPLIT(\"a=1;b=2;c\",\"=\",\";\",,,\"-\"),3,2)", "hand: \"-\" | " + DYNDOC),
+        ("=TEXTJOIN(\"+\",,TEXTSPLIT(\"1 2,3.4\",{\" \",\",\",\".\"}))", "hand: \"1+2+3+4\" | " + DYNDOC),
+        ("=COLUMNS(TEXTSPLIT(\"aXbxc\",\"x\",,,1))", "hand: 3 | " + DYNDOC), ("=COLUMNS(TEXTSPLIT(\"aXbxc\",\"x\"))", "hand: 2 | " + DYNDOC),
+        ("=ROWS(TEXTSPLIT(\"a;b;c\",,\";\"))", "hand: 3 | " + DYNDOC), ("=TEXTSPLIT(\"abc\",\"\")", "hand: #VALUE! | " + DYNDOC),
         ("=TEXTBEFORE(\"aXbxc\",\"x\")", "hand: \"aXb\" | " + DYNDOC),
     ],
 
