@@ -63,6 +63,9 @@ public:
     std::string drawingId, legacyDrawingId;
     // What the kept content holds ("charts", "images", ...), to name it if it has to be left out.
     std::vector<std::string> holds;
+    // The cm attribute of array formulas' top-left cells, by row and column: the entry of the kept
+    // cell-metadata part that marks a formula as a dynamic array.
+    std::map<std::pair<int, int>, std::string> arrayCellMetadata;
 };
 
 // The styles part as the file had it, so that cells whose format VELLO did not change keep their

@@ -246,7 +246,7 @@ TEST(FormulaPrefixRoundTrip, TheNoticeCountsEveryCellAndListsAFew) {
 }
 
 // A dynamic-array formula as the file stores it (an array formula over its spill area marked by cell
-// metadata) computes over that area, follows its inputs and is saved with its prefixes and area.
+// metadata) computes over that area, follows its inputs and is saved with its prefixes, area and mark.
 TEST(FormulaPrefixRoundTrip, DynamicArrayFormulasOfAFileComputeOverTheirArea) {
     TempDir dir;
     EngineSession session;
@@ -262,8 +262,10 @@ TEST(FormulaPrefixRoundTrip, DynamicArrayFormulasOfAFileComputeOverTheirArea) {
     EXPECT_EQ(sheet->value(5, 2), CellValue::number(5));
     book->saveAs(dir.file("saved.xlsx"));
     const std::string xml = ZipArchive(dir.file("saved.xlsx")).readText("xl/worksheets/sheet1.xml");
-    EXPECT_NE(xml.find("<f t=\"array\" ref=\"B1:B5\">_xlfn._xlws.SORT(A1:A5)</f>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<f t=\"array\" ref=\"C1:C4\">_xlfn.UNIQUE(A1:A5)</f>"), std::string::npos) << xml;
+    // Marked as dynamic arrays still, through the cell-metadata part that is kept.
+    EXPECT_NE(xml.find("<c r=\"B1\" cm=\"1\"><f t=\"array\" ref=\"B1:B5\">_xlfn._xlws.SORT(A1:A5)</f>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<c r=\"C1\" cm=\"1\"><f t=\"array\" ref=\"C1:C4\">_xlfn.UNIQUE(A1:A5)</f>"), std::string::npos) << xml;
+    EXPECT_NE(ZipArchive(dir.file("saved.xlsx")).readText("xl/metadata.xml").find("fDynamic=\"1\""), std::string::npos);
 }
 
 } // namespace
