@@ -70,6 +70,9 @@ public:
     // as read (kept while the sheet's notes are as read), and those notes.
     std::optional<KeptRelationship> threadedComments, threadedCommentsNotes;
     std::vector<CellNote> notesAsRead;
+    // The cm attribute of array formulas' top-left cells, by row and column: the entry of the kept
+    // cell-metadata part that marks a formula as a dynamic array.
+    std::map<std::pair<int, int>, std::string> arrayCellMetadata;
 };
 
 // The styles part as the file had it, so that cells whose format VELLO did not change keep their

@@ -492,7 +492,7 @@ void SheetPartStream::dispatchCell(const Event& e) {
     // Reused and cleared field by field: a fresh ScannedCell, cleared as one block, cost as much as
     // the rest of the call.
     ScannedCell& cell = m_cell;
-    cell.ref = cell.style = cell.type = {};
+    cell.ref = cell.style = cell.type = cell.cellMetadata = {};
     cell.formula = cell.formulaType = cell.formulaRef = cell.formulaShared = {};
     // As XmlAttributes::get finds them: the first attribute of the local name (a view without data
     // until then).
@@ -508,6 +508,7 @@ void SheetPartStream::dispatchCell(const Event& e) {
         if (!field.data()) field = value;
     };
     each(e.attributes, e.attributeCount, [&](std::string_view name, std::string_view value) {
+        if (name == "cm") keep(cell.cellMetadata, value);
         if (name.size() != 1) return;
         if (name[0] == 'r') keep(cell.ref, value);
         else if (name[0] == 's') keep(cell.style, value);

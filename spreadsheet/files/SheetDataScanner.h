@@ -27,6 +27,7 @@ class ZipArchive;
 // decoded attribute values and texts (empty when absent) and live until the call returns.
 struct ScannedCell {
     std::string_view ref, style, type;                       // the r, s and t attributes
+    std::string_view cellMetadata;                           // the cm attribute (a dynamic array's mark)
     bool hasFormula = false, hasValue = false;
     std::string_view formula, value;                         // the texts of <f> and <v>
     std::string_view formulaType, formulaRef, formulaShared; // the t, ref and si attributes of <f>

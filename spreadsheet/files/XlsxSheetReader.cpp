@@ -281,7 +281,9 @@ void XlsxSheetReader::startRow(const XmlAttributes& a) {
     if (m_rowStyled) m_sheet.setFormat(CellArea::wholeRows(m_row, m_row), m_styles.format(static_cast<int>(style)));
 }
 
-void XlsxSheetReader::startCell(const XmlAttributes& a) { beginCell(a.value("t"), a.value("s"), a.value("r")); }
+void XlsxSheetReader::startCell(const XmlAttributes& a) {
+    beginCell(a.value("t"), a.value("s"), a.value("r"), a.value("cm"));
+}
 
 void XlsxSheetReader::beginFormula(std::string_view type, std::string_view ref, std::string_view shared) {
     m_hasFormula = true;
@@ -304,11 +306,13 @@ void XlsxSheetReader::scannedCell(const ScannedCell& cell) {
         fail("has a cell text longer than a cell can hold");
     m_hasFormula = cell.hasFormula;
     m_sharedIndex = cell.hasFormula ? sharedIndex(cell.formulaShared) : -1;
-    endCell({cell.type, cell.value, cell.formula, cell.formulaType, cell.formulaRef});
+    endCell({cell.type, cell.value, cell.formula, cell.formulaType, cell.formulaRef, cell.cellMetadata});
 }
 
-void XlsxSheetReader::beginCell(std::string_view type, std::string_view style, std::string_view ref) {
+void XlsxSheetReader::beginCell(std::string_view type, std::string_view style, std::string_view ref,
+                                std::string_view cellMetadata) {
     m_type = type;
+    m_cellMetadata = cellMetadata;
     m_value.clear();
     m_formula.clear();
     m_formulaType.clear();
@@ -356,7 +360,7 @@ void XlsxSheetReader::endElement(std::string_view name) {
     } else if (name == "rPh") {
         m_inPhonetic = false;
     } else if (name == "c") {
-        endCell({m_type, m_value, m_formula, m_formulaType, m_formulaRef});
+        endCell({m_type, m_value, m_formula, m_formulaType, m_formulaRef, m_cellMetadata});
     } else if (name == "sheetData") {
         m_inSheetData = false;
     }
@@ -395,6 +399,9 @@ void XlsxSheetReader::endCell(const CellTexts& cell) {
         if (!area || area->firstRow != row || area->firstColumn != column) area = CellArea::cell(row, column);
         if (area->cellCount() > 1) m_arrays.push_back(*area);
         m_builder.enterArrayFormula(m_sheet, *area, text);
+        // The mark of a dynamic array (its entry in the cell-metadata part, which is kept) goes back
+        // on the formula's cell when it is saved.
+        if (!cell.cellMetadata.empty()) m_kept.arrayCellMetadata[{row, column}] = std::string(cell.cellMetadata);
         return;
     } else if (cell.formulaType == "dataTable") {
         m_builder.notice("The data table at " + cellLabel(m_sheetName, row, column) + " was kept as values.");

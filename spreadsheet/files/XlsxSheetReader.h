@@ -46,11 +46,11 @@ private:
     void readColumn(const XmlAttributes& a);
     void keepElement(int order);
     void startCell(const XmlAttributes& a);
-    void beginCell(std::string_view type, std::string_view style, std::string_view ref);
+    void beginCell(std::string_view type, std::string_view style, std::string_view ref, std::string_view cellMetadata);
     void beginFormula(std::string_view type, std::string_view ref, std::string_view shared);
     // The texts of a cell: the t attribute, the value, and the formula with its t and ref attributes.
     struct CellTexts {
-        std::string_view type, value, formula, formulaType, formulaRef;
+        std::string_view type, value, formula, formulaType, formulaRef, cellMetadata;
     };
     void placeCell(std::string_view style, std::string_view ref);
     static int sharedIndex(std::string_view shared);
@@ -93,7 +93,7 @@ private:
     int m_row = 0, m_nextColumn = 1;
     // The cell being read.
     int m_cellRow = 0, m_cellColumn = 0, m_cellStyle = 0;
-    std::string m_type, m_value, m_formula, m_formulaType, m_formulaRef;
+    std::string m_type, m_value, m_formula, m_formulaType, m_formulaRef, m_cellMetadata;
     int m_sharedIndex = -1;
     bool m_hasFormula = false, m_inPhonetic = false;
     Collect m_collect = Collect::None;

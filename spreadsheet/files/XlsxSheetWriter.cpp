@@ -473,16 +473,26 @@ void XlsxSheetWriter::writeCell(std::string& out, const Cell& cell) {
     }
     if (formula && v.isText()) out += " t=\"str\"";
     else if (!formula && v.isText()) out += " t=\"s\"";
+
+    auto& cached = m_lastGroup[static_cast<size_t>(column)];
+    auto& array = m_lastArray[static_cast<size_t>(column)];
+    if (formula && (!cached || !cached->contains(row, column))) {
+        cached = m_sheet.formulaGroup(row, column);
+        // A group lies wholly inside or outside an array formula, so one look per group does.
+        array = m_sheet.arrayArea(row, column);
+    }
+    if (formula && array && row == array->firstRow && column == array->firstColumn && m_context.kept) {
+        // A dynamic array read from the file keeps its mark.
+        auto mark = m_context.kept->arrayCellMetadata.find({row, column});
+        if (mark != m_context.kept->arrayCellMetadata.end()) {
+            out += " cm=\"";
+            appendEscaped(out, mark->second);
+            out += '"';
+        }
+    }
     out += '>';
 
     if (formula) {
-        auto& cached = m_lastGroup[static_cast<size_t>(column)];
-        auto& array = m_lastArray[static_cast<size_t>(column)];
-        if (!cached || !cached->contains(row, column)) {
-            cached = m_sheet.formulaGroup(row, column);
-            // A group lies wholly inside or outside an array formula, so one look per group does.
-            array = m_sheet.arrayArea(row, column);
-        }
         if (array) {
             // The top-left cell carries the array formula; the other cells of its area only their values.
             if (row == array->firstRow && column == array->firstColumn) {

@@ -89,6 +89,7 @@ LexToken FormulaLexer::next() {
     case '^': kind = LexKind::Caret; break;
     case '&': kind = LexKind::Ampersand; break;
     case '%': kind = LexKind::Percent; break;
+    case '@': kind = LexKind::At; break;
     case '=': kind = LexKind::Equal; break;
     case '<':
         if (after == '>') { kind = LexKind::NotEqual; length = 2; }

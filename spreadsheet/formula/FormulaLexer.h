@@ -25,6 +25,7 @@ enum class LexKind : unsigned char {
     TableRef,    // Sales[Total], [@Total]: text is the table's name ("" for none), inside what the
                  // outer brackets hold
     Plus, Minus, Star, Slash, Caret, Ampersand, Percent,
+    At,          // "@" before an operand: its implicit intersection
     Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
     Colon, Comma, Semicolon, LeftParen, RightParen, LeftBrace, RightBrace
 };

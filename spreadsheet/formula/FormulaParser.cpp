@@ -135,17 +135,19 @@ void FormulaParser::parsePercent() {
 }
 
 void FormulaParser::parseUnary() {
-    // Signs are collected rather than recursed into, so "=------1" costs no stack.
+    // Signs are collected rather than recursed into, so "=------1" costs no stack. "@" (implicit
+    // intersection) is the function files call SINGLE: @A1:A9 is saved as _xlfn.SINGLE(A1:A9).
     std::string signs;
     std::vector<std::string_view> blanks;
-    while (m_token.kind == LexKind::Minus || m_token.kind == LexKind::Plus) {
-        signs += m_token.kind == LexKind::Minus ? '-' : '+';
+    while (m_token.kind == LexKind::Minus || m_token.kind == LexKind::Plus || m_token.kind == LexKind::At) {
+        signs += m_token.kind == LexKind::Minus ? '-' : m_token.kind == LexKind::Plus ? '+' : '@';
         blanks.push_back(gapBefore(m_token));
         advance();
     }
     parseIntersection();
     for (std::size_t i = signs.size(); i-- > 0;) {
-        emit(signs[i] == '-' ? Op::Negate : Op::UnaryPlus);
+        if (signs[i] == '@') emit(Op::Call, static_cast<std::uint32_t>(functionIndex(*findFunction("SINGLE"))), 1);
+        else emit(signs[i] == '-' ? Op::Negate : Op::UnaryPlus);
         keepBlanks(blanks[i]);
     }
 }

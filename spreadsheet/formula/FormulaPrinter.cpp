@@ -281,6 +281,15 @@ std::string FormulaPrinter::print() {
         }
         case Op::Call: {
             const FunctionInfo& info = functionAt(static_cast<int>(i));
+            if (!m_xlfnPrefixes && info.name == "SINGLE" && token.argc == 1 && !m_stack.empty()) {
+                // Implicit intersection shows as the operator it is typed as.
+                Item operand = pop();
+                if (operand.precedence < kUnary) operand.text = "(" + operand.text + ")";
+                operand.text.insert(operand.text.begin(), '@');
+                operand.precedence = kUnary;
+                m_stack.push_back(std::move(operand));
+                break;
+            }
             std::string name;
             if (m_xlfnPrefixes) name = info.filePrefix;
             name += info.name;

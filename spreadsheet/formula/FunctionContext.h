@@ -71,6 +71,8 @@ public:
     // A sheet's 1-based position in the tab order, and how many sheets the workbook has (SHEET, SHEETS).
     virtual int sheetPosition(const SheetData& sheet) const { return (void)sheet, 1; }
     virtual int sheetTotal() const { return 1; }
+    // A sheet's name (CELL("address") of a cell on another sheet).
+    virtual std::string sheetName(const SheetData& sheet) const { return (void)sheet, std::string(); }
 
     // The current date and time as a serial day number of the local clock (NOW, TODAY).
     virtual double currentDateTime() const;

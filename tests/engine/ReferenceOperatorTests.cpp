@@ -58,5 +58,31 @@ TEST_F(ReferenceOperators, AnIntersectionFollowsTheCellsItHolds) {
     EXPECT_EQ(sheet->value(6, 1), num(100 + 7 + 10 + 11));
 }
 
+// "@" takes one value of a range: the cell in the formula's row (a column) or column (a row), as
+// the implicit intersection of a formula that wants one value does. Worked by hand from A1:D4.
+TEST_F(ReferenceOperators, TheAtSignTakesTheCellInTheFormulasRowOrColumn) {
+    struct Case {
+        int row, column;
+        const char* formula;
+        CellValue expected;
+    };
+    const Case cases[] = {
+        {3, 6, "=@A1:A4", num(9)},          // row 3 of column A
+        {3, 6, "=@A1:A4*2", num(18)},
+        {6, 2, "=@A2:D2", num(6)},          // column B of row 2
+        {6, 6, "=@A1:A4", err(ErrorCode::Value)}, // row 6 is outside A1:A4
+        {6, 6, "=@A1:B2", err(ErrorCode::Value)}, // neither one row nor one column
+        {3, 6, "=SUM(@A1:D4)", err(ErrorCode::Value)},
+        {3, 6, "=@{5,6;7,8}", num(5)},      // an array gives its first element
+        {3, 6, "=@7", num(7)},
+        {2, 6, "=@Sheet1!C1:C4+1", num(8)},
+    };
+    for (const Case& c : cases) {
+        sheet->setFormula(c.row, c.column, c.formula);
+        EXPECT_EQ(sheet->value(c.row, c.column), c.expected) << c.formula;
+        EXPECT_EQ(sheet->formula(c.row, c.column), c.formula) << c.formula;
+    }
+}
+
 } // namespace
 } // namespace vello::test

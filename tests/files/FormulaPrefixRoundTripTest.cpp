@@ -6,6 +6,7 @@
 #include "FilesTestSupport.h"
 
 #include "core/UserInterface.h"
+#include "spreadsheet/files/ZipArchive.h"
 
 #include <array>
 #include <cctype>
@@ -218,6 +219,53 @@ TEST(FormulaPrefixRoundTrip, OpeningNamesTheFunctionsVelloDoesNotCompute) {
     EXPECT_NE(notice.find("ORG.LIBREOFFICE.ROUNDSIG (Data!B8)"), std::string::npos) << notice;
     EXPECT_EQ(notice.find("NORM.S.INV"), std::string::npos) << notice;
     EXPECT_EQ(notice.find("_xlfn"), std::string::npos) << notice;
+}
+
+// The notice counts every cell and names each function once, with its first three cells.
+TEST(FormulaPrefixRoundTrip, TheNoticeCountsEveryCellAndListsAFew) {
+    TempDir dir;
+    EngineSession session;
+    auto book = session.freshBook();
+    auto first = book->worksheet(1);
+    first->setFormula(1, 2, "=FOOBAR(A1)");
+    first->autoFill({1, 2, 1, 2}, {1, 2, 10, 2});
+    first->setFormula(1, 3, "=SUM(A1:A3)");
+    auto second = book->addWorksheetAt(2);
+    second->setName("My sheet");
+    second->setFormula(1, 1, "=_xlfn.NEWFN(1)+foobar(2)");
+    book->saveAs(dir.file("unknown.xlsx"));
+    book->close(false);
+    NoticeRecorder ui;
+    session.app().setUserInterface(&ui);
+    session.app().openWorkbook(dir.file("unknown.xlsx"));
+    session.app().setUserInterface(nullptr);
+    ASSERT_EQ(ui.notices.size(), 1u);
+    // In tab order, row by row.
+    EXPECT_EQ(ui.notices[0], "11 formulas use functions VELLO does not compute: FOOBAR (Sheet1!B1, Sheet1!B2, "
+                             "Sheet1!B3, ...), NEWFN ('My sheet'!A1).");
+}
+
+// A dynamic-array formula as the file stores it (an array formula over its spill area marked by cell
+// metadata) computes over that area, follows its inputs and is saved with its prefixes, area and mark.
+TEST(FormulaPrefixRoundTrip, DynamicArrayFormulasOfAFileComputeOverTheirArea) {
+    TempDir dir;
+    EngineSession session;
+    auto book = session.load(fixture("dynamic_arrays.xlsx"));
+    auto sheet = book->worksheet("Data");
+    // By hand: A1:A5 hold 3, 1, 4, 1, 5.
+    const double sorted[] = {1, 1, 3, 4, 5}, unique[] = {3, 1, 4, 5};
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(sheet->value(r, 2), CellValue::number(sorted[r - 1])) << r;
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(sheet->value(r, 3), CellValue::number(unique[r - 1])) << r;
+    EXPECT_EQ(sheet->formula(1, 2), "=SORT(A1:A5)");
+    sheet->setValue(3, 1, CellValue::number(0));
+    EXPECT_EQ(sheet->value(1, 2), CellValue::number(0));
+    EXPECT_EQ(sheet->value(5, 2), CellValue::number(5));
+    book->saveAs(dir.file("saved.xlsx"));
+    const std::string xml = ZipArchive(dir.file("saved.xlsx")).readText("xl/worksheets/sheet1.xml");
+    // Marked as dynamic arrays still, through the cell-metadata part that is kept.
+    EXPECT_NE(xml.find("<c r=\"B1\" cm=\"1\"><f t=\"array\" ref=\"B1:B5\">_xlfn._xlws.SORT(A1:A5)</f>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<c r=\"C1\" cm=\"1\"><f t=\"array\" ref=\"C1:C4\">_xlfn.UNIQUE(A1:A5)</f>"), std::string::npos) << xml;
+    EXPECT_NE(ZipArchive(dir.file("saved.xlsx")).readText("xl/metadata.xml").find("fDynamic=\"1\""), std::string::npos);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_P(FunctionOracle, EveryFormulaGivesItsExpectedValue) {
 
 INSTANTIATE_TEST_SUITE_P(Categories, FunctionOracle,
                          ::testing::Values("Information", "Logical", "Math", "Statistics", "Text", "Lookup", "Dates", "Finance",
-                                           "Engineering", "Special", "Depreciation", "TextCodes", "Coercion", "Database", "Complex"),
+                                           "Engineering", "Special", "Depreciation", "TextCodes", "Coercion", "Database", "Complex", "DynamicArrays"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

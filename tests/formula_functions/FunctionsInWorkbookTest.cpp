@@ -71,7 +71,7 @@ TEST(FunctionTable, ExactlyTheVolatileFunctionsAreFlagged) {
     std::set<std::string> flagged;
     for (int i = 0; i < engine::functionCount(); ++i)
         if (engine::functionAt(i).isVolatile) flagged.insert(std::string(engine::functionAt(i).name));
-    EXPECT_EQ(flagged, (std::set<std::string>{"INDIRECT", "NOW", "OFFSET", "RAND", "RANDBETWEEN", "TODAY"}));
+    EXPECT_EQ(flagged, (std::set<std::string>{"INDIRECT", "NOW", "OFFSET", "RAND", "RANDARRAY", "RANDBETWEEN", "TODAY"}));
 }
 
 } // namespace

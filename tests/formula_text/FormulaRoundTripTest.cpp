@@ -70,6 +70,11 @@ const RoundTrip kRoundTrips[] = {
     {"=_xlfn.NEWFN(1)", "=_xlfn.NEWFN(1)"},
     {"=_xlfn._xlws.NEWFN(1)", "=_xlfn._xlws.NEWFN(1)"},
     {"=_xlfn._xlws.SUM(1)", "=SUM(1)"},
+    {"=@A1:A3", "=@A1:A3"},
+    {"=-@A1:A3*2", "=-@A1:A3*2"},
+    {"=@ A1:A3", "=@ A1:A3"},
+    {"=_xlfn.SINGLE(A1:A3)+1", "=@A1:A3+1"},
+    {"=@(A1:A3)", "=@(A1:A3)"},
     {"=_xlfn.1x(1)", "=_xlfn.1x(1)"},
     {"=Sum (1)", "=SUM(1)"},
     {"=log10(100)", "=LOG10(100)"},
@@ -161,6 +166,13 @@ TEST(FormulaPrint, XlfnPrefixesOnlyOnNewerFunctions) {
     const Formula f = parseFormula("=_xlfn.NORM.S.INV(0.3)+NORMSINV(0.3)+t.dist.2t(1,2)", 2, 2, testSheets());
     EXPECT_EQ(printFormula(f, 2, 2, testSheets(), true), "=_xlfn.NORM.S.INV(0.3)+NORMSINV(0.3)+_xlfn.T.DIST.2T(1,2)");
     EXPECT_EQ(printFormula(f, 2, 2, testSheets(), false), "=NORM.S.INV(0.3)+NORMSINV(0.3)+T.DIST.2T(1,2)");
+}
+
+// Implicit intersection is typed and shown as "@" and saved as the function files call it.
+TEST(FormulaPrint, ImplicitIntersectionIsSavedAsSingle) {
+    const Formula f = parseFormula("=@A1:A3*2+SUM(@B1:B3)", 2, 2, testSheets());
+    EXPECT_EQ(printFormula(f, 2, 2, testSheets(), true), "=_xlfn.SINGLE(A1:A3)*2+SUM(_xlfn.SINGLE(B1:B3))");
+    EXPECT_EQ(printFormula(f, 2, 2, testSheets(), false), "=@A1:A3*2+SUM(@B1:B3)");
 }
 
 // A function the engine does not compute is saved exactly as it was read, prefixes and letter case

@@ -141,6 +141,8 @@ int Interpreter::sheetPosition(const SheetData& sheet) const { return m_book.ind
 
 int Interpreter::sheetTotal() const { return m_book.sheetCount(); }
 
+std::string Interpreter::sheetName(const SheetData& sheet) const { return sheet.name(); }
+
 bool Interpreter::dateSystem1904() const { return m_book.date1904(); }
 
 bool Interpreter::holdsSubtotal(const EvalValue& ref, int row, int column) const {

@@ -55,6 +55,7 @@ public:
     std::optional<std::string> formulaAt(const SheetData& sheet, int row, int column) const override;
     int sheetPosition(const SheetData& sheet) const override;
     int sheetTotal() const override;
+    std::string sheetName(const SheetData& sheet) const override;
     bool rowHidden(const EvalValue& ref, int row) const override;
 
 protected:

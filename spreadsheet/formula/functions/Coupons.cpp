@@ -1,6 +1,6 @@
 // Bonds that pay coupons: the COUP functions (coupon dates, their number and the days of the coupon
-// period around settlement), PRICE and YIELD, and ACCRINTM, the interest accrued by a security that
-// pays at maturity. Coupon dates count back from maturity in steps of 12/frequency months, keeping
+// period around settlement), PRICE and YIELD, ACCRINT (the interest accrued since issue) and
+// ACCRINTM (accrued by a security that pays at maturity). Coupon dates count back from maturity in steps of 12/frequency months, keeping
 // to the last day of the month when maturity falls on one. Frequency is 1, 2 or 4 and the basis 0
 // to 4; settlement must come before maturity (#NUM! otherwise).
 #include "spreadsheet/formula/functions/DateSupport.h"
@@ -188,6 +188,51 @@ EvalValue fnYield(FunctionContext& ctx, std::span<const EvalValue> args) {
         (bondPrice(b, p, rate, mid, redemption) > price ? low : high) = mid;
     }
     return numberResult(0.5 * (low + high));
+}
+
+EvalValue fnAccrInt(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // ACCRINT(issue, first_interest, settlement, rate, par, frequency, [basis], [calc_method]):
+    // par * rate / frequency * the sum, over the coupon periods (counted back from first_interest)
+    // that the accrual spans, of the days accrued in each over the period's days. The accrual runs
+    // from issue, or with calc_method FALSE from first_interest once settlement is past it.
+    long long issue = 0, first = 0, settlement = 0;
+    if (auto error = wholeDate(ctx, args[0], issue)) return *error;
+    if (auto error = wholeDate(ctx, args[1], first)) return *error;
+    if (auto error = wholeDate(ctx, args[2], settlement)) return *error;
+    double v[3];
+    if (auto error = readNumbers(ctx, args.subspan(3, 3), v)) return *error;
+    EvalValue b = optionalNumber(ctx, args, 6, 0);
+    if (b.isError()) return b;
+    EvalValue method = optionalBoolean(ctx, args, 7, true);
+    if (method.isError()) return method;
+    const double rate = v[0], par = v[1], frequency = std::trunc(v[2]), basis = std::trunc(b.number);
+    if (rate <= 0 || par <= 0 || (frequency != 1 && frequency != 2 && frequency != 4) || basis < 0 || basis > 4 ||
+        issue >= settlement)
+        return numError();
+    Bond bond;
+    bond.maturity = first;
+    bond.frequency = static_cast<int>(frequency);
+    bond.basis = static_cast<int>(basis);
+    bond.system1904 = ctx.dateSystem1904();
+    const long long from = method.number == 0 && settlement > first ? first : issue;
+    auto days = [&](long long a, long long e) {
+        return thirty360(bond.basis) ? days360Between(a, e, bond.basis == 4, bond.system1904) : static_cast<double>(e - a);
+    };
+    // The coupon dates around the accrual: from the period holding `from` to the one holding settlement.
+    long long k = 0;
+    while (couponBefore(bond, k) > from) ++k;
+    while (k > -100000 && couponBefore(bond, k - 1) <= from) --k;
+    double sum = 0;
+    for (long long i = k; couponBefore(bond, i) < settlement; --i) {
+        const long long start = couponBefore(bond, i), end = couponBefore(bond, i - 1);
+        CouponPeriod period;
+        period.previous = start;
+        period.next = end;
+        const double length = periodDays(bond, period);
+        const double accrued = days(std::max(start, from), std::min(end, settlement));
+        if (accrued > 0) sum += accrued / length;
+    }
+    return numberResult(par * rate / frequency * sum);
 }
 
 EvalValue fnAccrIntM(FunctionContext& ctx, std::span<const EvalValue> args) {

@@ -1,7 +1,6 @@
 // Argument rules of the date functions (see DateSupport.h).
 #include "spreadsheet/formula/functions/DateSupport.h"
 
-#include "spreadsheet/formula/functions/DateText.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 
 namespace vello::engine {
@@ -13,13 +12,7 @@ int currentYear(const FunctionContext& ctx) {
 }
 
 EvalValue dateArgument(const FunctionContext& ctx, const EvalValue& arg) {
-    EvalValue v = scalarArgument(ctx, arg);
-    EvalValue n = toNumber(v);
-    if (n.isError() && v.isText()) {
-        auto parsed = parseDateTimeText(v.text, ctx.dateSystem1904(), currentYear(ctx));
-        if (!parsed) return n;
-        n = EvalValue::makeNumber(parsed->days + parsed->time);
-    }
+    EvalValue n = numberArgument(ctx, arg);
     if (n.isError()) return n;
     if (n.number < 0 || n.number >= maxSerial(ctx) + 1) return numError();
     return n;

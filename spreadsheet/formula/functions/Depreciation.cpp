@@ -1,5 +1,6 @@
-// Depreciation of an asset: the fixed-declining balance (DB), double-declining balance (DDB) and
-// sum-of-years' digits (SYD); and ISPMT, the interest of one period of a loan repaid in equal parts.
+// Depreciation of an asset: the fixed-declining balance (DB), double-declining balance (DDB),
+// sum-of-years' digits (SYD) and the declining balance with a switch to straight line (VDB);
+// and ISPMT, the interest of one period of a loan repaid in equal parts.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 
@@ -26,6 +27,44 @@ double decliningBalance(double cost, double salvage, double life, double period,
 
 } // namespace
 
+EvalValue fnVdb(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // VDB(cost, salvage, life, start_period, end_period, [factor], [no_switch]): the depreciation
+    // between two points of the life, which may fall within periods (a period counts for the part of
+    // it that lies between them). Each period depreciates by the declining balance, or, unless
+    // no_switch, by straight line over the rest of the life once that is more.
+    double v[5];
+    if (auto error = readNumbers(ctx, args, v)) return *error;
+    EvalValue f = optionalNumber(ctx, args, 5, 2);
+    if (f.isError()) return f;
+    EvalValue noSwitch = optionalBoolean(ctx, args, 6, false);
+    if (noSwitch.isError()) return noSwitch;
+    const double cost = v[0], salvage = v[1], life = v[2], start = v[3], end = v[4], factor = f.number;
+    if (cost < 0 || salvage < 0 || life <= 0 || start < 0 || end < start || end > life || factor <= 0) return numError();
+    // Each period is computed in turn; so many that this would take long are refused.
+    if (end > 1e7) return numError();
+    const int periods = static_cast<int>(std::ceil(end));
+    double bookValue = cost, straight = 0, total = 0;
+    bool straightLine = false;
+    for (int i = 1; i <= periods; ++i) {
+        double d;
+        if (straightLine) {
+            d = straight;
+        } else {
+            d = std::min(bookValue * factor / life, std::max(bookValue - salvage, 0.0));
+            const double rest = (bookValue - salvage) / (life - i + 1);
+            if (noSwitch.number == 0 && rest > d) {
+                straightLine = true;
+                straight = rest;
+                d = rest;
+            }
+        }
+        bookValue -= d;
+        const double overlap = std::min(end, static_cast<double>(i)) - std::max(start, static_cast<double>(i - 1));
+        if (overlap > 0) total += d * overlap;
+    }
+    return numberResult(total);
+}
+
 EvalValue fnDb(FunctionContext& ctx, std::span<const EvalValue> args) {
     // DB(cost, salvage, life, period, [month]): the rate is 1 - (salvage/cost)^(1/life) rounded to
     // three places; the first year counts `month` months, and a year life + 1 takes the rest.
@@ -36,6 +75,8 @@ EvalValue fnDb(FunctionContext& ctx, std::span<const EvalValue> args) {
     const double cost = v[0], salvage = v[1], life = v[2], period = std::trunc(v[3]), month = std::trunc(m.number);
     if (cost < 0 || salvage < 0 || life <= 0 || period <= 0 || month < 1 || month > 12) return numError();
     if (period > life + 1) return numError();
+    // The years are computed in turn; so many that this would take long are refused.
+    if (period > 1e7) return numError();
     if (cost == 0) return EvalValue::makeNumber(0);
     const double rate = roundHalfAway(1 - std::pow(salvage / cost, 1 / life), 3);
     double total = cost * rate * month / 12;

@@ -33,6 +33,13 @@ std::optional<EvalValue> readNumbers(const FunctionContext& ctx, std::span<const
 // The number of an optional argument: `fallback` when the call has no argument at that place (a
 // left-out one written as "f(1,)" is 0, as the spreadsheet reads it), else its number or error.
 EvalValue optionalNumber(const FunctionContext& ctx, std::span<const EvalValue> args, size_t index, double fallback);
+// The number of an optional argument of the functions of dynamic-array workbooks, where a left-out
+// argument ("f(1,,2)") takes its default as an absent one does.
+inline EvalValue defaultedNumber(const FunctionContext& ctx, std::span<const EvalValue> args, size_t index,
+                                 double fallback) {
+    if (index >= args.size() || args[index].isMissing()) return EvalValue::makeNumber(fallback);
+    return numberArgument(ctx, args[index]);
+}
 // The same for a Boolean argument.
 EvalValue optionalBoolean(const FunctionContext& ctx, std::span<const EvalValue> args, size_t index, bool fallback);
 // f(x) for the number of a single-value argument; its error as it is.

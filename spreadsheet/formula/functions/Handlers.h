@@ -382,6 +382,10 @@ VELLO_HANDLER(fnDb);
 VELLO_HANDLER(fnDdb);
 VELLO_HANDLER(fnSyd);
 VELLO_HANDLER(fnIsPmt);
+VELLO_HANDLER(fnVdb);
+
+// UnitConversion.cpp
+VELLO_HANDLER(fnConvert);
 
 // RomanNumerals.cpp
 VELLO_HANDLER(fnRoman);
@@ -417,6 +421,8 @@ VELLO_HANDLER(fnFormulaText);
 VELLO_HANDLER(fnSheet);
 VELLO_HANDLER(fnSheets);
 VELLO_HANDLER(fnAreas);
+VELLO_HANDLER(fnCell);
+VELLO_HANDLER(fnSingle);
 
 // Database.cpp
 VELLO_HANDLER(fnDSum);
@@ -479,6 +485,7 @@ VELLO_HANDLER(fnGetPivotData);
 
 // Coupons.cpp
 VELLO_HANDLER(fnAccrIntM);
+VELLO_HANDLER(fnAccrInt);
 VELLO_HANDLER(fnCoupDayBs);
 VELLO_HANDLER(fnCoupDays);
 VELLO_HANDLER(fnCoupDaysNc);
@@ -487,6 +494,28 @@ VELLO_HANDLER(fnCoupNum);
 VELLO_HANDLER(fnCoupPcd);
 VELLO_HANDLER(fnPrice);
 VELLO_HANDLER(fnYield);
+
+// ArrayShaping.cpp, TextParts.cpp
+VELLO_HANDLER(fnSequence);
+VELLO_HANDLER(fnTake);
+VELLO_HANDLER(fnDrop);
+VELLO_HANDLER(fnChooseRows);
+VELLO_HANDLER(fnChooseCols);
+VELLO_HANDLER(fnToCol);
+VELLO_HANDLER(fnToRow);
+VELLO_HANDLER(fnWrapRows);
+VELLO_HANDLER(fnWrapCols);
+VELLO_HANDLER(fnVStack);
+VELLO_HANDLER(fnHStack);
+VELLO_HANDLER(fnExpand);
+VELLO_HANDLER(fnSort);
+VELLO_HANDLER(fnSortBy);
+VELLO_HANDLER(fnUnique);
+VELLO_HANDLER(fnFilter);
+VELLO_HANDLER(fnTextBefore);
+VELLO_HANDLER(fnTextAfter);
+VELLO_HANDLER(fnRandArray);
+VELLO_HANDLER(fnTextSplit);
 
 #undef VELLO_HANDLER
 

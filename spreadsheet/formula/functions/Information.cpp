@@ -1,6 +1,9 @@
-// Information functions: the IS... tests, N, T, TYPE, ERROR.TYPE and NA.
+// Information functions: the IS... tests, N, T, TYPE, ERROR.TYPE and NA, and those about a reference
+// itself: ISFORMULA, FORMULATEXT, SHEET, SHEETS, AREAS and CELL.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+
+#include "core/CellArea.h"
 
 namespace vello::engine {
 
@@ -162,6 +165,51 @@ EvalValue fnAreas(FunctionContext&, std::span<const EvalValue> args) {
     if (!ref.isRef()) return valueError();
     if (!ref.sheet) return EvalValue::makeError(ErrorCode::Ref);
     return EvalValue::makeNumber(1);
+}
+
+EvalValue fnCell(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // CELL(info_type, [reference]) for the kinds of information a cell's position and value give:
+    // "address", "col", "row", "contents" and "type" ("b" blank, "l" text, "v" anything else), of the
+    // reference's top-left cell, or of the formula's own cell without one. The kinds that describe a
+    // cell's format, width or file are not computed (#VALUE!).
+    std::string kind;
+    if (auto error = textArgument(ctx, args[0], kind)) return *error;
+    kind = lowerCase(kind);
+    const SheetData* sheet = ctx.originSheet();
+    int row = ctx.originRow(), column = ctx.originColumn();
+    EvalValue ref;
+    if (args.size() > 1 && !args[1].isMissing()) {
+        ref = args[1];
+        if (ref.isError()) return ref;
+        if (!ref.isRef()) return valueError();
+        if (!ref.sheet) return EvalValue::makeError(ErrorCode::Ref);
+        sheet = ref.sheet;
+        row = ref.area.firstRow;
+        column = ref.area.firstColumn;
+    } else {
+        if (!sheet) return valueError();
+        ref = EvalValue::makeRef(sheet, CellArea::cell(row, column));
+    }
+    if (kind == "row") return EvalValue::makeNumber(row);
+    if (kind == "col") return EvalValue::makeNumber(column);
+    if (kind == "address") {
+        std::string address = cellAddress(row, column, true);
+        if (sheet != ctx.originSheet()) address = quotedSheetName(ctx.sheetName(*sheet)) + "!" + address;
+        return EvalValue::makeText(std::move(address));
+    }
+    const CellView cell = ctx.cell(ref, row, column);
+    if (kind == "type") {
+        if (cell.kind == CellValue::Kind::Empty) return EvalValue::makeText("b");
+        return EvalValue::makeText(cell.kind == CellValue::Kind::Text ? "l" : "v");
+    }
+    if (kind == "contents") return plainResult(ctx, ctx.scalar(EvalValue::makeRef(sheet, CellArea::cell(row, column))));
+    return valueError();
+}
+
+EvalValue fnSingle(FunctionContext& ctx, std::span<const EvalValue> args) {
+    // "@": one value for a range, the cell in the formula's row or column (#VALUE! when the range
+    // does not span it), and for an array its top-left element.
+    return plainResult(ctx, scalarArgument(ctx, args[0]));
 }
 
 } // namespace vello::engine

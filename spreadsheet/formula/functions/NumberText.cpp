@@ -1,8 +1,6 @@
 // Numbers to text and back: TEXT (through the number-format engine the grid uses), FIXED, DOLLAR,
 // VALUE and NUMBERVALUE.
 #include "core/NumberFormat.h"
-#include "spreadsheet/formula/functions/DateSupport.h"
-#include "spreadsheet/formula/functions/DateText.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
 #include "spreadsheet/formula/functions/TextValue.h"
@@ -47,14 +45,9 @@ EvalValue fnText(FunctionContext& ctx, std::span<const EvalValue> args) {
     std::string code;
     if (auto error = textArgument(ctx, args[1], code)) return *error;
     if (v.isBoolean()) return EvalValue::makeText(toText(v));
-    EvalValue n = toNumber(v);
-    if (n.isError() && v.isText()) {
-        // Text that reads as a date is formatted as that date; other text goes to the text section.
-        if (auto parsed = parseDateTimeText(v.text, ctx.dateSystem1904(), currentYear(ctx)))
-            n = EvalValue::makeNumber(parsed->days + parsed->time);
-        else
-            return EvalValue::makeText(formatText(v.text, code));
-    }
+    // Text that reads as a number or a date is formatted as that; other text goes to the text section.
+    EvalValue n = arithmeticNumber(ctx, v);
+    if (n.isError() && v.isText()) return EvalValue::makeText(formatText(v.text, code));
     NumberFormatOptions options;
     options.system1904 = ctx.dateSystem1904();
     auto text = formatNumber(n.number, code, options);

@@ -97,6 +97,51 @@ def handmade_fixture():
             z.writestr(name, text)
 
 
+def dynamic_array_fixture():
+    # Written by hand as the dynamic-array spreadsheet stores its formulas: an array formula over the
+    # spill area with cm="1", which points at the cell-metadata entry that marks it dynamic, and the
+    # cached values of every spilled cell.
+    ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    values = [3, 1, 4, 1, 5]
+    rows = "".join(
+        f'<row r="{r}"><c r="A{r}"><v>{v}</v></c>'
+        + (f'<c r="B{r}" cm="1"><f t="array" ref="B1:B5">_xlfn._xlws.SORT(A1:A5)</f><v>{sorted(values)[0]}</v></c>' if r == 1
+           else f'<c r="B{r}"><v>{sorted(values)[r - 1]}</v></c>')
+        + (f'<c r="C{r}" cm="1"><f t="array" ref="C1:C4">_xlfn.UNIQUE(A1:A5)</f><v>3</v></c>' if r == 1
+           else (f'<c r="C{r}"><v>{[3, 1, 4, 5][r - 1]}</v></c>' if r <= 4 else ""))
+        + "</row>"
+        for r, v in enumerate(values, start=1))
+    parts = {
+        "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+        '<Override PartName="/xl/metadata.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml"/>'
+        '</Types>',
+        "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+        "xl/workbook.xml": f'<?xml version="1.0"?><workbook {ns} '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>'
+        '<sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>'
+        '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sheetMetadata" Target="metadata.xml"/>'
+        "</Relationships>",
+        "xl/metadata.xml": f'<?xml version="1.0"?><metadata {ns} '
+        'xmlns:xda="http://schemas.microsoft.com/office/spreadsheetml/2017/dynamicarray"><metadataTypes count="1">'
+        '<metadataType name="XLDAPR" minSupportedVersion="120000" copy="1" pasteAll="1" pasteValues="1" merge="1" '
+        'splitFirst="1" rowColShift="1" clearFormats="1" clearComments="1" assign="1" coerce="1" cellMeta="1"/>'
+        '</metadataTypes><futureMetadata name="XLDAPR" count="1"><bk><extLst><ext uri="{bdbb8cdc-fa1e-496e-a857-3c3f30c029c3}">'
+        '<xda:dynamicArrayProperties fDynamic="1" fCollapsed="0"/></ext></extLst></bk></futureMetadata>'
+        '<cellMetadata count="1"><bk><rc t="1" v="0"/></bk></cellMetadata></metadata>',
+        "xl/worksheets/sheet1.xml": f'<?xml version="1.0"?><worksheet {ns}><sheetData>{rows}</sheetData></worksheet>',
+    }
+    with zipfile.ZipFile(os.path.join(HERE, "dynamic_arrays.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text)
+
+
 def libreoffice_fixtures(stem="libreoffice_source", names=("libreoffice.ods", "libreoffice.xlsx")):
     # LibreOffice's own ods and xlsx, converted from the flat document beside this script.
     source = os.path.join(HERE, stem + ".fods")
@@ -155,5 +200,6 @@ if __name__ == "__main__":
     libreoffice_fixtures("names_arrays_source", ("names_arrays.ods", "names_arrays.xlsx"))
     semicolon_csv()
     function_prefix_fixture()
+    dynamic_array_fixture()
     # LibreOffice's own functions and its names for the newer ones, in its ods and its xlsx export.
     libreoffice_fixtures("function_prefixes_source", ("function_prefixes.ods", "function_prefixes_libreoffice.xlsx"))

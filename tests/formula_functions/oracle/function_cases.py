@@ -103,6 +103,26 @@ BESSELX = "the Bessel functions of the second kind and the modified ones have no
 PROBSUM = "documented as #NUM! when the probabilities do not add up to 1"
 IMSECMP = ("the correctly rounded value (mpmath at 30 digits: -0.06529402785794704644-0.07522496030277322687i); "
            "LibreOffice is one unit off in the 15th digit of the real part")
+UNITDEF = ("the unit's exact definition (the avoirdupois pound 0.45359237 kg, standard gravity 9.80665 m/s2, the foot "
+           "0.3048 m, the horsepower 550 ft lbf/s, the pica point 1/72 in, the measurement ton 40 ft3, the admiralty knot "
+           "6080 ft/h, the bushel 2150.42 in3, the Julian light year), worked in python; LibreOffice keeps older "
+           "approximations of several factors")
+UNITNA = "documented as #N/A for a unit that does not exist (names are case-sensitive) or units of different kinds"
+CELLSHEET = ("the address of a cell on another sheet names that sheet (quoted as references quote it; without the "
+             "workbook's name, which a file read here does not keep); LibreOffice writes the file's URL")
+ACCRDOC = ("the documented sum over the coupon periods counted back from first_interest of accrued days over the "
+           "period's days, times par * rate / frequency, from issue (or with calc_method FALSE from first_interest) "
+           "(python: 2008 examples on 30/360 with 180-day periods; 2024 on actual days: 182/182 + 184/184 + 45/181); "
+           "LibreOffice takes a year fraction instead and has no calc_method")
+DYNDOC = ("LibreOffice 7.4 has none of the dynamic-array functions: worked by hand from the function's documentation "
+          "and the Data sheet")
+CASEMATCH = "the delimiter is matched with regard to case unless match_mode is 1: \"red\" occurs once (\"Red\" is another word)"
+DEFAULTS = "a left-out argument takes its default, as an absent one does: start 1, step 1"
+CALC = "the documentation gives #CALC! for an empty result; VELLO has no #CALC! error value and gives #VALUE!"
+ONECELL = "an array result in one cell shows its top-left element: the smallest of Data!A1:A10"
+SORTKEYS = "sorted by group a first, then by value from high to low within it: the a rows hold 3, 4, 9, 6, 3, so 9, 6, 4, 3, 3"
+UNIQUECASE = "UNIQUE ignores letter case, as the other comparisons do: apple and Apple are one value, so 9 of 10 words"
+TOCOLBLANK = "ignore 1 leaves out the one blank cell of Data!C1:C10; the formula cell giving \"\" is no blank"
 NO_XLOOKUP = "LibreOffice 7.4 has no XLOOKUP or XMATCH: worked by hand from the function's documentation"
 
 DOMAIN = ("the function's documentation gives this error value for an argument outside its domain; LibreOffice 7.4 "
@@ -165,6 +185,93 @@ XDATES = ("documented as #NUM! when a date precedes the first date or values and
 XDATETEXT = "documented as #VALUE! when a date is not a valid date"
 
 CASES = {
+    "DynamicArrays": [
+        ("=SUM(SEQUENCE(10))", "hand: 55 | " + DYNDOC),
+        ("=INDEX(SEQUENCE(3,4,10,5),2,3)", "hand: 40 | " + DYNDOC),
+        ("=ROWS(SEQUENCE(3,4))", "hand: 3 | " + DYNDOC),
+        ("=COLUMNS(SEQUENCE(3,4))", "hand: 4 | " + DYNDOC),
+        ("=SEQUENCE(0)", "hand: #VALUE! | " + CALC),
+        ("=ROWS(RANDARRAY(4,3))*COLUMNS(RANDARRAY(4,3))", "hand: 12 | " + DYNDOC), ("=AND(RANDARRAY(50)>=0,RANDARRAY(50)<1)", "hand: TRUE | " + DYNDOC),
+        ("=SUM(RANDARRAY(20,1,7,7,TRUE))", "hand: 140 | " + DYNDOC), ("=RANDARRAY(2,2,5,1)", "hand: #VALUE! | " + DYNDOC),
+        ("=MIN(RANDARRAY(30,1,-3,3,TRUE))>=-3", "hand: TRUE | " + DYNDOC), ("=INDEX(SEQUENCE(3,,,),3)", "hand: 3 | " + DEFAULTS),
+        ("=SEQUENCE(2,2,0.5,-1)", "hand: 0.5 | " + DYNDOC),
+        ("=SORT(Data!A1:A10)", "hand: 1 | " + ONECELL),
+        ("=TEXTJOIN(\",\",,SORT(Data!A1:A10))", "hand: \"1,1,2,3,3,4,5,5,6,9\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORT(Data!A1:A10,1,-1))", "hand: \"9,6,5,5,4,3,3,2,1,1\" | " + DYNDOC),
+        ("=INDEX(SORT(Data!K2:M4,3,-1),1,2)", "hand: \"Bob\" | " + DYNDOC),
+        ("=SORT(Data!A1:A10,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=SORT(Data!A1:A10,1,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORT(Data!K1:M1,1,1,TRUE))", "hand: \"id,name,score\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORTBY(Data!I1:I5,Data!H1:H5,-1))", "hand: \"fifty,forty,thirty,twenty,ten\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,SORTBY(Data!E1:E10,Data!E1:E10,1,Data!A1:A10,-1))", "hand: \"a,a,a,a,a,b,b,b,c,c\" | " + DYNDOC),
+        ("=INDEX(SORTBY(Data!A1:A10,Data!E1:E10,1,Data!A1:A10,-1),2)", "hand: 6 | " + SORTKEYS),
+        ("=SORTBY(Data!A1:A10,Data!A1:A5)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,UNIQUE(Data!E1:E10))", "hand: \"a,b,c\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,UNIQUE(Data!A1:A10))", "hand: \"3,1,4,5,9,2,6\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,UNIQUE(Data!A1:A10,,TRUE))", "hand: \"4,9,2,6\" | " + DYNDOC),
+        ("=ROWS(UNIQUE(Data!D1:D10))", "hand: 9 | " + UNIQUECASE),
+        ("=ROWS(UNIQUE(Data!K1:M4))", "hand: 4 | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,FILTER(Data!A1:A10,Data!A1:A10>4))", "hand: \"5,9,6,5\" | " + DYNDOC),
+        ("=SUM(FILTER(Data!B1:B10,Data!E1:E10=\"a\"))", "hand: 25.2 | " + DYNDOC),
+        ("=FILTER(Data!A1:A10,Data!A1:A10>100,\"none\")", "hand: \"none\" | " + DYNDOC),
+        ("=FILTER(Data!A1:A10,Data!A1:A10>100)", "hand: #VALUE! | " + CALC),
+        ("=FILTER(Data!A1:A10,Data!A1:A5>1)", "hand: #VALUE! | " + DYNDOC),
+        ("=ROWS(FILTER(Data!K2:M4,Data!M2:M4>80))", "hand: 2 | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TAKE(Data!A1:A10,3))", "hand: \"3,1,4\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TAKE(Data!A1:A10,-2))", "hand: \"5,3\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,DROP(Data!A1:A10,7))", "hand: \"6,5,3\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,DROP(Data!A1:A10,-8))", "hand: \"3,1\" | " + DYNDOC),
+        ("=DROP(Data!A1:A10,10)", "hand: #VALUE! | " + CALC),
+        ("=TAKE(Data!A1:A10,0)", "hand: #VALUE! | " + CALC),
+        ("=INDEX(TAKE(Data!K1:M4,2,-1),2,1)", "hand: 88 | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,CHOOSEROWS(Data!A1:A10,1,-1,3))", "hand: \"3,3,4\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,CHOOSECOLS(Data!K2:M2,3,1))", "hand: \"88,101\" | " + DYNDOC),
+        ("=CHOOSEROWS(Data!A1:A10,11)", "hand: #VALUE! | " + DYNDOC),
+        ("=CHOOSECOLS(Data!K2:M2,0)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TOCOL(Data!K1:L2))", "hand: \"id,name,101,Ann\" | " + DYNDOC),
+        ("=TEXTJOIN(\",\",,TOCOL(Data!K1:L2,,TRUE))", "hand: \"id,101,name,Ann\" | " + DYNDOC),
+        ("=COLUMNS(TOROW(Data!K1:M4))", "hand: 12 | " + DYNDOC),
+        ("=ROWS(TOCOL(Data!C1:C10,1))", "hand: 9 | " + TOCOLBLANK),
+        ("=ROWS(TOCOL(Data!G1:G5,2))", "hand: 3 | " + DYNDOC),
+        ("=ROWS(WRAPROWS(Data!A1:A10,3))", "hand: 4 | " + DYNDOC),
+        ("=INDEX(WRAPROWS(Data!A1:A10,3),4,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(WRAPROWS(Data!A1:A10,3,0),4,2)", "hand: 0 | " + DYNDOC),
+        ("=INDEX(WRAPCOLS(Data!A1:A10,4),2,3)", "hand: 3 | " + DYNDOC),
+        ("=WRAPROWS(Data!K1:L2,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=WRAPROWS(Data!A1:A10,0)", "hand: #NUM! | " + DYNDOC),
+        ("=ROWS(VSTACK(Data!A1:A3,Data!H1:H5))", "hand: 8 | " + DYNDOC),
+        ("=INDEX(VSTACK(Data!H1:H2,Data!K1:L1),1,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(VSTACK(Data!H1:H2,Data!K1:L1),3,2)", "hand: \"name\" | " + DYNDOC),
+        ("=COLUMNS(HSTACK(Data!A1:A3,Data!K1:M3))", "hand: 4 | " + DYNDOC),
+        ("=INDEX(HSTACK(Data!A1:A2,Data!H1:H5),4,1)", "hand: #N/A | " + DYNDOC),
+        ("=SUM(HSTACK(1,2,{3,4}))", "hand: 10 | " + DYNDOC),
+        ("=INDEX(EXPAND(Data!H1:H2,3,2),3,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(EXPAND(Data!H1:H2,3,2,\"-\"),1,2)", "hand: \"-\" | " + DYNDOC),
+        ("=EXPAND(Data!H1:H5,2)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTBEFORE(\"Red riding hood's red hood\",\"hood\")", "hand: \"Red riding \" | " + DYNDOC),
+        ("=TEXTAFTER(\"Red riding hood's red hood\",\"hood\")", "hand: \"'s red hood\" | " + DYNDOC),
+        ("=TEXTAFTER(\"Red riding hood's red hood\",\"red\")", "hand: \" hood\" | " + DYNDOC), ("=TEXTAFTER(\"Red riding hood's red hood\",\"red\",2)", "hand: #N/A | " + CASEMATCH),
+        ("=TEXTAFTER(\"Red riding hood's red hood\",\"red\",1,1)", "hand: \" riding hood's red hood\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"a-b-c\",\"-\",-1)", "hand: \"a-b\" | " + DYNDOC),
+        ("=TEXTAFTER(\"a-b-c\",\"-\",2)", "hand: \"c\" | " + DYNDOC),
+        ("=TEXTAFTER(\"a-b-c\",\"-\",-1)", "hand: \"c\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"x\")", "hand: #N/A | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"x\",,,,\"none\")", "hand: \"none\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"x\",1,0,1)", "hand: \"abc\" | " + DYNDOC),
+        ("=TEXTAFTER(\"abc\",\"\")", "hand: \"abc\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"\",-1)", "hand: \"abc\" | " + DYNDOC),
+        ("=TEXTBEFORE(\"abc\",\"b\",0)", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTBEFORE(\"aXbxc\",\"x\",1,1)", "hand: \"a\" | " + DYNDOC),
+        ("=COLUMNS(TEXTSPLIT(\"a,b,,c\",\",\"))", "hand: 4 | " + DYNDOC), ("=COLUMNS(TEXTSPLIT(\"a,b,,c\",\",\",,TRUE))", "hand: 3 | " + DYNDOC),
+        ("=INDEX(TEXTSPLIT(\"a=1;b=2;c\",\"=\",\";\"),2,2)", "hand: \"2\" | " + DYNDOC),
+        ("=INDEX(TEXTSPLIT(\"a=1;b=2;c\",\"=\",\";\"),3,2)", "hand: #N/A | " + DYNDOC),
+        ("=INDEX(TEXTSPLIT(\"a=1;b=2;c\",\"=\",\";\",,,\"-\"),3,2)", "hand: \"-\" | " + DYNDOC),
+        ("=TEXTJOIN(\"+\",,TEXTSPLIT(\"1 2,3.4\",{\" \",\",\",\".\"}))", "hand: \"1+2+3+4\" | " + DYNDOC),
+        ("=COLUMNS(TEXTSPLIT(\"aXbxc\",\"x\",,,1))", "hand: 3 | " + DYNDOC), ("=COLUMNS(TEXTSPLIT(\"aXbxc\",\"x\"))", "hand: 2 | " + DYNDOC),
+        ("=ROWS(TEXTSPLIT(\"a;b;c\",,\";\"))", "hand: 3 | " + DYNDOC), ("=TEXTSPLIT(\"abc\",\"\")", "hand: #VALUE! | " + DYNDOC),
+        ("=TEXTBEFORE(\"aXbxc\",\"x\")", "hand: \"aXb\" | " + DYNDOC),
+    ],
+
     "Complex": [
         ("=COMPLEX(3,4)", ""), ("=COMPLEX(3,4,\"j\")", ""), ("=COMPLEX(0,1)", ""), ("=COMPLEX(0,-1)", ""), ("=COMPLEX(2,0)", ""),
         ("=COMPLEX(0,0)", ""), ("=COMPLEX(1.5,-2.25)", ""), ("=COMPLEX(3,4,\"k\")", ""), ("=COMPLEX(\"x\",1)", ""),
@@ -316,9 +423,25 @@ CASES = {
         ("=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.04,98,100,4,1)", "tol: 1e-10"),
         ("=YIELD(DATE(2024,3,1),DATE(2024,8,31),0.04,99.5,100,2,1)", "hand: 0.050300680747180616 | " + "the documented closed form for one coupon period or less until redemption, ((redemption/100 + rate/f) - (pr/100 + A/E*rate/f)) / (pr/100 + A/E*rate/f) * f*E/DSC (python); LibreOffice iterates on the price"),
         ("=YIELD(DATE(2024,3,1),DATE(2030,8,31),0.04,0,100,4,1)", "hand: #NUM! | " + ARGNUM),
+        ("=ACCRINT(DATE(2008,3,1),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0)", ""),
+        ("=ACCRINT(DATE(2008,3,5),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0,FALSE)", "hand: 15.555555555555555 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2008,4,5),DATE(2008,8,31),DATE(2008,5,1),0.1,1000,2,0,TRUE)", "hand: 7.222222222222222 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2025,3,1),0.05,1000,2,1)", "hand: 56.21546961325967 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2025,3,1),0.05,1000,2,1,FALSE)", "hand: 31.215469613259668 | " + ACCRDOC),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,4,15),DATE(2024,12,1),0.05,1000,4,3)", ""),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2024,3,1),0.05,1000,2,4)", ""),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2024,3,1),0.05,1000,2,2)", ""),
+        ("=ACCRINT(DATE(2024,1,15),DATE(2024,7,15),DATE(2024,3,1),0,1000,2)", "hand: #NUM! | " + ARGNUM),
+        ("=ACCRINT(DATE(2024,3,15),DATE(2024,7,15),DATE(2024,3,1),0.05,1000,2)", "hand: #NUM! | " + ARGNUM),
         ("=ACCRINTM(DATE(2008,4,1),DATE(2008,6,15),0.1,1000,3)", ""),
         ("=ACCRINTM(DATE(2024,1,1),DATE(2024,7,1),0.05)", ""),
         ("=ACCRINTM(DATE(2024,1,1),DATE(2023,7,1),0.05)", "hand: #NUM! | " + ARGNUM),
+        ("=VDB(2400,300,10*365,0,1)", ""), ("=VDB(2400,300,10*12,0,1)", ""), ("=VDB(2400,300,10,0,1)", ""),
+        ("=VDB(2400,300,10*12,6,18)", ""), ("=VDB(2400,300,10*12,6,18,1.5)", ""), ("=VDB(2400,300,10,0,0.875,1.5)", ""),
+        ("=VDB(2400,300,10,0,10)", ""), ("=VDB(2400,300,10,5.5,7.25)", ""), ("=VDB(2400,300,10,5.5,7.25,2,TRUE)", ""),
+        ("=VDB(2400,300,10,0,10,2,TRUE)", ""), ("=VDB(2400,300,10,2,1)", "hand: #NUM! | " + ARGNUM), ("=VDB(2400,300,10,0,11)", "hand: #NUM! | " + ARGNUM),
+        ("=VDB(1000,0,5,0,5,3)", ""), ("=VDB(1000,100,5,3.2,4.7,1)", ""),
+        ("=CONVERT(1,\"lbm\",\"kg\")", "hand: 0.45359237 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(68,\"F\",\"C\")", ""), ("=CONVERT(2.5,\"ft\",\"sec\")", "hand: #N/A | " + UNITNA), ("=CONVERT(6,\"tsp\",\"tbs\")", ""), ("=CONVERT(6,\"gal\",\"l\")", ""), ("=CONVERT(6,\"mi\",\"km\")", ""), ("=CONVERT(6,\"km\",\"mi\")", ""), ("=CONVERT(6,\"in\",\"ft\")", ""), ("=CONVERT(6,\"cm\",\"in\")", ""), ("=CONVERT(100,\"C\",\"F\")", ""), ("=CONVERT(0,\"K\",\"C\")", ""), ("=CONVERT(300,\"Rank\",\"K\")", ""), ("=CONVERT(20,\"Reau\",\"C\")", ""), ("=CONVERT(1,\"atm\",\"mmHg\")", ""), ("=CONVERT(1,\"psi\",\"Pa\")", "hand: 6894.757293168361 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"kPa\",\"atm\")", "hand: 0.009869232667160128 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"lbf\",\"N\")", "hand: 4.4482216152605 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"dyn\",\"N\")", ""), ("=CONVERT(1,\"BTU\",\"J\")", "hand: 1055.05585262 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"cal\",\"J\")", "hand: 4.1868 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"kWh\",\"J\")", ""), ("=CONVERT(1,\"eV\",\"J\")", ""), ("=CONVERT(1,\"HP\",\"W\")", "hand: 745.6998715822702 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"PS\",\"kW\")", "hand: 0.73549875 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"T\",\"ga\")", ""), ("=CONVERT(1,\"yr\",\"day\")", ""), ("=CONVERT(1,\"day\",\"hr\")", ""), ("=CONVERT(1,\"m2\",\"ft2\")", ""), ("=CONVERT(1,\"ha\",\"m2\")", ""), ("=CONVERT(1,\"km2\",\"m2\")", ""), ("=CONVERT(1,\"us_acre\",\"m2\")", ""), ("=CONVERT(1,\"uk_acre\",\"m2\")", ""), ("=CONVERT(1,\"m3\",\"l\")", ""), ("=CONVERT(1,\"cm3\",\"ml\")", ""), ("=CONVERT(1,\"uk_gal\",\"l\")", ""), ("=CONVERT(1,\"cup\",\"oz\")", ""), ("=CONVERT(1,\"barrel\",\"gal\")", ""), ("=CONVERT(1,\"byte\",\"bit\")", ""), ("=CONVERT(1,\"kibyte\",\"byte\")", ""), ("=CONVERT(1,\"Mbit\",\"kbit\")", ""), ("=CONVERT(1,\"mph\",\"m/s\")", ""), ("=CONVERT(1,\"kn\",\"mph\")", ""), ("=CONVERT(1,\"ly\",\"m\")", "hand: 9460730472580800.0 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"pc\",\"ly\")", "hand: 3.2615637769456565 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"Nmi\",\"m\")", ""), ("=CONVERT(1,\"ang\",\"nm\")", ""), ("=CONVERT(1,\"stone\",\"lbm\")", "hand: 14.0 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"ton\",\"kg\")", "hand: 907.18474 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"uk_ton\",\"kg\")", ""), ("=CONVERT(1,\"ozm\",\"g\")", "hand: 28.349523125 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"grain\",\"mg\")", "hand: 64.79891 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"sg\",\"kg\")", "hand: 14.593902937206362 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"Picapt\",\"in\")", "hand: 0.013888888888888888 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"pica\",\"in\")", ""), ("=CONVERT(1,\"survey_mi\",\"m\")", ""), ("=CONVERT(1,\"ell\",\"m\")", "hand: 1.143 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"Torr\",\"Pa\")", "hand: 133.32236842105263 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"flb\",\"J\")", "hand: 1.3558179483314003 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"HPh\",\"J\")", "hand: 2684519.537696173 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"ft3\",\"l\")", ""), ("=CONVERT(1,\"in3\",\"cm3\")", ""), ("=CONVERT(1,\"Morgen\",\"m2\")", ""), ("=CONVERT(1,\"MTON\",\"m3\")", "hand: 1.1326738636800002 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"GRT\",\"m3\")", "hand: 2.8316846592000005 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"bushel\",\"l\")", "hand: 35.23907016688 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"admkn\",\"m/s\")", "hand: 0.5147733333333334 | " + UNITDEF+ ";; tol: 1e-14"), ("=CONVERT(1,\"u\",\"g\")", ""), ("=CONVERT(1,\"m\",\"kg\")", "hand: #N/A | " + UNITNA), ("=CONVERT(1,\"xyz\",\"m\")", "hand: #N/A | " + UNITNA), ("=CONVERT(1,\"FT\",\"m\")", "hand: #N/A | " + UNITNA), ("=CONVERT(1,\"kft\",\"m\")", "hand: #N/A | " + UNITNA), ("=CONVERT(1,\"mK\",\"K\")", ""), ("=CONVERT(1,\"hh\",\"W\")", "hand: #N/A | " + UNITNA),
         ("=ISPMT(0.1/12,1,3*12,8000000)", ""), ("=ISPMT(0.1,1,3,8000000)", ""), ("=ISPMT(0.1,0,3,1000)", ""), 
     ],
     "TextCodes": [
@@ -354,6 +477,10 @@ CASES = {
         ("=FORMULATEXT(Data!C9)", ""), ("=FORMULATEXT(Data!C1)", ""),
         ("=SHEET()", ""), ("=SHEET(Data!A1)", ""), ("=SHEET(\"Data\")", ""), ("=SHEET(\"Nope\")", "hand: #N/A | documented as #N/A for a sheet name that is not valid"),
         ("=SHEETS()", ""), ("=SHEETS(Data!A1:B2)", ""), ("=AREAS(Data!A1:B2)", ""),
+        ("=CELL(\"row\",Data!C5)", ""), ("=CELL(\"col\",Data!C5:D9)", ""), ("=CELL(\"address\",Data!C5)", "hand: \"'Data'!$C$5\" | " + CELLSHEET),
+        ("=CELL(\"address\",B3)", ""), ("=CELL(\"contents\",Data!D1)", ""), ("=CELL(\"contents\",Data!A2)", ""),
+        ("=CELL(\"type\",Data!D1)", ""), ("=CELL(\"type\",Data!A1)", ""), ("=CELL(\"type\",Data!C4)", ""),
+        ("=CELL(\"ROW\",Data!C5)", ""), ("=CELL(\"nonsense\",Data!C5)", ""), ("=CELL(\"row\")", ""),
     ],
     "Logical": [
         ("=IFNA(NA(),\"none\")", ""), ("=IFNA(1/0,\"none\")", ""), ("=IFNA(5,\"none\")", ""), ("=IFNA(Data!G2,0)", ""),
