@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -550,7 +551,7 @@ private:
         std::string out = covered ? "<table:covered-table-cell" : "<table:table-cell";
         // A cell without a style name takes its column's default style. (Its row's is written too, for
         // the cells beyond the last column written, but other programs do not read it.)
-        const std::string own = m_styles.cell(m_sheet.format(row, column));
+        const std::string own = styleName(m_sheet.format(row, column), column);
         const std::string& implicit = m_columnDefaults[static_cast<size_t>(column)];
         if (own != implicit) out += " table:style-name=\"" + (own.empty() ? std::string("Default") : own) + "\"";
         if (m_kept)
@@ -632,6 +633,14 @@ private:
         return out;
     }
 
+    // A cell's style name, looked up once for a run of cells of one format down a column.
+    const std::string& styleName(const CellFormat& f, int column) {
+        if (m_lastFormats.size() <= static_cast<size_t>(column)) m_lastFormats.resize(static_cast<size_t>(column) + 1);
+        auto& last = m_lastFormats[static_cast<size_t>(column)];
+        if (!last || !(last->first == f)) last.emplace(f, m_styles.cell(f));
+        return last->second;
+    }
+
     void writeNames(std::string& out) {
         std::string names;
         for (const NameDefinition& d : m_names)
@@ -668,6 +677,7 @@ private:
     std::map<std::pair<int, int>, Hyperlink> m_links;
     std::shared_ptr<const KeptOdsTable> m_kept;
     std::map<std::pair<int, int>, std::string> m_drawings; // kept shapes and charts by the cell they are anchored to
+    std::vector<std::optional<std::pair<CellFormat, std::string>>> m_lastFormats; // by column
     const std::function<std::string()>& m_nextObjectPath;
     ChartObjects& m_charts;
 };
@@ -743,6 +753,22 @@ std::string stylesXml(const std::string& dataStyles) {
            "</office:document-styles>";
 }
 
+// A finished part handed to the zip writer as one chunk, without a copy.
+class OnePiece : public ChunkSource {
+public:
+    explicit OnePiece(std::string& text) : m_text(text) {}
+    bool next(std::string& chunk) override {
+        if (m_done) return false;
+        chunk.swap(m_text);
+        m_done = true;
+        return true;
+    }
+
+private:
+    std::string& m_text;
+    bool m_done = false;
+};
+
 constexpr const char* kManifest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
@@ -810,7 +836,8 @@ void OdsWriter::writePackage(const std::string& path) {
 
     ZipWriter zip(path);
     zip.addStoredText("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-    zip.addText("content.xml", std::move(content));
+    // The largest part by far: compressed fast, as the xlsx writer does its sheets.
+    zip.addStreamed("content.xml", [&content] { return std::make_unique<OnePiece>(content); }, true);
     zip.addText("styles.xml", kept && !kept->stylesPart.empty() ? kept->stylesPart : stylesXml(""));
     zip.addText("meta.xml", metaXml(m_book.properties()));
     zip.addText("settings.xml", settingsXml(m_book));
