@@ -187,6 +187,12 @@ TEST(OdsInterop, VellosOdsOpensAndSavesAsItWasWritten) {
     ZipArchive first(dir.file("first.ods")), second(dir.file("second.ods"));
     EXPECT_EQ(second.readText("content.xml"), first.readText("content.xml"));
     EXPECT_EQ(second.readText("settings.xml"), first.readText("settings.xml"));
+    EXPECT_EQ(back->worksheet("Formats & names")->frozenPanes(), book->worksheet("Formats & names")->frozenPanes());
+    // Save keeps an ods an ods.
+    back->worksheet("SDT  1")->setValue(20, 1, CellValue::number(7));
+    EXPECT_TRUE(back->save());
+    EXPECT_EQ(ZipArchive(dir.file("second.ods")).readText("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+    EXPECT_EQ(session.app().openWorkbook(dir.file("second.ods"))->worksheet("SDT  1")->value(20, 1), CellValue::number(7));
 }
 
 // What LibreOffice's xlsx of an ods holds of the content VELLO keeps without modelling it.
