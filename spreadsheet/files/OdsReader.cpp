@@ -565,7 +565,13 @@ private:
                 m_builder.enterArrayFormula(ws, array, translateOpenFormula(c.formula));
                 continue;
             }
-            if (!c.formula.empty()) {
+            // A formula over another file's cells ("['file:///x.ods'#$Sheet1.A1]") cannot be computed
+            // here: the cell keeps the value the file cached for it.
+            const bool external = !c.formula.empty() && c.formula.find("'#$") != std::string::npos && !c.type.empty();
+            if (external)
+                m_builder.notice("The formula at " + cellLabel(ws.name(), area.firstRow, area.firstColumn) +
+                                 " refers to another file; the value it had there was kept.");
+            if (!c.formula.empty() && !external) {
                 if (!m_builder.enterFormula(ws, area.firstRow, area.firstColumn, translateOpenFormula(c.formula)))
                     continue;
                 CellArea firstRow{area.firstRow, area.firstColumn, area.firstRow, area.lastColumn};
