@@ -351,29 +351,49 @@ public:
           m_kept(std::dynamic_pointer_cast<const KeptOdsTable>(sheet.keptContent())), m_nextObjectPath(nextObjectPath),
           m_charts(charts) {}
 
-    std::string write(bool shown) {
-        plan();
-        std::string out = "<table:table" + attribute("table:name", m_sheet.name()) + " table:style-name=\"" +
-                          m_styles.table(shown, m_sheet.tabColor()) + "\"";
+    // Where each sheet's cells and charts lie; the charts' objects are named and made here.
+    void plan() {
+        planRegion();
+    }
+
+    // Every style the sheet's cells, lines and table use, for the automatic styles written first.
+    void collectStyles(bool shown) {
+        m_head = "<table:table" + attribute("table:name", m_sheet.name()) + " table:style-name=\"" +
+                 m_styles.table(shown, m_sheet.tabColor()) + "\"";
         const PrintSetup print = m_sheet.printSetup();
         if (!print.area.empty()) {
             std::string ranges;
             for (const CellArea& a : print.area) ranges += (ranges.empty() ? "" : " ") + rangeAddress(m_sheet.name(), a);
-            out += attribute("table:print-ranges", ranges);
+            m_head += attribute("table:print-ranges", ranges);
         }
-        out += ">";
+        m_head += ">";
         // What the file had and VELLO does not model goes back where the format puts it.
-        if (m_kept) out += m_kept->forms + m_kept->shapes;
-        writeColumns(out);
-        writeRows(out);
+        if (m_kept) m_head += m_kept->forms + m_kept->shapes;
+        writeColumns(m_head);
+        for (int r = 1; r <= m_lastRow; ++r) {
+            if (const LineFormat f = m_sheet.rowFormat(r); f.size > 0) m_styles.row(f.size);
+            if (styledRow(r)) m_styles.cell(m_sheet.format(r, kMaxColumns));
+            for (int c = 1; c <= m_lastColumn; ++c) styleName(m_sheet.format(r, c), c);
+        }
+        if (m_wholeSheetStyled) m_styles.cell(m_sheet.format(kMaxRows, kMaxColumns));
+    }
+
+    // The table's markup a few thousand rows at a time; false once it is complete.
+    bool next(std::string& out) {
+        if (m_nextRow == 1) out += m_head;
+        const int last = std::min(m_lastRow, m_nextRow + 4095);
+        writeRows(out, m_nextRow, last);
+        m_nextRow = last + 1;
+        if (m_nextRow <= m_lastRow) return true;
+        finishRows(out);
         writeNames(out);
         if (m_kept) out += m_kept->conditionalFormats;
         out += "</table:table>";
-        return out;
+        return false;
     }
 
 private:
-    void plan() {
+    void planRegion() {
         int lastRow = 0, lastColumn = 0;
         auto extend = [&](const CellArea& a) {
             if (a.lastRow < kMaxRows) lastRow = std::max(lastRow, a.lastRow);
@@ -477,31 +497,35 @@ private:
         return out;
     }
 
-    void writeRows(std::string& out) {
-        std::string previous; // the last row written, when it had no cells of its own
-        int repeat = 0;
-        auto flush = [&] {
-            if (!repeat) return;
-            std::string element = previous;
-            if (repeat > 1) element.insert(element.find('>'), " table:number-rows-repeated=\"" + std::to_string(repeat) + "\"");
-            out += element;
-            repeat = 0;
-        };
-        for (int r = 1; r <= m_lastRow; ++r) {
+    void flushRows(std::string& out) {
+        if (!m_repeat) return;
+        std::string element = std::move(m_previousRow);
+        if (m_repeat > 1) element.insert(element.find('>'), " table:number-rows-repeated=\"" + std::to_string(m_repeat) + "\"");
+        out += element;
+        m_previousRow.clear();
+        m_repeat = 0;
+    }
+
+    // Rows first..last; a row the same as the one before it is counted, not written again.
+    void writeRows(std::string& out, int first, int last) {
+        for (int r = first; r <= last; ++r) {
             const std::string rowDefault = styledRow(r) ? m_styles.cell(m_sheet.format(r, kMaxColumns)) : "";
             std::string element = rowStart(r, rowDefault) + ">" + cells(r) + "</table:table-row>";
-            if (element == previous) {
-                ++repeat;
+            if (m_repeat && element == m_previousRow) {
+                ++m_repeat;
                 continue;
             }
-            flush();
-            previous = std::move(element), repeat = 1;
+            flushRows(out);
+            m_previousRow = std::move(element), m_repeat = 1;
         }
-        flush();
+    }
+
+    void finishRows(std::string& out) {
+        flushRows(out);
         // Formatted rows below the cells, as repeated rows.
-        if (m_wholeSheetStyled || !m_styledRows.empty()) {
+        if (m_wholeSheetStyled) {
             const std::string style = m_styles.cell(m_sheet.format(kMaxRows, kMaxColumns));
-            if (m_wholeSheetStyled && !style.empty() && m_lastRow < kMaxRows)
+            if (!style.empty() && m_lastRow < kMaxRows)
                 out += "<table:table-row table:number-rows-repeated=\"" + std::to_string(kMaxRows - m_lastRow) +
                        "\" table:default-cell-style-name=\"" + style + "\"><table:table-cell table:number-columns-repeated=\"" +
                        std::to_string(m_lastColumn) + "\"/></table:table-row>";
@@ -678,6 +702,10 @@ private:
     std::shared_ptr<const KeptOdsTable> m_kept;
     std::map<std::pair<int, int>, std::string> m_drawings; // kept shapes and charts by the cell they are anchored to
     std::vector<std::optional<std::pair<CellFormat, std::string>>> m_lastFormats; // by column
+    std::string m_head;        // the table's start, its kept shapes and forms, its columns
+    int m_nextRow = 1;
+    std::string m_previousRow; // the last row made, not yet written while the next may repeat it
+    int m_repeat = 0;
     const std::function<std::string()>& m_nextObjectPath;
     ChartObjects& m_charts;
 };
@@ -753,20 +781,35 @@ std::string stylesXml(const std::string& dataStyles) {
            "</office:document-styles>";
 }
 
-// A finished part handed to the zip writer as one chunk, without a copy.
-class OnePiece : public ChunkSource {
+// The content part in pieces: its head with the styles, each table a few thousand rows at a time, and
+// what follows the tables.
+class ContentSource : public ChunkSource {
 public:
-    explicit OnePiece(std::string& text) : m_text(text) {}
+    ContentSource(std::function<std::string()> head, std::vector<std::unique_ptr<TableWriter>>& tables,
+                  const std::string& tail)
+        : m_head(std::move(head)), m_tables(tables), m_tail(tail) {}
     bool next(std::string& chunk) override {
+        if (!m_started) {
+            chunk += m_head();
+            m_started = true;
+            return true;
+        }
+        if (m_table < m_tables.size()) {
+            if (!m_tables[m_table]->next(chunk)) ++m_table;
+            return true;
+        }
         if (m_done) return false;
-        chunk.swap(m_text);
+        chunk += m_tail;
         m_done = true;
         return true;
     }
 
 private:
-    std::string& m_text;
-    bool m_done = false;
+    std::function<std::string()> m_head;
+    std::vector<std::unique_ptr<TableWriter>>& m_tables;
+    const std::string& m_tail;
+    size_t m_table = 0;
+    bool m_started = false, m_done = false;
 };
 
 constexpr const char* kManifest =
@@ -810,34 +853,45 @@ void OdsWriter::writePackage(const std::string& path) {
                 return path;
         }
     };
+    std::vector<std::unique_ptr<TableWriter>> tables;
+    std::vector<bool> shown;
     for (int i = 1; i <= m_book.worksheetCount(); ++i) {
         auto ws = m_book.worksheet(i);
         if (firstSheet.empty()) firstSheet = ws->name();
-        body += TableWriter(*ws, styles, date1904, names, nextObjectPath, charts).write(ws->visibility() == SheetVisibility::Visible);
+        tables.push_back(std::make_unique<TableWriter>(*ws, styles, date1904, names, nextObjectPath, charts));
+        tables.back()->plan();
+        shown.push_back(ws->visibility() == SheetVisibility::Visible);
     }
     std::string workbookNames;
     for (const NameDefinition& d : names)
         if (d.sheet.empty() && d.name.rfind("_xlnm.", 0) != 0) workbookNames += TableWriter::nameElement(d, firstSheet);
+    std::string tail;
+    if (!workbookNames.empty()) tail += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
+    if (kept) tail += kept->afterTables;
+    tail += "</office:spreadsheet></office:body></office:document-content>";
 
-    if (!workbookNames.empty()) body += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
-    if (kept) body += kept->afterTables;
-
-    std::string content = std::string(kXmlHead) + "<office:document-content" + kNamespaces + kKeptNamespaces +
-                          " office:version=\"1.3\">";
-    content += kept && !kept->scripts.empty() ? kept->scripts : std::string("<office:scripts/>");
-    content += "<office:font-face-decls>";
-    if (kept) content += kept->fontFaces;
-    for (const std::string& font : styles.fonts())
-        if (!kept || kept->fontFaces.find("style:name=\"" + font + "\"") == std::string::npos)
-            content += "<style:font-face" + attribute("style:name", font) + attribute("svg:font-family", font) + "/>";
-    content += "</office:font-face-decls><office:automatic-styles>" + styles.dataXml() + styles.xml() +
-               (kept ? kept->automaticStyles : std::string()) + "</office:automatic-styles><office:body><office:spreadsheet>" +
-               body + "</office:spreadsheet></office:body></office:document-content>";
+    // The head of the content part lists every style the cells use, so the styles are collected
+    // before the first row is written; the rows then go out a few thousand at a time.
+    auto head = [&] {
+        for (size_t i = 0; i < tables.size(); ++i) tables[i]->collectStyles(shown[i]);
+        std::string content = std::string(kXmlHead) + "<office:document-content" + kNamespaces + kKeptNamespaces +
+                              " office:version=\"1.3\">";
+        content += kept && !kept->scripts.empty() ? kept->scripts : std::string("<office:scripts/>");
+        content += "<office:font-face-decls>";
+        if (kept) content += kept->fontFaces;
+        for (const std::string& font : styles.fonts())
+            if (!kept || kept->fontFaces.find("style:name=\"" + font + "\"") == std::string::npos)
+                content += "<style:font-face" + attribute("style:name", font) + attribute("svg:font-family", font) + "/>";
+        content += "</office:font-face-decls><office:automatic-styles>" + styles.dataXml() + styles.xml() +
+                   (kept ? kept->automaticStyles : std::string()) + "</office:automatic-styles><office:body><office:spreadsheet>" +
+                   body;
+        return content;
+    };
 
     ZipWriter zip(path);
     zip.addStoredText("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
     // The largest part by far: compressed fast, as the xlsx writer does its sheets.
-    zip.addStreamed("content.xml", [&content] { return std::make_unique<OnePiece>(content); }, true);
+    zip.addStreamed("content.xml", [&] { return std::make_unique<ContentSource>(head, tables, tail); }, true);
     zip.addText("styles.xml", kept && !kept->stylesPart.empty() ? kept->stylesPart : stylesXml(""));
     zip.addText("meta.xml", metaXml(m_book.properties()));
     zip.addText("settings.xml", settingsXml(m_book));
