@@ -197,6 +197,45 @@ std::string rangeAddress(const std::string& sheet, const CellArea& a) {
     return sheetReference(sheet) + "." + first + ":." + cellAddress(a.lastRow, a.lastColumn, true);
 }
 
+using OdsRenames = std::vector<std::pair<std::string, std::string>>; // old name, new name
+
+// A sheet name as kept markup writes it in references: bare, or quoted (with &apos; in attributes).
+std::string referenceName(const std::string& name, bool entity) {
+    bool bare = !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front()));
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') bare = false;
+    if (bare) return name;
+    const std::string quote = entity ? "&apos;" : "'";
+    std::string out = quote;
+    for (char c : name) {
+        if (c == '\'') out += quote + quote;
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out + quote;
+}
+
+// References in markup kept from the file ("Data.A1", "$Data.$B$2:.$B$5", "'My data'.A1") follow the
+// sheets renamed since it was read.
+std::string renameReferences(std::string text, const OdsRenames& renames) {
+    for (const auto& [from, to] : renames)
+        for (bool entity : {false, true}) {
+            const std::string a = referenceName(from, entity) + ".", b = referenceName(to, entity) + ".";
+            for (size_t at = text.find(a); at != std::string::npos; at = text.find(a, at)) {
+                const unsigned char before = at ? static_cast<unsigned char>(text[at - 1]) : ' ';
+                const unsigned char after = at + a.size() < text.size() ? static_cast<unsigned char>(text[at + a.size()]) : ' ';
+                const bool boundary = !(std::isalnum(before) || before == '_' || before == '.' || before >= 0x80);
+                if (boundary && (after == '$' || std::isupper(after))) {
+                    text.replace(at, a.size(), b);
+                    at += b.size();
+                } else {
+                    ++at;
+                }
+            }
+        }
+    return text;
+}
+
 // A date value as the file writes it: days from the null date, with the time of day.
 std::string isoDate(double serial, bool date1904) {
     double days = std::floor(serial);
@@ -346,10 +385,10 @@ public:
     using ChartObjects = std::vector<std::pair<std::string, std::string>>;
 
     TableWriter(const Worksheet& sheet, StyleSet& styles, bool date1904, const std::vector<NameDefinition>& names,
-                const std::function<std::string()>& nextObjectPath, ChartObjects& charts)
+                const std::function<std::string()>& nextObjectPath, ChartObjects& charts, const OdsRenames& renames)
         : m_sheet(sheet), m_styles(styles), m_date1904(date1904), m_names(names),
           m_kept(std::dynamic_pointer_cast<const KeptOdsTable>(sheet.keptContent())), m_nextObjectPath(nextObjectPath),
-          m_charts(charts) {}
+          m_charts(charts), m_renames(renames) {}
 
     // Where each sheet's cells and charts lie; the charts' objects are named and made here.
     void plan() {
@@ -368,7 +407,7 @@ public:
         }
         m_head += ">";
         // What the file had and VELLO does not model goes back where the format puts it.
-        if (m_kept) m_head += m_kept->forms + m_kept->shapes;
+        if (m_kept) m_head += renameReferences(m_kept->forms + m_kept->shapes, m_renames);
         writeColumns(m_head);
         for (int r = 1; r <= m_lastRow; ++r) {
             if (const LineFormat f = m_sheet.rowFormat(r); f.size > 0) m_styles.row(f.size);
@@ -387,7 +426,7 @@ public:
         if (m_nextRow <= m_lastRow) return true;
         finishRows(out);
         writeNames(out);
-        if (m_kept) out += m_kept->conditionalFormats;
+        if (m_kept) out += renameReferences(m_kept->conditionalFormats, m_renames);
         out += "</table:table>";
         return false;
     }
@@ -419,7 +458,7 @@ private:
         if (m_kept) {
             for (const auto& d : m_kept->cellDrawings) {
                 extend(CellArea::cell(d.row, d.column));
-                m_drawings[{d.row, d.column}] += d.xml;
+                m_drawings[{d.row, d.column}] += renameReferences(d.xml, m_renames);
             }
             // A validation over whole lines is written for the cells written.
             for (const auto& v : m_kept->validations)
@@ -708,6 +747,7 @@ private:
     int m_repeat = 0;
     const std::function<std::string()>& m_nextObjectPath;
     ChartObjects& m_charts;
+    const OdsRenames& m_renames;
 };
 
 std::string settingsXml(Workbook& book) {
@@ -838,9 +878,16 @@ void OdsWriter::writePackage(const std::string& path) {
     const std::vector<NameDefinition> names = m_book.names(true);
     auto package = std::dynamic_pointer_cast<const KeptPackage>(m_book.keptContent());
     const KeptOdsDocument* kept = package && package->ods ? package->ods.get() : nullptr;
+    // Sheets renamed since the file was read, for the references in what is kept of it.
+    OdsRenames renames;
+    for (int i = 1; i <= m_book.worksheetCount(); ++i) {
+        auto ws = m_book.worksheet(i);
+        if (auto t = std::dynamic_pointer_cast<const KeptOdsTable>(ws->keptContent()); t && t->name != ws->name())
+            renames.emplace_back(t->name, ws->name());
+    }
     std::string body;
     if (date1904) body += "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/></table:calculation-settings>";
-    if (kept) body += kept->beforeTables;
+    if (kept) body += renameReferences(kept->beforeTables, renames);
     std::string firstSheet;
     TableWriter::ChartObjects charts;
     // Chart objects get names no kept part of the package has.
@@ -858,7 +905,7 @@ void OdsWriter::writePackage(const std::string& path) {
     for (int i = 1; i <= m_book.worksheetCount(); ++i) {
         auto ws = m_book.worksheet(i);
         if (firstSheet.empty()) firstSheet = ws->name();
-        tables.push_back(std::make_unique<TableWriter>(*ws, styles, date1904, names, nextObjectPath, charts));
+        tables.push_back(std::make_unique<TableWriter>(*ws, styles, date1904, names, nextObjectPath, charts, renames));
         tables.back()->plan();
         shown.push_back(ws->visibility() == SheetVisibility::Visible);
     }
@@ -867,7 +914,7 @@ void OdsWriter::writePackage(const std::string& path) {
         if (d.sheet.empty() && d.name.rfind("_xlnm.", 0) != 0) workbookNames += TableWriter::nameElement(d, firstSheet);
     std::string tail;
     if (!workbookNames.empty()) tail += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
-    if (kept) tail += kept->afterTables;
+    if (kept) tail += renameReferences(kept->afterTables, renames);
     tail += "</office:spreadsheet></office:body></office:document-content>";
 
     // The head of the content part lists every style the cells use, so the styles are collected
@@ -909,7 +956,12 @@ void OdsWriter::writePackage(const std::string& path) {
         for (const auto& [name, type] : kept->manifest)
             entries += "<manifest:file-entry" + attribute("manifest:full-path", name) + attribute("manifest:media-type", type) + "/>";
         manifest.insert(manifest.rfind("</manifest:manifest>"), entries);
-        for (const auto& [name, bytes] : kept->parts) zip.addBorrowed(name, bytes);
+        // Embedded charts name the cells they show.
+        for (const auto& [name, bytes] : kept->parts) {
+            const bool content = name.size() > 12 && name.compare(name.size() - 12, 12, "/content.xml") == 0;
+            if (content && !renames.empty()) zip.addText(name, renameReferences(bytes, renames));
+            else zip.addBorrowed(name, bytes);
+        }
     }
     zip.addText("META-INF/manifest.xml", std::move(manifest));
     zip.close();

@@ -256,6 +256,17 @@ TEST(OdsInterop, WhatVelloDoesNotModelOfAnOdsStaysInItsOdsSave) {
     EXPECT_EQ(expected.at("<autoFilter"), 1);
     EXPECT_EQ(keptKinds(convertToXlsx(dir, saved)), expected);
     EXPECT_EQ(session.app().openWorkbook(saved)->worksheet("Data")->value(40, 1), CellValue::text("changed by VELLO"));
+
+    // A sheet renamed: what is kept follows it.
+    book->worksheet("Data")->setName("Study data");
+    book->saveAs(dir.file("renamed.ods"));
+    TempDir third;
+    const std::string renamed = convertToXlsx(third, dir.file("renamed.ods"));
+    EXPECT_EQ(keptKinds(renamed), expected);
+    std::string charts;
+    for (int n = 1; n <= 2; ++n) charts += member(renamed, "xl/charts/chart" + std::to_string(n) + ".xml");
+    EXPECT_NE(charts.find("&apos;Study data&apos;!$"), std::string::npos);
+    EXPECT_EQ(charts.find("Data!$"), std::string::npos);
 }
 
 } // namespace
