@@ -13,6 +13,7 @@
 #include "spreadsheet/files/XmlStream.h"
 #include "spreadsheet/files/ZipArchive.h"
 
+#include "core/DocumentProperties.h"
 #include "core/HostError.h"
 
 #include <algorithm>
@@ -711,10 +712,37 @@ LoadReport OdsReader::read() {
         }
     }
     readSettings(names.entries, report);
+    readProperties();
     return report;
 }
 
 namespace {
+// The document properties of meta.xml.
+class MetaHandler : public XmlHandler {
+public:
+    DocumentProperties properties;
+    void startElement(std::string_view name, const XmlAttributes&) override {
+        m_field = name == "title"              ? &properties.title
+                  : name == "subject"          ? &properties.subject
+                  : name == "keyword"          ? &properties.keywords
+                  : name == "description"      ? &properties.comments
+                  : name == "initial-creator"  ? &properties.author
+                  : name == "creator"          ? &properties.lastAuthor
+                  : name == "creation-date"    ? &properties.created
+                  : name == "date"             ? &properties.modified
+                                               : nullptr;
+        // Several keywords are one list.
+        if (m_field == &properties.keywords && !properties.keywords.empty()) properties.keywords += ", ";
+    }
+    void endElement(std::string_view) override { m_field = nullptr; }
+    void characters(std::string_view text) override {
+        if (m_field && m_field->size() + text.size() < 65536) m_field->append(text);
+    }
+
+private:
+    std::string* m_field = nullptr;
+};
+
 // The entries of an ods manifest: path and media type.
 class ManifestHandler : public XmlHandler {
 public:
@@ -750,6 +778,15 @@ void OdsReader::keepPackageParts() {
         m_kept->parts.emplace_back(path, m_zip.readText(*member));
         m_kept->manifest.emplace_back(path, type);
     }
+}
+
+// The title, author and the like, from meta.xml.
+void OdsReader::readProperties() {
+    auto meta = m_zip.findMember("meta.xml");
+    if (!meta) return;
+    MetaHandler handler;
+    m_zip.readXml(*meta, handler);
+    m_book.setProperties(handler.properties);
 }
 
 // Frozen panes and the sheet the file was saved on, from the view settings where the file has them.

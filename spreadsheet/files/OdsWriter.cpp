@@ -561,6 +561,8 @@ private:
 
     void finishRows(std::string& out) {
         flushRows(out);
+        // A table has a row at least.
+        if (m_lastRow == 0 && !m_wholeSheetStyled) out += "<table:table-row><table:table-cell/></table:table-row>";
         // Formatted rows below the cells, as repeated rows.
         if (m_wholeSheetStyled) {
             const std::string style = m_styles.cell(m_sheet.format(kMaxRows, kMaxColumns));
@@ -912,6 +914,11 @@ void OdsWriter::writePackage(const std::string& path) {
     std::string workbookNames;
     for (const NameDefinition& d : names)
         if (d.sheet.empty() && d.name.rfind("_xlnm.", 0) != 0) workbookNames += TableWriter::nameElement(d, firstSheet);
+    // A spreadsheet document has a table at least: a workbook of chart sheets only gets an empty one.
+    if (tables.empty())
+        body += "<table:table" + attribute("table:name", m_book.sheetCount() ? m_book.sheet(1)->name() : std::string("Sheet1")) +
+                " table:style-name=\"" + styles.table(true, Color{}) +
+                "\"><table:table-column table:default-cell-style-name=\"Default\"/><table:table-row><table:table-cell/></table:table-row></table:table>";
     std::string tail;
     if (!workbookNames.empty()) tail += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
     if (kept) tail += renameReferences(kept->afterTables, renames);
