@@ -399,10 +399,9 @@ public:
     void collectStyles(bool shown) {
         m_head = "<table:table" + attribute("table:name", m_sheet.name()) + " table:style-name=\"" +
                  m_styles.table(shown, m_sheet.tabColor()) + "\"";
-        const PrintSetup print = m_sheet.printSetup();
-        if (!print.area.empty()) {
+        if (!m_print.area.empty()) {
             std::string ranges;
-            for (const CellArea& a : print.area) ranges += (ranges.empty() ? "" : " ") + rangeAddress(m_sheet.name(), a);
+            for (const CellArea& a : m_print.area) ranges += (ranges.empty() ? "" : " ") + rangeAddress(m_sheet.name(), a);
             m_head += attribute("table:print-ranges", ranges);
         }
         m_head += ">";
@@ -447,6 +446,15 @@ private:
             if (a.lastColumn == kMaxColumns && a.lastRow == kMaxRows) m_wholeSheetStyled = true;
         }
         for (const CellArea& a : m_sheet.mergedAreas()) extend(a), m_merges.push_back(a);
+        m_print = m_sheet.printSetup();
+        if (m_print.firstTitleRow > 0 && m_print.lastTitleRow >= m_print.firstTitleRow)
+            lastRow = std::max(lastRow, m_print.lastTitleRow);
+        else
+            m_print.firstTitleRow = m_print.lastTitleRow = 0;
+        if (m_print.firstTitleColumn > 0 && m_print.lastTitleColumn >= m_print.firstTitleColumn)
+            lastColumn = std::max(lastColumn, m_print.lastTitleColumn);
+        else
+            m_print.firstTitleColumn = m_print.lastTitleColumn = 0;
         for (const CellNote& n : m_sheet.notes()) {
             extend(CellArea::cell(n.cell.row, n.cell.column));
             m_notes[{n.cell.row, n.cell.column}] = n;
@@ -505,6 +513,11 @@ private:
             out += "/>";
         };
         for (int c = 1; c <= m_lastColumn; ++c) {
+            // Columns repeated on every printed page stand in their own group.
+            if (c == m_print.firstTitleColumn) {
+                flush(), repeat = 0;
+                out += "<table:table-header-columns>";
+            }
             const LineFormat f = m_sheet.columnFormat(c);
             std::string element = "<table:table-column";
             if (f.size > 0) element += " table:style-name=\"" + m_styles.column(f.size) + "\"";
@@ -513,10 +526,14 @@ private:
             element += " table:default-cell-style-name=\"" + (style.empty() ? std::string("Default") : style) + "\"/>";
             if (element == previous) {
                 ++repeat;
-                continue;
+            } else {
+                flush();
+                previous = element, repeat = 1;
             }
-            flush();
-            previous = element, repeat = 1;
+            if (c == m_print.lastTitleColumn && m_print.firstTitleColumn) {
+                flush(), repeat = 0;
+                out += "</table:table-header-columns>";
+            }
         }
         flush();
     }
@@ -548,14 +565,23 @@ private:
     // Rows first..last; a row the same as the one before it is counted, not written again.
     void writeRows(std::string& out, int first, int last) {
         for (int r = first; r <= last; ++r) {
+            // Rows repeated on every printed page stand in their own group.
+            if (r == m_print.firstTitleRow) {
+                flushRows(out);
+                out += "<table:table-header-rows>";
+            }
             const std::string rowDefault = styledRow(r) ? m_styles.cell(m_sheet.format(r, kMaxColumns)) : "";
             std::string element = rowStart(r, rowDefault) + ">" + cells(r) + "</table:table-row>";
             if (m_repeat && element == m_previousRow) {
                 ++m_repeat;
-                continue;
+            } else {
+                flushRows(out);
+                m_previousRow = std::move(element), m_repeat = 1;
             }
-            flushRows(out);
-            m_previousRow = std::move(element), m_repeat = 1;
+            if (r == m_print.lastTitleRow && m_print.firstTitleRow) {
+                flushRows(out);
+                out += "</table:table-header-rows>";
+            }
         }
     }
 
@@ -743,6 +769,7 @@ private:
     std::shared_ptr<const KeptOdsTable> m_kept;
     std::map<std::pair<int, int>, std::string> m_drawings; // kept shapes and charts by the cell they are anchored to
     std::vector<std::optional<std::pair<CellFormat, std::string>>> m_lastFormats; // by column
+    PrintSetup m_print;        // the print titles: rows and columns repeated on every page
     std::string m_head;        // the table's start, its kept shapes and forms, its columns
     int m_nextRow = 1;
     std::string m_previousRow; // the last row made, not yet written while the next may repeat it

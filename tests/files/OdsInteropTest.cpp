@@ -69,6 +69,11 @@ void fillFormattedSheet(Workbook& book) {
     sheet->setValue(9, 1, CellValue::text("hidden row"));
     sheet->setNote({{1, 1}, "Ann", "A note\non two lines"});
     sheet->setFrozenPanes({1, 1});
+    PrintSetup print;
+    print.area = {{1, 1, 9, 5}};
+    print.firstTitleRow = print.lastTitleRow = 1;
+    print.firstTitleColumn = print.lastTitleColumn = 1;
+    sheet->setPrintSetup(print);
     Chart chart;
     chart.title = "Fractions";
     chart.topLeft = {12, 2};
@@ -150,6 +155,7 @@ TEST(OdsInterop, LibreOfficeReadsVellosOdsAsTheWorkbookWas) {
                 }
             }
         EXPECT_EQ(got->mergedAreas(), want->mergedAreas());
+        EXPECT_EQ(got->printSetup(), want->printSetup());
         for (int c = 1; c <= used->lastColumn; ++c) EXPECT_NEAR(got->columnWidth(c), want->columnWidth(c), 0.3) << c;
         for (int r = 1; r <= used->lastRow; ++r) {
             EXPECT_EQ(got->rowFormat(r).hidden, want->rowFormat(r).hidden) << r;
@@ -188,6 +194,7 @@ TEST(OdsInterop, VellosOdsOpensAndSavesAsItWasWritten) {
     EXPECT_EQ(second.readText("content.xml"), first.readText("content.xml"));
     EXPECT_EQ(second.readText("settings.xml"), first.readText("settings.xml"));
     EXPECT_EQ(back->worksheet("Formats & names")->frozenPanes(), book->worksheet("Formats & names")->frozenPanes());
+    EXPECT_EQ(back->worksheet("Formats & names")->printSetup(), book->worksheet("Formats & names")->printSetup());
     // Save keeps an ods an ods.
     back->worksheet("SDT  1")->setValue(20, 1, CellValue::number(7));
     EXPECT_TRUE(back->save());
