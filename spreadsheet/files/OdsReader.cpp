@@ -245,11 +245,16 @@ public:
             m_inCreator = true;
         } else if (m_inNote && name == "p") {
             if (m_noteParagraphs++) m_note.text += '\n';
+        } else if (name == "table-row-group") {
+            ++m_rowGroups; // rows grouped for the outline, one level per group around them
+        } else if (name == "table-column-group") {
+            ++m_columnGroups;
         } else if (name == "table-column") {
             long long repeat = repeatOf(a, "number-columns-repeated");
             LineFormat f;
             f.hidden = hiddenLine(a);
             f.size = m_styles.columnWidth(a.value("style-name"));
+            f.outlineLevel = std::min(m_columnGroups, 7);
             if (!f.isDefault() && m_tableColumn <= kMaxColumns)
                 sheet().setColumnFormat(static_cast<int>(m_tableColumn),
                                         static_cast<int>(std::min<long long>(kMaxColumns, m_tableColumn + repeat - 1)), f);
@@ -273,6 +278,7 @@ public:
             LineFormat f;
             f.hidden = hiddenLine(a);
             f.size = m_styles.rowHeight(a.value("style-name"));
+            f.outlineLevel = std::min(m_rowGroups, 7);
             if (!f.isDefault() && m_row <= kMaxRows)
                 sheet().setRowFormat(static_cast<int>(m_row),
                                      static_cast<int>(std::min<long long>(kMaxRows, m_row + m_rowRepeat - 1)), f);
@@ -388,6 +394,10 @@ public:
         } else if (name == "table-row") {
             writeRow();
             m_row += m_rowRepeat;
+        } else if (name == "table-row-group") {
+            --m_rowGroups;
+        } else if (name == "table-column-group") {
+            --m_columnGroups;
         }
     }
 
@@ -634,6 +644,7 @@ private:
     PrintSetup m_print; // the current sheet's print ranges and titles
     long long m_tableColumn = 1;
     int m_noteParagraphs = 0;
+    int m_rowGroups = 0, m_columnGroups = 0; // the outline groups around the current row and column
     Collapse m_collapse, m_noteCollapse;
     CellNote m_note;
     Cell m_cell;

@@ -505,7 +505,7 @@ private:
 
     void writeColumns(std::string& out) {
         std::string previous;
-        int repeat = 0;
+        int repeat = 0, columnLevel = 0;
         auto flush = [&] {
             if (!repeat) return;
             out += previous.substr(0, previous.size() - 2);
@@ -519,6 +519,12 @@ private:
                 out += "<table:table-header-columns>";
             }
             const LineFormat f = m_sheet.columnFormat(c);
+            // Outline levels as nested groups around the columns.
+            if (f.outlineLevel != columnLevel) {
+                flush(), repeat = 0;
+                for (; columnLevel < f.outlineLevel; ++columnLevel) out += "<table:table-column-group>";
+                for (; columnLevel > f.outlineLevel; --columnLevel) out += "</table:table-column-group>";
+            }
             std::string element = "<table:table-column";
             if (f.size > 0) element += " table:style-name=\"" + m_styles.column(f.size) + "\"";
             if (f.hidden) element += " table:visibility=\"collapse\"";
@@ -536,6 +542,7 @@ private:
             }
         }
         flush();
+        for (; columnLevel > 0; --columnLevel) out += "</table:table-column-group>";
     }
 
     const CellArea* mergeAt(int row, int column) const {
@@ -570,6 +577,12 @@ private:
                 flushRows(out);
                 out += "<table:table-header-rows>";
             }
+            // Outline levels as nested groups around the rows.
+            if (const int level = m_sheet.rowFormat(r).outlineLevel; level != m_rowLevel) {
+                flushRows(out);
+                for (; m_rowLevel < level; ++m_rowLevel) out += "<table:table-row-group>";
+                for (; m_rowLevel > level; --m_rowLevel) out += "</table:table-row-group>";
+            }
             const std::string rowDefault = styledRow(r) ? m_styles.cell(m_sheet.format(r, kMaxColumns)) : "";
             std::string element = rowStart(r, rowDefault) + ">" + cells(r) + "</table:table-row>";
             if (m_repeat && element == m_previousRow) {
@@ -587,6 +600,7 @@ private:
 
     void finishRows(std::string& out) {
         flushRows(out);
+        for (; m_rowLevel > 0; --m_rowLevel) out += "</table:table-row-group>";
         // A table has a row at least.
         if (m_lastRow == 0 && !m_wholeSheetStyled) out += "<table:table-row><table:table-cell/></table:table-row>";
         // Formatted rows below the cells, as repeated rows.
@@ -774,6 +788,7 @@ private:
     int m_nextRow = 1;
     std::string m_previousRow; // the last row made, not yet written while the next may repeat it
     int m_repeat = 0;
+    int m_rowLevel = 0; // the outline groups open around the rows being written
     const std::function<std::string()>& m_nextObjectPath;
     ChartObjects& m_charts;
     const OdsRenames& m_renames;

@@ -1,6 +1,6 @@
 // The ods VELLO writes, as LibreOffice reads it: LibreOffice converts VELLO's ods to xlsx, and that
 // file must hold what the workbook held: sheets, values, formulas, number formats, borders, fills,
-// fonts, merges, widths, heights, hidden lines, notes and names. (LibreOffice without a window drops
+// fonts, merges, widths, heights, hidden lines, outline groups, print titles, notes, names and charts. (LibreOffice without a window drops
 // the view settings of every file it converts, so the frozen panes are read back by VELLO only.)
 #include "FilesTestSupport.h"
 #include "SampleWorkbook.h"
@@ -66,6 +66,10 @@ void fillFormattedSheet(Workbook& book) {
     LineFormat hidden;
     hidden.hidden = true;
     sheet->setRowFormat(9, 9, hidden);
+    LineFormat grouped;
+    grouped.outlineLevel = 1;
+    sheet->setRowFormat(4, 5, grouped);
+    sheet->setColumnFormat(6, 6, grouped);
     sheet->setValue(9, 1, CellValue::text("hidden row"));
     sheet->setNote({{1, 1}, "Ann", "A note\non two lines"});
     sheet->setFrozenPanes({1, 1});
@@ -156,9 +160,13 @@ TEST(OdsInterop, LibreOfficeReadsVellosOdsAsTheWorkbookWas) {
             }
         EXPECT_EQ(got->mergedAreas(), want->mergedAreas());
         EXPECT_EQ(got->printSetup(), want->printSetup());
-        for (int c = 1; c <= used->lastColumn; ++c) EXPECT_NEAR(got->columnWidth(c), want->columnWidth(c), 0.3) << c;
+        for (int c = 1; c <= used->lastColumn; ++c) {
+            EXPECT_NEAR(got->columnWidth(c), want->columnWidth(c), 0.3) << c;
+            EXPECT_EQ(got->columnFormat(c).outlineLevel, want->columnFormat(c).outlineLevel) << c;
+        }
         for (int r = 1; r <= used->lastRow; ++r) {
             EXPECT_EQ(got->rowFormat(r).hidden, want->rowFormat(r).hidden) << r;
+            EXPECT_EQ(got->rowFormat(r).outlineLevel, want->rowFormat(r).outlineLevel) << r;
             if (want->rowFormat(r).size > 0) {
                 EXPECT_NEAR(got->rowFormat(r).size, want->rowFormat(r).size, 0.5) << r;
             }
