@@ -38,6 +38,8 @@ void fillFormattedSheet(Workbook& book) {
     sheet->setName("Formats & names");
     const double values[] = {0.125, -2.5, 1234.5678, 0.5, 45351.75};
     const char* formats[] = {"0.00%", "0.000", "#,##0.00", "0.00E+00", "yyyy-mm-dd hh:mm"};
+    sheet->setValue(10, 1, CellValue::number(-3));
+    sheet->setNumberFormat(CellArea::cell(10, 1), "0.0;(0.0);\"zero\"");
     for (int i = 0; i < 5; ++i) {
         sheet->setValue(i + 1, 1, i == 4 ? CellValue::date(values[i]) : CellValue::number(values[i]));
         sheet->setNumberFormat(CellArea::cell(i + 1, 1), formats[i]);
