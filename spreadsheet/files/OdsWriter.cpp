@@ -1032,9 +1032,14 @@ std::vector<std::string> OdsWriter::losses() const {
         if (!ws->shapes().empty()) add("drawing objects (on the sheet \"" + ws->name() + "\")");
         if (auto kept = std::dynamic_pointer_cast<const KeptSheet>(ws->keptContent())) {
             for (const auto& kind : kept->holds) add(kind + " (on the sheet \"" + ws->name() + "\")");
+            if (kept->threadedComments)
+                add("threaded comments (on the sheet \"" + ws->name() + "\"; their replies stay in the notes' text)");
             static const std::pair<const char*, const char*> elements[] = {
                 {"conditionalFormatting", "conditional formats"}, {"dataValidations", "validations"},
-                {"autoFilter", "autofilters"}, {"sheetProtection", "sheet protection"}};
+                {"autoFilter", "autofilters"}, {"sheetProtection", "sheet protection"},
+                {"pageSetup", "page set-up"}, {"headerFooter", "headers and footers"},
+                {"rowBreaks", "page breaks"}, {"colBreaks", "page breaks"},
+                {"extLst", "extensions (sparklines and the like)"}};
             for (const auto& [element, what] : elements) {
                 const int order = childOrder(PartKind::Worksheet, element);
                 if (std::any_of(kept->elements.begin(), kept->elements.end(), [&](const KeptElement& e) { return e.order == order; }))
