@@ -9,6 +9,7 @@
 #include "spreadsheet/files/OdsStyles.h"
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/SerialDate.h"
+#include "spreadsheet/files/WorkProgress.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
 #include "spreadsheet/files/XmlStream.h"
 #include "spreadsheet/files/ZipArchive.h"
@@ -269,8 +270,7 @@ public:
             }
             m_tableColumn += repeat;
         } else if (name == "frame" || name == "custom-shape" || name == "rect" || name == "ellipse" || name == "line") {
-            m_builder.dropped(name == "frame" ? "charts and images" : "drawing objects");
-            ++m_skipText;
+            ++m_skipText; // kept as the file has it (keepElement), but not shown
         } else if (name == "table-row") {
             m_rowRepeat = repeatOf(a, "number-rows-repeated");
             m_column = 1;
@@ -408,8 +408,7 @@ private:
         std::string* target = nullptr;
         m_captureKind = CaptureKind::Whole;
         if (m_depth == 2 && name == "scripts") {
-            target = &m_kept.scripts;
-            noteKept("scripts");
+            target = &m_kept.scripts; // noted once it holds a script (finishKept)
         } else if (m_depth == 2 && (name == "font-face-decls" || name == "automatic-styles")) {
             m_inDeclarations = name == "font-face-decls" ? 1 : 2;
         } else if (m_depth == 3 && m_inDeclarations == 1) {
@@ -422,10 +421,11 @@ private:
         } else if (m_depth == 4 && (name == "content-validations" || name == "database-ranges" || name == "data-pilot-tables" ||
                                     name == "dde-links" || name == "label-ranges" || name == "consolidation")) {
             target = m_seenTable ? &m_kept.afterTables : &m_kept.beforeTables;
-            noteKept(name == "content-validations" ? "validations"
-                     : name == "database-ranges"   ? "database ranges and autofilters"
-                     : name == "data-pilot-tables" ? "pilot tables"
-                                                   : "links");
+            // Validations are named with the sheets whose cells use them.
+            if (name != "content-validations")
+                noteKept(name == "database-ranges"   ? "database ranges and autofilters"
+                         : name == "data-pilot-tables" ? "pilot tables"
+                                                       : "links");
         } else if (m_depth == 5 && m_tableDepth == 1 && !keptTables.empty()) {
             KeptOdsTable& t = *keptTables.back();
             if (name == "forms") target = &t.forms;
@@ -451,6 +451,11 @@ private:
     }
 
     void finishKept() {
+        // An empty office:scripts (LibreOffice always writes one) keeps nothing.
+        if (capture == &m_kept.scripts) {
+            if (std::count(m_kept.scripts.begin(), m_kept.scripts.end(), '<') < 3) m_kept.scripts.clear();
+            else noteKept("scripts");
+        }
         capture = nullptr;
         if (m_captureKind == CaptureKind::CellDrawing && !keptTables.empty())
             keptTables.back()->cellDrawings.push_back(std::move(m_drawing));
@@ -703,6 +708,17 @@ LoadReport OdsReader::read() {
         if (!t.holds.empty()) m_kept->tables.push_back({handler.keptTables[i], t.name, t.holds});
     }
     keepPackageParts();
+    // What is kept without being shown, said once.
+    std::vector<std::string> kinds = m_kept->holds;
+    for (const auto& t : m_kept->tables)
+        for (const auto& kind : t.holds)
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    if (!kinds.empty()) {
+        std::string list;
+        for (size_t i = 0; i < kinds.size(); ++i) list += (i ? ", " : "") + kinds[i];
+        builder.notice(fileNameOf(m_zip.path()) + " contains content this program does not show (" + list +
+                       "); saving it as ods keeps it, saving it as xlsx leaves it out.");
+    }
     // Sheet states and tab colours, once every sheet exists.
     for (size_t i = 0; i < names.entries.size(); ++i) {
         auto style = names.tableStyles.find(names.styleNames[i]);
