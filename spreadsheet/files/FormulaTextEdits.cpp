@@ -267,6 +267,20 @@ std::string openFormulaOf(std::string_view f) {
             i = copyString(f, i, out);
             continue;
         }
+        if (c == '[') {
+            // A table's structured reference ("Sales[[#This Row],[Units]]"): as written, since an
+            // OpenDocument file has no tables to resolve it against.
+            int depth = 0;
+            size_t j = i;
+            for (; j < f.size(); ++j) {
+                if (f[j] == '[') ++depth;
+                else if (f[j] == ']' && --depth == 0) break;
+            }
+            const size_t end = j < f.size() ? j + 1 : j;
+            out.append(f.substr(i, end - i));
+            i = end;
+            continue;
+        }
         if (c == '(') {
             open.push_back(Open::Group);
             out += c, ++i;

@@ -284,6 +284,15 @@ std::string odsDataStyle(const std::string& name, std::string_view code) {
     if (code.empty() || code == "General" || code == "general") return "";
     const auto parts = sections(code);
     if (parts.size() == 1 || parts[1].empty()) return sectionStyle(name, parts[0], "", false);
+    if (parts.size() >= 3 && !parts[2].empty()) {
+        // Positive, negative and zero: the first two by condition, the third for what is left.
+        const std::string positive = name + "P0", negative = name + "P1";
+        return sectionStyle(positive, parts[0], "", true) + sectionStyle(negative, parts[1], "", true) +
+               sectionStyle(name, parts[2],
+                            "<style:map style:condition=\"value()&gt;0\" style:apply-style-name=\"" + positive +
+                                "\"/><style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"" + negative + "\"/>",
+                            false);
+    }
     // The first section for values from zero up, the second for the rest, as the format reads.
     const std::string positive = name + "P0";
     return sectionStyle(positive, parts[0], "", true) +

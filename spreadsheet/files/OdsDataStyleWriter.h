@@ -1,7 +1,7 @@
 // Number format codes written as the data styles of an ods package (number, percentage, scientific,
-// date, time and text styles), the reverse of what OdsNumberStyles reads. A code of several sections
-// is written as its first section, with the negative section as a style of its own applied to values
-// below zero; parts a data style cannot say (colours, conditions) are left out.
+// date, time and text styles), the reverse of what OdsNumberStyles reads. The sections of a code for
+// positive, negative and zero values become styles of their own applied by conditions on the value;
+// a fourth (text) section and parts a data style cannot say (colours, conditions) are left out.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace vello::files {
 
-// The data style elements for `code` under `name` ("N1"; a second section becomes "N1P1" beside it),
+// The data style elements for `code` under `name` ("N1"; other sections become "N1P0", "N1P1" beside it),
 // or "" for General, which needs none.
 std::string odsDataStyle(const std::string& name, std::string_view code);
 

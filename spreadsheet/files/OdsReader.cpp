@@ -9,10 +9,12 @@
 #include "spreadsheet/files/OdsStyles.h"
 #include "spreadsheet/files/ResourceLimits.h"
 #include "spreadsheet/files/SerialDate.h"
+#include "spreadsheet/files/WorkProgress.h"
 #include "spreadsheet/files/WorkbookBuilder.h"
 #include "spreadsheet/files/XmlStream.h"
 #include "spreadsheet/files/ZipArchive.h"
 
+#include "core/DocumentProperties.h"
 #include "core/HostError.h"
 
 #include <algorithm>
@@ -245,11 +247,16 @@ public:
             m_inCreator = true;
         } else if (m_inNote && name == "p") {
             if (m_noteParagraphs++) m_note.text += '\n';
+        } else if (name == "table-row-group") {
+            ++m_rowGroups; // rows grouped for the outline, one level per group around them
+        } else if (name == "table-column-group") {
+            ++m_columnGroups;
         } else if (name == "table-column") {
             long long repeat = repeatOf(a, "number-columns-repeated");
             LineFormat f;
             f.hidden = hiddenLine(a);
             f.size = m_styles.columnWidth(a.value("style-name"));
+            f.outlineLevel = std::min(m_columnGroups, 7);
             if (!f.isDefault() && m_tableColumn <= kMaxColumns)
                 sheet().setColumnFormat(static_cast<int>(m_tableColumn),
                                         static_cast<int>(std::min<long long>(kMaxColumns, m_tableColumn + repeat - 1)), f);
@@ -264,8 +271,7 @@ public:
             }
             m_tableColumn += repeat;
         } else if (name == "frame" || name == "custom-shape" || name == "rect" || name == "ellipse" || name == "line") {
-            m_builder.dropped(name == "frame" ? "charts and images" : "drawing objects");
-            ++m_skipText;
+            ++m_skipText; // kept as the file has it (keepElement), but not shown
         } else if (name == "table-row") {
             m_rowRepeat = repeatOf(a, "number-rows-repeated");
             m_column = 1;
@@ -273,6 +279,7 @@ public:
             LineFormat f;
             f.hidden = hiddenLine(a);
             f.size = m_styles.rowHeight(a.value("style-name"));
+            f.outlineLevel = std::min(m_rowGroups, 7);
             if (!f.isDefault() && m_row <= kMaxRows)
                 sheet().setRowFormat(static_cast<int>(m_row),
                                      static_cast<int>(std::min<long long>(kMaxRows, m_row + m_rowRepeat - 1)), f);
@@ -388,6 +395,10 @@ public:
         } else if (name == "table-row") {
             writeRow();
             m_row += m_rowRepeat;
+        } else if (name == "table-row-group") {
+            --m_rowGroups;
+        } else if (name == "table-column-group") {
+            --m_columnGroups;
         }
     }
 
@@ -398,8 +409,7 @@ private:
         std::string* target = nullptr;
         m_captureKind = CaptureKind::Whole;
         if (m_depth == 2 && name == "scripts") {
-            target = &m_kept.scripts;
-            noteKept("scripts");
+            target = &m_kept.scripts; // noted once it holds a script (finishKept)
         } else if (m_depth == 2 && (name == "font-face-decls" || name == "automatic-styles")) {
             m_inDeclarations = name == "font-face-decls" ? 1 : 2;
         } else if (m_depth == 3 && m_inDeclarations == 1) {
@@ -412,10 +422,11 @@ private:
         } else if (m_depth == 4 && (name == "content-validations" || name == "database-ranges" || name == "data-pilot-tables" ||
                                     name == "dde-links" || name == "label-ranges" || name == "consolidation")) {
             target = m_seenTable ? &m_kept.afterTables : &m_kept.beforeTables;
-            noteKept(name == "content-validations" ? "validations"
-                     : name == "database-ranges"   ? "database ranges and autofilters"
-                     : name == "data-pilot-tables" ? "pilot tables"
-                                                   : "links");
+            // Validations are named with the sheets whose cells use them.
+            if (name != "content-validations")
+                noteKept(name == "database-ranges"   ? "database ranges and autofilters"
+                         : name == "data-pilot-tables" ? "pilot tables"
+                                                       : "links");
         } else if (m_depth == 5 && m_tableDepth == 1 && !keptTables.empty()) {
             KeptOdsTable& t = *keptTables.back();
             if (name == "forms") target = &t.forms;
@@ -441,6 +452,11 @@ private:
     }
 
     void finishKept() {
+        // An empty office:scripts (LibreOffice always writes one) keeps nothing.
+        if (capture == &m_kept.scripts) {
+            if (std::count(m_kept.scripts.begin(), m_kept.scripts.end(), '<') < 3) m_kept.scripts.clear();
+            else noteKept("scripts");
+        }
         capture = nullptr;
         if (m_captureKind == CaptureKind::CellDrawing && !keptTables.empty())
             keptTables.back()->cellDrawings.push_back(std::move(m_drawing));
@@ -572,7 +588,13 @@ private:
                 m_builder.enterArrayFormula(ws, array, translateOpenFormula(c.formula));
                 continue;
             }
-            if (!c.formula.empty()) {
+            // A formula over another file's cells ("['file:///x.ods'#$Sheet1.A1]") cannot be computed
+            // here: the cell keeps the value the file cached for it.
+            const bool external = !c.formula.empty() && c.formula.find("'#$") != std::string::npos && !c.type.empty();
+            if (external)
+                m_builder.notice("The formula at " + cellLabel(ws.name(), area.firstRow, area.firstColumn) +
+                                 " refers to another file; the value it had there was kept.");
+            if (!c.formula.empty() && !external) {
                 if (!m_builder.enterFormula(ws, area.firstRow, area.firstColumn, translateOpenFormula(c.formula)))
                     continue;
                 CellArea firstRow{area.firstRow, area.firstColumn, area.firstRow, area.lastColumn};
@@ -634,6 +656,7 @@ private:
     PrintSetup m_print; // the current sheet's print ranges and titles
     long long m_tableColumn = 1;
     int m_noteParagraphs = 0;
+    int m_rowGroups = 0, m_columnGroups = 0; // the outline groups around the current row and column
     Collapse m_collapse, m_noteCollapse;
     CellNote m_note;
     Cell m_cell;
@@ -692,6 +715,17 @@ LoadReport OdsReader::read() {
         if (!t.holds.empty()) m_kept->tables.push_back({handler.keptTables[i], t.name, t.holds});
     }
     keepPackageParts();
+    // What is kept without being shown, said once.
+    std::vector<std::string> kinds = m_kept->holds;
+    for (const auto& t : m_kept->tables)
+        for (const auto& kind : t.holds)
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    if (!kinds.empty()) {
+        std::string list;
+        for (size_t i = 0; i < kinds.size(); ++i) list += (i ? ", " : "") + kinds[i];
+        builder.notice(fileNameOf(m_zip.path()) + " contains content this program does not show (" + list +
+                       "); saving it as ods keeps it, saving it as xlsx leaves it out.");
+    }
     // Sheet states and tab colours, once every sheet exists.
     for (size_t i = 0; i < names.entries.size(); ++i) {
         auto style = names.tableStyles.find(names.styleNames[i]);
@@ -712,10 +746,37 @@ LoadReport OdsReader::read() {
         }
     }
     readSettings(names.entries, report);
+    readProperties();
     return report;
 }
 
 namespace {
+// The document properties of meta.xml.
+class MetaHandler : public XmlHandler {
+public:
+    DocumentProperties properties;
+    void startElement(std::string_view name, const XmlAttributes&) override {
+        m_field = name == "title"              ? &properties.title
+                  : name == "subject"          ? &properties.subject
+                  : name == "keyword"          ? &properties.keywords
+                  : name == "description"      ? &properties.comments
+                  : name == "initial-creator"  ? &properties.author
+                  : name == "creator"          ? &properties.lastAuthor
+                  : name == "creation-date"    ? &properties.created
+                  : name == "date"             ? &properties.modified
+                                               : nullptr;
+        // Several keywords are one list.
+        if (m_field == &properties.keywords && !properties.keywords.empty()) properties.keywords += ", ";
+    }
+    void endElement(std::string_view) override { m_field = nullptr; }
+    void characters(std::string_view text) override {
+        if (m_field && m_field->size() + text.size() < 65536) m_field->append(text);
+    }
+
+private:
+    std::string* m_field = nullptr;
+};
+
 // The entries of an ods manifest: path and media type.
 class ManifestHandler : public XmlHandler {
 public:
@@ -751,6 +812,15 @@ void OdsReader::keepPackageParts() {
         m_kept->parts.emplace_back(path, m_zip.readText(*member));
         m_kept->manifest.emplace_back(path, type);
     }
+}
+
+// The title, author and the like, from meta.xml.
+void OdsReader::readProperties() {
+    auto meta = m_zip.findMember("meta.xml");
+    if (!meta) return;
+    MetaHandler handler;
+    m_zip.readXml(*meta, handler);
+    m_book.setProperties(handler.properties);
 }
 
 // Frozen panes and the sheet the file was saved on, from the view settings where the file has them.

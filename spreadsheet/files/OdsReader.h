@@ -30,6 +30,7 @@ public:
 private:
     void readSettings(const std::vector<SheetEntry>& entries, LoadReport& report);
     void keepPackageParts();
+    void readProperties();
 
     ZipArchive& m_zip;
     Workbook& m_book;

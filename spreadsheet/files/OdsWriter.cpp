@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -196,6 +197,45 @@ std::string rangeAddress(const std::string& sheet, const CellArea& a) {
     return sheetReference(sheet) + "." + first + ":." + cellAddress(a.lastRow, a.lastColumn, true);
 }
 
+using OdsRenames = std::vector<std::pair<std::string, std::string>>; // old name, new name
+
+// A sheet name as kept markup writes it in references: bare, or quoted (with &apos; in attributes).
+std::string referenceName(const std::string& name, bool entity) {
+    bool bare = !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front()));
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') bare = false;
+    if (bare) return name;
+    const std::string quote = entity ? "&apos;" : "'";
+    std::string out = quote;
+    for (char c : name) {
+        if (c == '\'') out += quote + quote;
+        else if (c == '&') out += "&amp;";
+        else out += c;
+    }
+    return out + quote;
+}
+
+// References in markup kept from the file ("Data.A1", "$Data.$B$2:.$B$5", "'My data'.A1") follow the
+// sheets renamed since it was read.
+std::string renameReferences(std::string text, const OdsRenames& renames) {
+    for (const auto& [from, to] : renames)
+        for (bool entity : {false, true}) {
+            const std::string a = referenceName(from, entity) + ".", b = referenceName(to, entity) + ".";
+            for (size_t at = text.find(a); at != std::string::npos; at = text.find(a, at)) {
+                const unsigned char before = at ? static_cast<unsigned char>(text[at - 1]) : ' ';
+                const unsigned char after = at + a.size() < text.size() ? static_cast<unsigned char>(text[at + a.size()]) : ' ';
+                const bool boundary = !(std::isalnum(before) || before == '_' || before == '.' || before >= 0x80);
+                if (boundary && (after == '$' || std::isupper(after))) {
+                    text.replace(at, a.size(), b);
+                    at += b.size();
+                } else {
+                    ++at;
+                }
+            }
+        }
+    return text;
+}
+
 // A date value as the file writes it: days from the null date, with the time of day.
 std::string isoDate(double serial, bool date1904) {
     double days = std::floor(serial);
@@ -345,34 +385,53 @@ public:
     using ChartObjects = std::vector<std::pair<std::string, std::string>>;
 
     TableWriter(const Worksheet& sheet, StyleSet& styles, bool date1904, const std::vector<NameDefinition>& names,
-                const std::function<std::string()>& nextObjectPath, ChartObjects& charts)
+                const std::function<std::string()>& nextObjectPath, ChartObjects& charts, const OdsRenames& renames)
         : m_sheet(sheet), m_styles(styles), m_date1904(date1904), m_names(names),
           m_kept(std::dynamic_pointer_cast<const KeptOdsTable>(sheet.keptContent())), m_nextObjectPath(nextObjectPath),
-          m_charts(charts) {}
+          m_charts(charts), m_renames(renames) {}
 
-    std::string write(bool shown) {
-        plan();
-        std::string out = "<table:table" + attribute("table:name", m_sheet.name()) + " table:style-name=\"" +
-                          m_styles.table(shown, m_sheet.tabColor()) + "\"";
-        const PrintSetup print = m_sheet.printSetup();
-        if (!print.area.empty()) {
+    // Where each sheet's cells and charts lie; the charts' objects are named and made here.
+    void plan() {
+        planRegion();
+    }
+
+    // Every style the sheet's cells, lines and table use, for the automatic styles written first.
+    void collectStyles(bool shown) {
+        m_head = "<table:table" + attribute("table:name", m_sheet.name()) + " table:style-name=\"" +
+                 m_styles.table(shown, m_sheet.tabColor()) + "\"";
+        if (!m_print.area.empty()) {
             std::string ranges;
-            for (const CellArea& a : print.area) ranges += (ranges.empty() ? "" : " ") + rangeAddress(m_sheet.name(), a);
-            out += attribute("table:print-ranges", ranges);
+            for (const CellArea& a : m_print.area) ranges += (ranges.empty() ? "" : " ") + rangeAddress(m_sheet.name(), a);
+            m_head += attribute("table:print-ranges", ranges);
         }
-        out += ">";
+        m_head += ">";
         // What the file had and VELLO does not model goes back where the format puts it.
-        if (m_kept) out += m_kept->forms + m_kept->shapes;
-        writeColumns(out);
-        writeRows(out);
+        if (m_kept) m_head += renameReferences(m_kept->forms + m_kept->shapes, m_renames);
+        writeColumns(m_head);
+        for (int r = 1; r <= m_lastRow; ++r) {
+            if (const LineFormat f = m_sheet.rowFormat(r); f.size > 0) m_styles.row(f.size);
+            if (styledRow(r)) m_styles.cell(m_sheet.format(r, kMaxColumns));
+            for (int c = 1; c <= m_lastColumn; ++c) styleName(m_sheet.format(r, c), c);
+        }
+        if (m_wholeSheetStyled) m_styles.cell(m_sheet.format(kMaxRows, kMaxColumns));
+    }
+
+    // The table's markup a few thousand rows at a time; false once it is complete.
+    bool next(std::string& out) {
+        if (m_nextRow == 1) out += m_head;
+        const int last = std::min(m_lastRow, m_nextRow + 4095);
+        writeRows(out, m_nextRow, last);
+        m_nextRow = last + 1;
+        if (m_nextRow <= m_lastRow) return true;
+        finishRows(out);
         writeNames(out);
-        if (m_kept) out += m_kept->conditionalFormats;
+        if (m_kept) out += renameReferences(m_kept->conditionalFormats, m_renames);
         out += "</table:table>";
-        return out;
+        return false;
     }
 
 private:
-    void plan() {
+    void planRegion() {
         int lastRow = 0, lastColumn = 0;
         auto extend = [&](const CellArea& a) {
             if (a.lastRow < kMaxRows) lastRow = std::max(lastRow, a.lastRow);
@@ -387,6 +446,15 @@ private:
             if (a.lastColumn == kMaxColumns && a.lastRow == kMaxRows) m_wholeSheetStyled = true;
         }
         for (const CellArea& a : m_sheet.mergedAreas()) extend(a), m_merges.push_back(a);
+        m_print = m_sheet.printSetup();
+        if (m_print.firstTitleRow > 0 && m_print.lastTitleRow >= m_print.firstTitleRow)
+            lastRow = std::max(lastRow, m_print.lastTitleRow);
+        else
+            m_print.firstTitleRow = m_print.lastTitleRow = 0;
+        if (m_print.firstTitleColumn > 0 && m_print.lastTitleColumn >= m_print.firstTitleColumn)
+            lastColumn = std::max(lastColumn, m_print.lastTitleColumn);
+        else
+            m_print.firstTitleColumn = m_print.lastTitleColumn = 0;
         for (const CellNote& n : m_sheet.notes()) {
             extend(CellArea::cell(n.cell.row, n.cell.column));
             m_notes[{n.cell.row, n.cell.column}] = n;
@@ -398,7 +466,7 @@ private:
         if (m_kept) {
             for (const auto& d : m_kept->cellDrawings) {
                 extend(CellArea::cell(d.row, d.column));
-                m_drawings[{d.row, d.column}] += d.xml;
+                m_drawings[{d.row, d.column}] += renameReferences(d.xml, m_renames);
             }
             // A validation over whole lines is written for the cells written.
             for (const auto& v : m_kept->validations)
@@ -437,7 +505,7 @@ private:
 
     void writeColumns(std::string& out) {
         std::string previous;
-        int repeat = 0;
+        int repeat = 0, columnLevel = 0;
         auto flush = [&] {
             if (!repeat) return;
             out += previous.substr(0, previous.size() - 2);
@@ -445,7 +513,18 @@ private:
             out += "/>";
         };
         for (int c = 1; c <= m_lastColumn; ++c) {
+            // Columns repeated on every printed page stand in their own group.
+            if (c == m_print.firstTitleColumn) {
+                flush(), repeat = 0;
+                out += "<table:table-header-columns>";
+            }
             const LineFormat f = m_sheet.columnFormat(c);
+            // Outline levels as nested groups around the columns.
+            if (f.outlineLevel != columnLevel) {
+                flush(), repeat = 0;
+                for (; columnLevel < f.outlineLevel; ++columnLevel) out += "<table:table-column-group>";
+                for (; columnLevel > f.outlineLevel; --columnLevel) out += "</table:table-column-group>";
+            }
             std::string element = "<table:table-column";
             if (f.size > 0) element += " table:style-name=\"" + m_styles.column(f.size) + "\"";
             if (f.hidden) element += " table:visibility=\"collapse\"";
@@ -453,12 +532,17 @@ private:
             element += " table:default-cell-style-name=\"" + (style.empty() ? std::string("Default") : style) + "\"/>";
             if (element == previous) {
                 ++repeat;
-                continue;
+            } else {
+                flush();
+                previous = element, repeat = 1;
             }
-            flush();
-            previous = element, repeat = 1;
+            if (c == m_print.lastTitleColumn && m_print.firstTitleColumn) {
+                flush(), repeat = 0;
+                out += "</table:table-header-columns>";
+            }
         }
         flush();
+        for (; columnLevel > 0; --columnLevel) out += "</table:table-column-group>";
     }
 
     const CellArea* mergeAt(int row, int column) const {
@@ -476,31 +560,53 @@ private:
         return out;
     }
 
-    void writeRows(std::string& out) {
-        std::string previous; // the last row written, when it had no cells of its own
-        int repeat = 0;
-        auto flush = [&] {
-            if (!repeat) return;
-            std::string element = previous;
-            if (repeat > 1) element.insert(element.find('>'), " table:number-rows-repeated=\"" + std::to_string(repeat) + "\"");
-            out += element;
-            repeat = 0;
-        };
-        for (int r = 1; r <= m_lastRow; ++r) {
+    void flushRows(std::string& out) {
+        if (!m_repeat) return;
+        std::string element = std::move(m_previousRow);
+        if (m_repeat > 1) element.insert(element.find('>'), " table:number-rows-repeated=\"" + std::to_string(m_repeat) + "\"");
+        out += element;
+        m_previousRow.clear();
+        m_repeat = 0;
+    }
+
+    // Rows first..last; a row the same as the one before it is counted, not written again.
+    void writeRows(std::string& out, int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            // Rows repeated on every printed page stand in their own group.
+            if (r == m_print.firstTitleRow) {
+                flushRows(out);
+                out += "<table:table-header-rows>";
+            }
+            // Outline levels as nested groups around the rows.
+            if (const int level = m_sheet.rowFormat(r).outlineLevel; level != m_rowLevel) {
+                flushRows(out);
+                for (; m_rowLevel < level; ++m_rowLevel) out += "<table:table-row-group>";
+                for (; m_rowLevel > level; --m_rowLevel) out += "</table:table-row-group>";
+            }
             const std::string rowDefault = styledRow(r) ? m_styles.cell(m_sheet.format(r, kMaxColumns)) : "";
             std::string element = rowStart(r, rowDefault) + ">" + cells(r) + "</table:table-row>";
-            if (element == previous) {
-                ++repeat;
-                continue;
+            if (m_repeat && element == m_previousRow) {
+                ++m_repeat;
+            } else {
+                flushRows(out);
+                m_previousRow = std::move(element), m_repeat = 1;
             }
-            flush();
-            previous = std::move(element), repeat = 1;
+            if (r == m_print.lastTitleRow && m_print.firstTitleRow) {
+                flushRows(out);
+                out += "</table:table-header-rows>";
+            }
         }
-        flush();
+    }
+
+    void finishRows(std::string& out) {
+        flushRows(out);
+        for (; m_rowLevel > 0; --m_rowLevel) out += "</table:table-row-group>";
+        // A table has a row at least.
+        if (m_lastRow == 0 && !m_wholeSheetStyled) out += "<table:table-row><table:table-cell/></table:table-row>";
         // Formatted rows below the cells, as repeated rows.
-        if (m_wholeSheetStyled || !m_styledRows.empty()) {
+        if (m_wholeSheetStyled) {
             const std::string style = m_styles.cell(m_sheet.format(kMaxRows, kMaxColumns));
-            if (m_wholeSheetStyled && !style.empty() && m_lastRow < kMaxRows)
+            if (!style.empty() && m_lastRow < kMaxRows)
                 out += "<table:table-row table:number-rows-repeated=\"" + std::to_string(kMaxRows - m_lastRow) +
                        "\" table:default-cell-style-name=\"" + style + "\"><table:table-cell table:number-columns-repeated=\"" +
                        std::to_string(m_lastColumn) + "\"/></table:table-row>";
@@ -550,7 +656,7 @@ private:
         std::string out = covered ? "<table:covered-table-cell" : "<table:table-cell";
         // A cell without a style name takes its column's default style. (Its row's is written too, for
         // the cells beyond the last column written, but other programs do not read it.)
-        const std::string own = m_styles.cell(m_sheet.format(row, column));
+        const std::string own = styleName(m_sheet.format(row, column), column);
         const std::string& implicit = m_columnDefaults[static_cast<size_t>(column)];
         if (own != implicit) out += " table:style-name=\"" + (own.empty() ? std::string("Default") : own) + "\"";
         if (m_kept)
@@ -632,6 +738,14 @@ private:
         return out;
     }
 
+    // A cell's style name, looked up once for a run of cells of one format down a column.
+    const std::string& styleName(const CellFormat& f, int column) {
+        if (m_lastFormats.size() <= static_cast<size_t>(column)) m_lastFormats.resize(static_cast<size_t>(column) + 1);
+        auto& last = m_lastFormats[static_cast<size_t>(column)];
+        if (!last || !(last->first == f)) last.emplace(f, m_styles.cell(f));
+        return last->second;
+    }
+
     void writeNames(std::string& out) {
         std::string names;
         for (const NameDefinition& d : m_names)
@@ -668,8 +782,16 @@ private:
     std::map<std::pair<int, int>, Hyperlink> m_links;
     std::shared_ptr<const KeptOdsTable> m_kept;
     std::map<std::pair<int, int>, std::string> m_drawings; // kept shapes and charts by the cell they are anchored to
+    std::vector<std::optional<std::pair<CellFormat, std::string>>> m_lastFormats; // by column
+    PrintSetup m_print;        // the print titles: rows and columns repeated on every page
+    std::string m_head;        // the table's start, its kept shapes and forms, its columns
+    int m_nextRow = 1;
+    std::string m_previousRow; // the last row made, not yet written while the next may repeat it
+    int m_repeat = 0;
+    int m_rowLevel = 0; // the outline groups open around the rows being written
     const std::function<std::string()>& m_nextObjectPath;
     ChartObjects& m_charts;
+    const OdsRenames& m_renames;
 };
 
 std::string settingsXml(Workbook& book) {
@@ -743,6 +865,37 @@ std::string stylesXml(const std::string& dataStyles) {
            "</office:document-styles>";
 }
 
+// The content part in pieces: its head with the styles, each table a few thousand rows at a time, and
+// what follows the tables.
+class ContentSource : public ChunkSource {
+public:
+    ContentSource(std::function<std::string()> head, std::vector<std::unique_ptr<TableWriter>>& tables,
+                  const std::string& tail)
+        : m_head(std::move(head)), m_tables(tables), m_tail(tail) {}
+    bool next(std::string& chunk) override {
+        if (!m_started) {
+            chunk += m_head();
+            m_started = true;
+            return true;
+        }
+        if (m_table < m_tables.size()) {
+            if (!m_tables[m_table]->next(chunk)) ++m_table;
+            return true;
+        }
+        if (m_done) return false;
+        chunk += m_tail;
+        m_done = true;
+        return true;
+    }
+
+private:
+    std::function<std::string()> m_head;
+    std::vector<std::unique_ptr<TableWriter>>& m_tables;
+    const std::string& m_tail;
+    size_t m_table = 0;
+    bool m_started = false, m_done = false;
+};
+
 constexpr const char* kManifest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
@@ -769,9 +922,16 @@ void OdsWriter::writePackage(const std::string& path) {
     const std::vector<NameDefinition> names = m_book.names(true);
     auto package = std::dynamic_pointer_cast<const KeptPackage>(m_book.keptContent());
     const KeptOdsDocument* kept = package && package->ods ? package->ods.get() : nullptr;
+    // Sheets renamed since the file was read, for the references in what is kept of it.
+    OdsRenames renames;
+    for (int i = 1; i <= m_book.worksheetCount(); ++i) {
+        auto ws = m_book.worksheet(i);
+        if (auto t = std::dynamic_pointer_cast<const KeptOdsTable>(ws->keptContent()); t && t->name != ws->name())
+            renames.emplace_back(t->name, ws->name());
+    }
     std::string body;
     if (date1904) body += "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/></table:calculation-settings>";
-    if (kept) body += kept->beforeTables;
+    if (kept) body += renameReferences(kept->beforeTables, renames);
     std::string firstSheet;
     TableWriter::ChartObjects charts;
     // Chart objects get names no kept part of the package has.
@@ -784,33 +944,50 @@ void OdsWriter::writePackage(const std::string& path) {
                 return path;
         }
     };
+    std::vector<std::unique_ptr<TableWriter>> tables;
+    std::vector<bool> shown;
     for (int i = 1; i <= m_book.worksheetCount(); ++i) {
         auto ws = m_book.worksheet(i);
         if (firstSheet.empty()) firstSheet = ws->name();
-        body += TableWriter(*ws, styles, date1904, names, nextObjectPath, charts).write(ws->visibility() == SheetVisibility::Visible);
+        tables.push_back(std::make_unique<TableWriter>(*ws, styles, date1904, names, nextObjectPath, charts, renames));
+        tables.back()->plan();
+        shown.push_back(ws->visibility() == SheetVisibility::Visible);
     }
     std::string workbookNames;
     for (const NameDefinition& d : names)
         if (d.sheet.empty() && d.name.rfind("_xlnm.", 0) != 0) workbookNames += TableWriter::nameElement(d, firstSheet);
+    // A spreadsheet document has a table at least: a workbook of chart sheets only gets an empty one.
+    if (tables.empty())
+        body += "<table:table" + attribute("table:name", m_book.sheetCount() ? m_book.sheet(1)->name() : std::string("Sheet1")) +
+                " table:style-name=\"" + styles.table(true, Color{}) +
+                "\"><table:table-column table:default-cell-style-name=\"Default\"/><table:table-row><table:table-cell/></table:table-row></table:table>";
+    std::string tail;
+    if (!workbookNames.empty()) tail += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
+    if (kept) tail += renameReferences(kept->afterTables, renames);
+    tail += "</office:spreadsheet></office:body></office:document-content>";
 
-    if (!workbookNames.empty()) body += "<table:named-expressions>" + workbookNames + "</table:named-expressions>";
-    if (kept) body += kept->afterTables;
-
-    std::string content = std::string(kXmlHead) + "<office:document-content" + kNamespaces + kKeptNamespaces +
-                          " office:version=\"1.3\">";
-    content += kept && !kept->scripts.empty() ? kept->scripts : std::string("<office:scripts/>");
-    content += "<office:font-face-decls>";
-    if (kept) content += kept->fontFaces;
-    for (const std::string& font : styles.fonts())
-        if (!kept || kept->fontFaces.find("style:name=\"" + font + "\"") == std::string::npos)
-            content += "<style:font-face" + attribute("style:name", font) + attribute("svg:font-family", font) + "/>";
-    content += "</office:font-face-decls><office:automatic-styles>" + styles.dataXml() + styles.xml() +
-               (kept ? kept->automaticStyles : std::string()) + "</office:automatic-styles><office:body><office:spreadsheet>" +
-               body + "</office:spreadsheet></office:body></office:document-content>";
+    // The head of the content part lists every style the cells use, so the styles are collected
+    // before the first row is written; the rows then go out a few thousand at a time.
+    auto head = [&] {
+        for (size_t i = 0; i < tables.size(); ++i) tables[i]->collectStyles(shown[i]);
+        std::string content = std::string(kXmlHead) + "<office:document-content" + kNamespaces + kKeptNamespaces +
+                              " office:version=\"1.3\">";
+        content += kept && !kept->scripts.empty() ? kept->scripts : std::string("<office:scripts/>");
+        content += "<office:font-face-decls>";
+        if (kept) content += kept->fontFaces;
+        for (const std::string& font : styles.fonts())
+            if (!kept || kept->fontFaces.find("style:name=\"" + font + "\"") == std::string::npos)
+                content += "<style:font-face" + attribute("style:name", font) + attribute("svg:font-family", font) + "/>";
+        content += "</office:font-face-decls><office:automatic-styles>" + styles.dataXml() + styles.xml() +
+                   (kept ? kept->automaticStyles : std::string()) + "</office:automatic-styles><office:body><office:spreadsheet>" +
+                   body;
+        return content;
+    };
 
     ZipWriter zip(path);
     zip.addStoredText("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-    zip.addText("content.xml", std::move(content));
+    // The largest part by far: compressed fast, as the xlsx writer does its sheets.
+    zip.addStreamed("content.xml", [&] { return std::make_unique<ContentSource>(head, tables, tail); }, true);
     zip.addText("styles.xml", kept && !kept->stylesPart.empty() ? kept->stylesPart : stylesXml(""));
     zip.addText("meta.xml", metaXml(m_book.properties()));
     zip.addText("settings.xml", settingsXml(m_book));
@@ -828,7 +1005,12 @@ void OdsWriter::writePackage(const std::string& path) {
         for (const auto& [name, type] : kept->manifest)
             entries += "<manifest:file-entry" + attribute("manifest:full-path", name) + attribute("manifest:media-type", type) + "/>";
         manifest.insert(manifest.rfind("</manifest:manifest>"), entries);
-        for (const auto& [name, bytes] : kept->parts) zip.addBorrowed(name, bytes);
+        // Embedded charts name the cells they show.
+        for (const auto& [name, bytes] : kept->parts) {
+            const bool content = name.size() > 12 && name.compare(name.size() - 12, 12, "/content.xml") == 0;
+            if (content && !renames.empty()) zip.addText(name, renameReferences(bytes, renames));
+            else zip.addBorrowed(name, bytes);
+        }
     }
     zip.addText("META-INF/manifest.xml", std::move(manifest));
     zip.close();
@@ -850,9 +1032,14 @@ std::vector<std::string> OdsWriter::losses() const {
         if (!ws->shapes().empty()) add("drawing objects (on the sheet \"" + ws->name() + "\")");
         if (auto kept = std::dynamic_pointer_cast<const KeptSheet>(ws->keptContent())) {
             for (const auto& kind : kept->holds) add(kind + " (on the sheet \"" + ws->name() + "\")");
+            if (kept->threadedComments)
+                add("threaded comments (on the sheet \"" + ws->name() + "\"; their replies stay in the notes' text)");
             static const std::pair<const char*, const char*> elements[] = {
                 {"conditionalFormatting", "conditional formats"}, {"dataValidations", "validations"},
-                {"autoFilter", "autofilters"}, {"sheetProtection", "sheet protection"}};
+                {"autoFilter", "autofilters"}, {"sheetProtection", "sheet protection"},
+                {"pageSetup", "page set-up"}, {"headerFooter", "headers and footers"},
+                {"rowBreaks", "page breaks"}, {"colBreaks", "page breaks"},
+                {"extLst", "extensions (sparklines and the like)"}};
             for (const auto& [element, what] : elements) {
                 const int order = childOrder(PartKind::Worksheet, element);
                 if (std::any_of(kept->elements.begin(), kept->elements.end(), [&](const KeptElement& e) { return e.order == order; }))

@@ -197,12 +197,18 @@ void FormatLayers::placeRun(Runs& runs, int first, int last, int format, std::ui
 void FormatLayers::setWhole(const CellArea& area, const CellFormat& format) {
     int index = wholeFormatIndex(format);
     std::uint64_t sequence = ++m_sequence;
+    // Runs are joined only when nothing placed since the older one could show through: no layer, and
+    // no run of the other kind (whole rows over a column, a column over whole rows).
     if (spansEveryColumn(area)) {
-        placeRun(m_rowRuns, area.firstRow, area.lastRow, index, sequence, m_lastLayerSequence);
+        placeRun(m_rowRuns, area.firstRow, area.lastRow, index, sequence,
+                 std::max(m_lastLayerSequence, m_lastColumnRunSequence));
+        m_lastRowRunSequence = sequence;
         return;
     }
     for (int c = area.firstColumn; c <= area.lastColumn; ++c)
-        placeRun(m_columnRuns[c], area.firstRow, area.lastRow, index, sequence, m_lastLayerSequence);
+        placeRun(m_columnRuns[c], area.firstRow, area.lastRow, index, sequence,
+                 std::max(m_lastLayerSequence, m_lastRowRunSequence));
+    m_lastColumnRunSequence = sequence;
 }
 
 std::vector<CellArea> FormatLayers::areas() const {

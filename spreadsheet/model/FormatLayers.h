@@ -74,6 +74,7 @@ private:
     Runs m_rowRuns;                              // areas that span every column
     std::uint64_t m_sequence = 0;
     std::uint64_t m_lastLayerSequence = 0;
+    std::uint64_t m_lastRowRunSequence = 0, m_lastColumnRunSequence = 0;
 };
 
 } // namespace vello::engine

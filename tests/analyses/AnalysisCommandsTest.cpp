@@ -113,11 +113,12 @@ TEST_F(AnalysisCommandsTest, RefusalsAndFileProblems) {
                              "--lower", "-o", out}),
               2);
     EXPECT_FALSE(fs::exists(out));
-    // A workbook is written only under a name that says xlsx (or ods): the user's csv stays as it is.
+    // A workbook is written only under a name that says xlsx or ods: the user's csv stays as it is.
     const std::string csv = output("study.csv");
     { std::ofstream(csv) << "Crit,Judg\n1,0\n"; }
     EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Crit", "--r", "Judg", "-o", csv}), 2);
     EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Crit", "--r", "Judg", "-o", output("study.txt")}), 2);
+    EXPECT_EQ(runFuzzySdtCommand({input, "--s", "Crit", "--r", "Judg", "-o", output("study.ods")}), 0);
     std::ifstream kept(csv);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "Crit,Judg\n1,0\n");
     // File problems: exit 1.

@@ -124,6 +124,28 @@ TEST_F(Host, ClearContentsKeepsFormats) {
     EXPECT_EQ(sheet->format(2, 1).interiorColorIndex, xl::ColorIndexNone);
 }
 
+TEST_F(Host, WholeFormatsJoinOnlyWhereNothingCameBetween) {
+    CellFormat column, row;
+    column.numberFormat = "0.00";
+    row.font.bold = true;
+    sheet->setFormat(CellArea::wholeColumns(3, 3), column);
+    // A cell given its column's own format leaves the column one format down to the last row.
+    sheet->setFormat(CellArea::cell(50, 3), column);
+    auto whole = [&] {
+        int runs = 0;
+        for (const CellArea& a : sheet->formatAreas()) runs += a.firstColumn == 3 && a.lastColumn == 3;
+        return runs;
+    };
+    EXPECT_EQ(whole(), 1);
+    EXPECT_EQ(sheet->format(kMaxRows, 3), column);
+    // A whole row formatted since shows through what is joined afterwards.
+    sheet->setFormat(CellArea::wholeRows(100, 100), row);
+    sheet->setFormat(CellArea::cell(60, 3), column);
+    EXPECT_EQ(sheet->format(100, 3), row);
+    EXPECT_EQ(sheet->format(99, 3), column);
+    EXPECT_EQ(sheet->format(101, 3), column);
+}
+
 TEST_F(Host, BeforeCloseCanKeepAWorkbookOpen) {
     bool refuse = true;
     int id = book->addBeforeCloseHandler([&](bool& cancel) { cancel = refuse; });

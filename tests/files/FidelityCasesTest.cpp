@@ -269,7 +269,7 @@ TEST(FidelityCases, VelloBatchWarnsAboutWhatItCannotKeep) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(contains(err, "vello-batch: warning: " + dir.file("out.xlsx"))) << err;
-    EXPECT_TRUE(contains(err, "charts and images (left out when the file was opened)")) << err;
+    EXPECT_TRUE(contains(err, "charts and images (on the sheet \"Data\", kept for an ods file only)")) << err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("out.xlsx")));
 }
 

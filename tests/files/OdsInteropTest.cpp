@@ -1,6 +1,6 @@
 // The ods VELLO writes, as LibreOffice reads it: LibreOffice converts VELLO's ods to xlsx, and that
 // file must hold what the workbook held: sheets, values, formulas, number formats, borders, fills,
-// fonts, merges, widths, heights, hidden lines, notes and names. (LibreOffice without a window drops
+// fonts, merges, widths, heights, hidden lines, outline groups, print titles, notes, names and charts. (LibreOffice without a window drops
 // the view settings of every file it converts, so the frozen panes are read back by VELLO only.)
 #include "FilesTestSupport.h"
 #include "SampleWorkbook.h"
@@ -38,6 +38,8 @@ void fillFormattedSheet(Workbook& book) {
     sheet->setName("Formats & names");
     const double values[] = {0.125, -2.5, 1234.5678, 0.5, 45351.75};
     const char* formats[] = {"0.00%", "0.000", "#,##0.00", "0.00E+00", "yyyy-mm-dd hh:mm"};
+    sheet->setValue(10, 1, CellValue::number(-3));
+    sheet->setNumberFormat(CellArea::cell(10, 1), "0.0;(0.0);\"zero\"");
     for (int i = 0; i < 5; ++i) {
         sheet->setValue(i + 1, 1, i == 4 ? CellValue::date(values[i]) : CellValue::number(values[i]));
         sheet->setNumberFormat(CellArea::cell(i + 1, 1), formats[i]);
@@ -66,9 +68,18 @@ void fillFormattedSheet(Workbook& book) {
     LineFormat hidden;
     hidden.hidden = true;
     sheet->setRowFormat(9, 9, hidden);
+    LineFormat grouped;
+    grouped.outlineLevel = 1;
+    sheet->setRowFormat(4, 5, grouped);
+    sheet->setColumnFormat(6, 6, grouped);
     sheet->setValue(9, 1, CellValue::text("hidden row"));
     sheet->setNote({{1, 1}, "Ann", "A note\non two lines"});
     sheet->setFrozenPanes({1, 1});
+    PrintSetup print;
+    print.area = {{1, 1, 9, 5}};
+    print.firstTitleRow = print.lastTitleRow = 1;
+    print.firstTitleColumn = print.lastTitleColumn = 1;
+    sheet->setPrintSetup(print);
     Chart chart;
     chart.title = "Fractions";
     chart.topLeft = {12, 2};
@@ -150,9 +161,14 @@ TEST(OdsInterop, LibreOfficeReadsVellosOdsAsTheWorkbookWas) {
                 }
             }
         EXPECT_EQ(got->mergedAreas(), want->mergedAreas());
-        for (int c = 1; c <= used->lastColumn; ++c) EXPECT_NEAR(got->columnWidth(c), want->columnWidth(c), 0.3) << c;
+        EXPECT_EQ(got->printSetup(), want->printSetup());
+        for (int c = 1; c <= used->lastColumn; ++c) {
+            EXPECT_NEAR(got->columnWidth(c), want->columnWidth(c), 0.3) << c;
+            EXPECT_EQ(got->columnFormat(c).outlineLevel, want->columnFormat(c).outlineLevel) << c;
+        }
         for (int r = 1; r <= used->lastRow; ++r) {
             EXPECT_EQ(got->rowFormat(r).hidden, want->rowFormat(r).hidden) << r;
+            EXPECT_EQ(got->rowFormat(r).outlineLevel, want->rowFormat(r).outlineLevel) << r;
             if (want->rowFormat(r).size > 0) {
                 EXPECT_NEAR(got->rowFormat(r).size, want->rowFormat(r).size, 0.5) << r;
             }
@@ -187,6 +203,13 @@ TEST(OdsInterop, VellosOdsOpensAndSavesAsItWasWritten) {
     ZipArchive first(dir.file("first.ods")), second(dir.file("second.ods"));
     EXPECT_EQ(second.readText("content.xml"), first.readText("content.xml"));
     EXPECT_EQ(second.readText("settings.xml"), first.readText("settings.xml"));
+    EXPECT_EQ(back->worksheet("Formats & names")->frozenPanes(), book->worksheet("Formats & names")->frozenPanes());
+    EXPECT_EQ(back->worksheet("Formats & names")->printSetup(), book->worksheet("Formats & names")->printSetup());
+    // Save keeps an ods an ods.
+    back->worksheet("SDT  1")->setValue(20, 1, CellValue::number(7));
+    EXPECT_TRUE(back->save());
+    EXPECT_EQ(ZipArchive(dir.file("second.ods")).readText("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+    EXPECT_EQ(session.app().openWorkbook(dir.file("second.ods"))->worksheet("SDT  1")->value(20, 1), CellValue::number(7));
 }
 
 // What LibreOffice's xlsx of an ods holds of the content VELLO keeps without modelling it.
@@ -250,6 +273,17 @@ TEST(OdsInterop, WhatVelloDoesNotModelOfAnOdsStaysInItsOdsSave) {
     EXPECT_EQ(expected.at("<autoFilter"), 1);
     EXPECT_EQ(keptKinds(convertToXlsx(dir, saved)), expected);
     EXPECT_EQ(session.app().openWorkbook(saved)->worksheet("Data")->value(40, 1), CellValue::text("changed by VELLO"));
+
+    // A sheet renamed: what is kept follows it.
+    book->worksheet("Data")->setName("Study data");
+    book->saveAs(dir.file("renamed.ods"));
+    TempDir third;
+    const std::string renamed = convertToXlsx(third, dir.file("renamed.ods"));
+    EXPECT_EQ(keptKinds(renamed), expected);
+    std::string charts;
+    for (int n = 1; n <= 2; ++n) charts += member(renamed, "xl/charts/chart" + std::to_string(n) + ".xml");
+    EXPECT_NE(charts.find("&apos;Study data&apos;!$"), std::string::npos);
+    EXPECT_EQ(charts.find("Data!$"), std::string::npos);
 }
 
 } // namespace

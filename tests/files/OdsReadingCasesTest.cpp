@@ -149,6 +149,7 @@ TEST(OdsReadingCases, LinkedFilesCachedSheetsAreNoSheets) {
     auto book = session.load(file, &report);
     ASSERT_EQ(book->sheetCount(), 1);
     EXPECT_EQ(book->sheet(1)->name(), "Data");
+    EXPECT_EQ(book->worksheet("Data")->value(1, 1), CellValue::number(10)); // the cached value of the reference
     EXPECT_TRUE(std::any_of(report.notices.begin(), report.notices.end(),
                             [](const std::string& n) { return n.find("linked sheet") != std::string::npos; }));
 }

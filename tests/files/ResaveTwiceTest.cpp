@@ -1,5 +1,5 @@
 // Saving what VELLO saved changes nothing: every analysis output and every round-trip fixture, opened
-// and saved, then opened and saved again, keeps its size and its rows. (A whole-column format read
+// and saved (as xlsx, and as ods), then opened and saved again, keeps its size and its rows. (A whole-column format read
 // back as a column format interrupted by cells of the same style once grew a 15 kB output to 5 MB.)
 #include "FilesTestSupport.h"
 
@@ -48,13 +48,39 @@ void resave(EngineSession& session, const std::string& from, const std::string& 
     book->close(false);
 }
 
-void expectStableResaves(EngineSession& session, const TempDir& dir, const std::string& file, const std::string& stem) {
-    SCOPED_TRACE(file);
+// The number of rows and cells of each table of an ods package's content part.
+class OdsRowCounter : public XmlHandler {
+public:
+    std::vector<std::pair<long long, long long>> tables;
+    void startElement(std::string_view name, const XmlAttributes&) override {
+        if (name == "table" && ++m_depth == 1) tables.emplace_back(0, 0);
+        else if (name == "table" ) ++m_depth;
+        else if (m_depth == 1 && name == "table-row") ++tables.back().first;
+        else if (m_depth == 1 && (name == "table-cell" || name == "covered-table-cell")) ++tables.back().second;
+    }
+    void endElement(std::string_view name) override {
+        if (name == "table") --m_depth;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+std::vector<std::pair<long long, long long>> odsRows(const std::string& file) {
+    ZipArchive zip(file);
+    OdsRowCounter counter;
+    zip.readXml("content.xml", counter);
+    return counter.tables;
+}
+
+void expectStableResaves(EngineSession& session, const TempDir& dir, const std::string& file, const std::string& stem,
+                         const std::string& ext = ".xlsx") {
+    SCOPED_TRACE(file + " as " + ext);
     // Every save writes its time into the core properties, and two times can deflate to sizes a byte
     // apart: the saves here share one time.
     ::setenv("SOURCE_DATE_EPOCH", "1767225600", 1);
-    const std::string once = dir.file(stem + "-1.xlsx"), twice = dir.file(stem + "-2.xlsx"),
-                      thrice = dir.file(stem + "-3.xlsx");
+    const std::string once = dir.file(stem + "-1" + ext), twice = dir.file(stem + "-2" + ext),
+                      thrice = dir.file(stem + "-3" + ext);
     resave(session, file, once);
     resave(session, once, twice);
     resave(session, twice, thrice);
@@ -62,6 +88,11 @@ void expectStableResaves(EngineSession& session, const TempDir& dir, const std::
     // the document properties compresses to a few bytes more or less; the content may not grow.
     EXPECT_NEAR(sizeOf(twice), sizeOf(once), 16 + sizeOf(once) / 200);
     EXPECT_NEAR(sizeOf(thrice), sizeOf(twice), 16);
+    if (ext == ".ods") {
+        EXPECT_EQ(odsRows(twice), odsRows(once));
+        EXPECT_EQ(odsRows(thrice), odsRows(twice));
+        return;
+    }
     EXPECT_EQ(rowsBySheet(twice), rowsBySheet(once));
     EXPECT_EQ(rowsBySheet(thrice), rowsBySheet(twice));
 }
@@ -87,6 +118,10 @@ TEST(ResaveTwice, RoundTripFixturesKeepTheirSizeAndRows) {
             const std::string ext = entry.path().extension().string();
             if (ext != ".xlsx" && ext != ".xlsm" && ext != ".ods") continue;
             expectStableResaves(session, dir, entry.path().string(), entry.path().stem().string() + ext.substr(1));
+            // And in VELLO's other kind of file; but for a workbook with tables, whose structured references
+            // an ods has no tables to resolve against (they show #NAME? after the second save).
+            if (entry.path().filename() != "openpyxl_table.xlsx")
+                expectStableResaves(session, dir, entry.path().string(), entry.path().stem().string() + ext.substr(1), ".ods");
         }
 }
 
@@ -140,6 +175,7 @@ TEST(ResaveTwice, AnalysisOutputsKeepTheirSizeAndRows) {
         command.insert(command.end(), {"-o", output});
         if (runQuietly(command) != 0) continue;
         expectStableResaves(session, dir, output, words.front());
+        expectStableResaves(session, dir, output, words.front(), ".ods");
     }
 }
 

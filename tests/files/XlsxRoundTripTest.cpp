@@ -86,38 +86,50 @@ TEST(XlsxRoundTrip, WritesTypedCachedResultsAndSharedFormulas) {
 }
 
 TEST(XlsxRoundTrip, SaveReplacesOnlyWithACompleteFile) {
-    TempDir dir;
-    EngineSession session;
-    auto book = session.freshBook();
-    book->worksheet(1)->setValue(1, 1, CellValue::number(1));
-    const std::string path = dir.file("kept.xlsx");
-    writeBytes(path, "old content");
-    writeXlsx(*book, path);
-    EXPECT_NE(readBytes(path), "old content");
-    EXPECT_EQ(std::filesystem::directory_iterator(dir.path()) == std::filesystem::directory_iterator(), false);
-    // No temporary file is left beside the target.
-    int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
-
-    struct Case {
-        std::string path, fragment;
-    } cases[] = {
-        {dir.file("missing folder/x.xlsx"), "the folder does not exist"},
-        {dir.path(), "a folder of that name exists"},
+    // The xlsx and the ods writer replace their target the same way.
+    struct Writer {
+        void (*write)(Workbook&, const std::string&);
+        const char* extension;
     };
-    for (const auto& c : cases) {
-        try {
-            writeXlsx(*book, c.path);
-            ADD_FAILURE() << c.path;
-        } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+    for (const Writer w : {Writer{writeXlsx, ".xlsx"}, Writer{writeOds, ".ods"}}) {
+        SCOPED_TRACE(w.extension);
+        TempDir dir;
+        EngineSession session;
+        auto book = session.freshBook();
+        book->worksheet(1)->setValue(1, 1, CellValue::number(1));
+        const std::string path = dir.file(std::string("kept") + w.extension);
+        writeBytes(path, "old content");
+        w.write(*book, path);
+        EXPECT_NE(readBytes(path), "old content");
+        // No temporary file is left beside the target.
+        int files = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+        EXPECT_EQ(files, 1);
+
+        struct Case {
+            std::string path, fragment;
+        } cases[] = {
+            {dir.file(std::string("missing folder/x") + w.extension), "the folder does not exist"},
+            {dir.path(), "a folder of that name exists"},
+            // A text longer than a cell holds stops the save half way: the file stays as it was.
+            {path, "more than the 32767 a cell can hold"},
+        };
+        const std::string saved = readBytes(path);
+        book->worksheet(1)->setValue(2, 1, CellValue::text(std::string(40000, 'x')));
+        for (const auto& c : cases) {
+            try {
+                w.write(*book, c.path);
+                ADD_FAILURE() << c.path;
+            } catch (const FileError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+            }
         }
+        EXPECT_EQ(readBytes(path), saved);
+        files = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+        EXPECT_EQ(files, 1);
     }
-    files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
 }
 
 // The sheets are deflated by as many threads as the machine has; the file must be the same byte for

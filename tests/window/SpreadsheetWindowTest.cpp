@@ -741,6 +741,19 @@ void SpreadsheetWindowTest::saveAsAsksBeforeReplacing() {
     QVERIFY(m_app->showDialog(xl::DialogSaveAs));
     QVERIFY(wb->saved());
     QVERIFY(m_errors.isEmpty());
+
+    // An ods name saves an OpenDocument spreadsheet, and Save then keeps it one.
+    m_savePath = m_dir.filePath(QStringLiteral("results.ods"));
+    QVERIFY(m_app->showDialog(xl::DialogSaveAs));
+    QCOMPARE(QString::fromStdString(wb->name()), QStringLiteral("results.ods"));
+    sheet().setValue(1, 1, CellValue::number(44));
+    QVERIFY(wb->save());
+    QVERIFY(m_errors.isEmpty());
+    QFile ods(m_savePath);
+    QVERIFY(ods.open(QIODevice::ReadOnly));
+    QCOMPARE(ods.read(2), QByteArray("PK"));
+    auto reopened = m_app->openWorkbook(m_savePath.toStdString());
+    QCOMPARE(reopened->worksheet(1)->value(1, 1), CellValue::number(44));
 }
 
 void SpreadsheetWindowTest::closeWorkbookAsksAboutUnsavedChanges_data() {
