@@ -60,6 +60,21 @@ TEST(ExtremeArguments, TextsPastACellStopBeforeTheyAreBuilt) {
     });
 }
 
+// Skewness and kurtosis do not change with a shift: of data around 1e9 they are R's of the deviations
+// (x <- c(0.5, 1.25, 3, 7.75, 2, 11, 4.5, 0.25), by the worksheet formulas), to 1e-12.
+TEST(ExtremeArguments, MomentsOfDataFarFromZeroKeepTheirDigits) {
+    GridContext ctx;
+    std::vector<CellValue> shifted;
+    for (double x : {0.5, 1.25, 3.0, 7.75, 2.0, 11.0, 4.5, 0.25}) shifted.push_back(CellValue::number(1e9 + x));
+    ctx.setColumn("A1", shifted);
+    runCases(ctx, {
+        {"SKEW", {ctx.ref("A1:A8")}, N(1.158542327174332, 1e-12)},
+        {"KURT", {ctx.ref("A1:A8")}, N(0.42771554459419292, 1e-12)},
+        // SKEW.P = SKEW (n - 2) / sqrt(n (n - 1)).
+        {"SKEW.P", {ctx.ref("A1:A8")}, N(1.158542327174332 * 6 / std::sqrt(56.0), 1e-12)},
+    });
+}
+
 TEST(ExtremeArguments, ModeOfValuesThatAreNotEqualToThemselvesEnds) {
     GridContext ctx;
     const double nan = std::numeric_limits<double>::quiet_NaN();
