@@ -295,6 +295,9 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             };
             frame.progress(0.1);
             regress(*judgment, 1);
+            // The judgment's report repeats its upper confidence limits in I ("Upper 95.0%", the same as
+            // G), where the criterion's report goes: cleared, so none of it is left among the criterion's.
+            model->clearContents(CellArea{1, 9, kMaxRows, 9});
             frame.progress(0.4);
             regress(*criterion, 9);
             frame.progress(0.7);
