@@ -93,6 +93,12 @@ void XlsxWriter::save(const std::string& path) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(temp.c_str(), exists ? (targetStat.st_mode & 07777) : (0666 & ~mask));
+    try {
+        checkTargetBeforeReplacing(path, target);
+    } catch (const FileError&) {
+        ::unlink(temp.c_str());
+        throw;
+    }
     if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(problemText(errno));
     if (auto kept = std::dynamic_pointer_cast<const KeptPackage>(m_book.keptContent())) kept->saved();
     int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
