@@ -160,11 +160,15 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildCueCorrelations(const std::shared_
     return out;
 }
 
-std::optional<Message> LensAnalysis::ValidateModel() const {
+std::optional<Message> LensAnalysis::ValidateModelData() const {
     if (auto m = numericChecks(*this)) return m;
     if (cues.empty()) return noticeMessage("You must select one or more cues.");
     if (auto m = cueNumericCheck(*this)) return m;
-    if (auto m = observationChecks(*this)) return m;
+    return observationChecks(*this);
+}
+
+std::optional<Message> LensAnalysis::ValidateModel() const {
+    if (auto m = ValidateModelData()) return m;
     return modelRowsCheck(*this);
 }
 
