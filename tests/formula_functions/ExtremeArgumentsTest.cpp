@@ -32,6 +32,9 @@ TEST(ExtremeArguments, LargeShapesGiveRsValues) {
         {"BINOMDIST", {num(0x1p52), num(0x1p53), num(0.5), logical(true)}, N(0.50000000420353996, tol)},
         {"CRITBINOM", {num(0x1p53), num(0.5), num(0.999999)}, N(4503599852935374)},
         {"BINOM.INV", {num(1e12), num(0.3), num(0.01)}, N(299998933934)},
+        {"NEGBINOM.DIST", {num(1e12), num(1e12), num(0.5), logical(true)}, N(0.50000028209479175, tol)}, // pnbinom
+        // Boost's inverse gives up inside (it throws whatever the policy): #NUM!, not a crash.
+        {"BETAINV", {num(0.999999), num(1e300), num(2)}, E(ErrorCode::Num)},
         // Above 2^53 not every count is a double.
         {"CRITBINOM", {num(0x1p54), num(0.5), num(0.5)}, E(ErrorCode::Num)},
     });

@@ -108,7 +108,10 @@ EvalValue fnNegBinomDist(FunctionContext& ctx, std::span<const EvalValue> args) 
     if (p == 0) return EvalValue::makeNumber(0);
     if (p == 1) return EvalValue::makeNumber(f == 0 || cumulative ? 1 : 0);
     NegativeBinomial d(s, p);
-    return numberResult(cumulative ? cdf(d, f) : pdf(d, f));
+    if (!cumulative) return numberResult(pdf(d, f));
+    // P(F <= f) = I_p(s, f + 1).
+    if (std::min(s, f + 1) >= kLargeBetaShape) return numberResult(largeShapeBeta(p, s, f + 1, false));
+    return numberResult(cdf(d, f));
 }
 
 } // namespace vello::engine

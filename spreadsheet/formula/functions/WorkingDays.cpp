@@ -123,7 +123,7 @@ EvalValue fnYearFrac(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = wholeDate(ctx, args[1], end)) return *error;
     EvalValue basis = optionalNumber(ctx, args, 2, 0);
     if (basis.isError()) return basis;
-    int b = static_cast<int>(std::trunc(basis.number));
+    int b = choiceCode(basis.number);
     if (b < 0 || b > 4) return numError();
     if (start > end) std::swap(start, end);
     CalendarDate a = dateFromSerial(start, ctx.dateSystem1904()), e = dateFromSerial(end, ctx.dateSystem1904());
