@@ -33,6 +33,8 @@ TEST(ExtremeArguments, LargeShapesGiveRsValues) {
         {"CRITBINOM", {num(0x1p53), num(0.5), num(0.999999)}, N(4503599852935374)},
         {"BINOM.INV", {num(1e12), num(0.3), num(0.01)}, N(299998933934)},
         {"NEGBINOM.DIST", {num(1e12), num(1e12), num(0.5), logical(true)}, N(0.50000028209479175, tol)}, // pnbinom
+        {"BETAINV", {num(0.3), num(1e10), num(2e10)}, N(0.33333190609322921, tol)},  // qbeta
+        {"GAMMAINV", {num(0.9), num(1e12), num(3)}, N(3000003844655.3389, tol)},    // qgamma(scale = 3)
         // Boost's inverse gives up inside (it throws whatever the policy): #NUM!, not a crash.
         {"BETAINV", {num(0.999999), num(1e300), num(2)}, E(ErrorCode::Num)},
         // Above 2^53 not every count is a double.

@@ -67,6 +67,7 @@ EvalValue fnGammaInv(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = readNumbers(ctx, args, v)) return *error;
     double p = v[0], alpha = v[1], beta = v[2];
     if (p < 0 || p >= 1 || alpha <= 0 || beta <= 0) return numError();
+    if (alpha >= kLargeGammaShape && p > 0) return numberResult(beta * largeShapeGammaQuantile(p, alpha));
     return numberResult(quantile(Gamma(alpha, beta), p));
 }
 
@@ -111,6 +112,8 @@ EvalValue fnBetaInv(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = bounds(ctx, args, 3, a, b)) return *error;
     double p = v[0], alpha = v[1], beta = v[2];
     if (p <= 0 || p > 1 || alpha <= 0 || beta <= 0 || a >= b) return numError();
+    if (std::min(alpha, beta) >= kLargeBetaShape && p < 1)
+        return numberResult(a + (b - a) * largeShapeBetaQuantile(p, alpha, beta));
     return numberResult(a + (b - a) * quantile(Beta(alpha, beta), p));
 }
 
