@@ -21,8 +21,8 @@ std::optional<EvalValue> holidays(const FunctionContext& ctx, std::span<const Ev
     if (index >= args.size() || args[index].isMissing()) return std::nullopt;
     std::optional<EvalValue> bad;
     auto error = forEachNumber(ctx, args.subspan(index, 1), [&](double x) {
-        if (x < 0 || x >= maxSerial(ctx) + 1) bad = numError();
-        out.insert(static_cast<long long>(std::floor(x)));
+        if (!(x >= 0 && x < maxSerial(ctx) + 1)) bad = numError();
+        else out.insert(static_cast<long long>(std::floor(x)));
     });
     if (error) return EvalValue::makeError(*error);
     return bad;
