@@ -35,8 +35,12 @@ TEST(ExtremeArguments, LargeShapesGiveRsValues) {
         {"NEGBINOM.DIST", {num(1e12), num(1e12), num(0.5), logical(true)}, N(0.50000028209479175, tol)}, // pnbinom
         {"BETAINV", {num(0.3), num(1e10), num(2e10)}, N(0.33333190609322921, tol)},  // qbeta
         {"GAMMAINV", {num(0.9), num(1e12), num(3)}, N(3000003844655.3389, tol)},    // qgamma(scale = 3)
-        // Boost's inverse gives up inside (it throws whatever the policy): #NUM!, not a crash.
-        {"BETAINV", {num(0.999999), num(1e300), num(2)}, E(ErrorCode::Num)},
+        // One shape beyond 1e17 times the other: a gamma variable over the large shape (Boost's own
+        // inverse throws or brackets towards infinity there). R: qbeta(0.3, 2, 1e18),
+        // qgamma(0.999999, 32767) / 1e300; Beta(1e300, 2) lies at 1.
+        {"BETAINV", {num(0.3), num(2), num(1e18)}, N(1.0973492107034889e-18, tol)},
+        {"BETAINV", {num(0.999999), num(32767), num(1e300)}, N(3.363465824256985e-296, tol)},
+        {"BETAINV", {num(0.999999), num(1e300), num(2)}, N(1)},
         // Above 2^53 not every count is a double.
         {"CRITBINOM", {num(0x1p54), num(0.5), num(0.5)}, E(ErrorCode::Num)},
     });

@@ -12,6 +12,8 @@ cases <- list(
   "NEGBINOM.DIST(1E12,1E12,0.5,TRUE)" = pnbinom(1e12, 1e12, 0.5),
   "BETAINV(0.3,1E10,2E10)" = qbeta(0.3, 1e10, 2e10),
   "GAMMAINV(0.9,1E12,3)" = qgamma(0.9, 1e12, scale = 3),
+  "BETAINV(0.3,2,1E18)" = qbeta(0.3, 2, 1e18),
+  "BETAINV(0.999999,32767,1E300)" = qgamma(0.999999, 32767) / 1e300,
   "CRITBINOM(2^53,0.5,0.999999)" = qbinom(0.999999, 2^53, 0.5),
   "CRITBINOM(1E12,0.3,0.01)" = qbinom(0.01, 1e12, 0.3)
 )
