@@ -122,26 +122,60 @@ public:
         return info;
     }
 
-    // Minus the second derivatives of the log-likelihood, by central differences of the exact gradient.
-    // A parameter moves only the gradient entries that depend on it; the others come out exactly zero and
-    // are left out.
+    // Minus the second derivatives of the log-likelihood, exactly: for a count n of a category of
+    // probability P, n (grad P grad P' / P^2 - Hess P / P). A category's probabilities depend on a, b
+    // and its own two cutoffs, so each adds a 4 x 4 block and the matrix stays sparse.
     Eigen::SparseMatrix<double> observedInformation(const Eigen::VectorXd& t) const {
         std::vector<Eigen::Triplet<double>> entries;
-        for (int i = 0; i < size(); ++i) {
-            const double step = 1e-5 * std::max(1.0, std::fabs(t[i]));
-            Eigen::VectorXd up = t, down = t;
-            up[i] += step;
-            down[i] -= step;
-            const Eigen::VectorXd column = -(gradient(up) - gradient(down)) / (2 * step);
-            for (int r = 0; r < size(); ++r)
-                if (column[r] != 0) {
-                    entries.emplace_back(r, i, column[r] / 2);
-                    entries.emplace_back(i, r, column[r] / 2);
+        entries.reserve(static_cast<std::size_t>(m_k) * 16);
+        for (int j = 0; j < m_k; ++j) {
+            const CategoryGradient c = categoryGradient(t, j);
+            double noiseHessian[4][4] = {}, signalHessian[4][4] = {};
+            categoryHessians(t, j, noiseHessian, signalHessian);
+            const double pn = noiseProbability(t, j), ps = signalProbability(t, j);
+            const double wn = m_noise[j] > 0 ? m_noise[j] / pn : 0, ws = m_signal[j] > 0 ? m_signal[j] / ps : 0;
+            for (int p = 0; p < c.count; ++p)
+                for (int q = 0; q < c.count; ++q) {
+                    const double value = (m_noise[j] > 0 ? wn * (c.noise[p] * c.noise[q] / pn - noiseHessian[p][q]) : 0) +
+                                         (m_signal[j] > 0 ? ws * (c.signal[p] * c.signal[q] / ps - signalHessian[p][q]) : 0);
+                    if (value != 0) entries.emplace_back(c.index[p], c.index[q], value);
                 }
         }
         Eigen::SparseMatrix<double> h(size(), size());
         h.setFromTriplets(entries.begin(), entries.end());
         return h;
+    }
+
+    // The second derivatives of one category's two probabilities, in the order of categoryGradient's
+    // entries (a, b, then the lower and the upper cutoff where they are finite). With u = b x - a at a
+    // cutoff x, F = Phi(u) and phi'(u) = -u phi(u):
+    //   F_aa = -u phi, F_ab = u x phi, F_ax = u b phi, F_bb = -u x^2 phi, F_bx = phi (1 - u b x),
+    //   F_xx = -u b^2 phi; the noise probability's Phi(x) has only (Phi)_xx = -x phi(x).
+    void categoryHessians(const Eigen::VectorXd& t, int j, double (&noise)[4][4], double (&signal)[4][4]) const {
+        const double a = t[0], b = t[1];
+        // The cutoff's slot among the entries, its value and its sign in P = F(hi) - F(lo).
+        struct Edge {
+            int slot;
+            double x, sign;
+        };
+        Edge edges[2];
+        int count = 0, slot = 2;
+        if (j > 0) edges[count++] = {slot++, lower(t, j), -1};
+        if (j < m_k - 1) edges[count++] = {slot++, upper(t, j), 1};
+        for (int e = 0; e < count; ++e) {
+            const auto [at, x, sign] = edges[e];
+            const double u = b * x - a, f = sign * density(u);
+            noise[at][at] += sign * -x * density(x);
+            signal[0][0] += -u * f;
+            signal[0][1] += u * x * f;
+            signal[1][0] += u * x * f;
+            signal[1][1] += -u * x * x * f;
+            signal[0][at] += u * b * f;
+            signal[at][0] += u * b * f;
+            signal[1][at] += f * (1 - u * b * x);
+            signal[at][1] += f * (1 - u * b * x);
+            signal[at][at] += -u * b * b * f;
+        }
     }
 
 private:
@@ -233,6 +267,20 @@ BinormalFit BinormalFit::fit(const std::vector<double>& noise, const std::vector
         result.failure = "not computed: the fit does not converge (the ratings may separate signal and noise "
                          "trials perfectly)";
         return result;
+    }
+
+    // Scoring converges linearly; two Newton steps on the exact second derivatives take the estimates to
+    // the last digits the likelihood resolves (where the standard errors are read).
+    for (int polish = 0; polish < 2; ++polish) {
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> newton(model.observedInformation(t));
+        if (newton.info() != Eigen::Success) break;
+        const Eigen::VectorXd step = newton.solve(model.gradient(t));
+        const Eigen::VectorXd next = t + step;
+        if (newton.info() != Eigen::Success || !step.allFinite() || !model.valid(next)) break;
+        const double nextLl = model.logLikelihood(next);
+        if (!(nextLl >= ll - 1e-12 * std::fabs(ll))) break;
+        t = next;
+        ll = nextLl;
     }
 
     // Only the variances and covariance of a and b are needed: two solves instead of the whole inverse.

@@ -160,11 +160,15 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildCueCorrelations(const std::shared_
     return out;
 }
 
-std::optional<Message> LensAnalysis::ValidateModel() const {
+std::optional<Message> LensAnalysis::ValidateModelData() const {
     if (auto m = numericChecks(*this)) return m;
     if (cues.empty()) return noticeMessage("You must select one or more cues.");
     if (auto m = cueNumericCheck(*this)) return m;
-    if (auto m = observationChecks(*this)) return m;
+    return observationChecks(*this);
+}
+
+std::optional<Message> LensAnalysis::ValidateModel() const {
+    if (auto m = ValidateModelData()) return m;
     return modelRowsCheck(*this);
 }
 
@@ -311,6 +315,9 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             };
             frame.progress(0.1);
             regress(*judgment, 1);
+            // The judgment's report repeats its upper confidence limits in I ("Upper 95.0%", the same as
+            // G), where the criterion's report goes: cleared, so none of it is left among the criterion's.
+            model->clearContents(CellArea{1, 9, kMaxRows, 9});
             frame.progress(0.4);
             regress(*criterion, 9);
             frame.progress(0.7);

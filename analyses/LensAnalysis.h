@@ -39,6 +39,9 @@ struct LensAnalysis {
     // The model's checks in order (information icon, empty title), then variables without observations or
     // with cells the regressions would misread, and a study too long for the model sheet; or nothing.
     std::optional<Message> ValidateModel() const;
+    // ValidateModel's checks of the data, without the one of the model sheet's length: what the lens
+    // model of many judges, whose own sheet has a row per judge, asks of each judge.
+    std::optional<Message> ValidateModelData() const;
     // Adds "Lens Model  n" and "Lens Model Diagram  n"; the model sheet is returned and left active. A
     // failure throws HostError whose text starts with kComputationFailed.
     std::shared_ptr<Worksheet> BuildModel(const std::shared_ptr<Workbook>& dataBook) const;

@@ -202,7 +202,8 @@ std::optional<Message> LensJudgesAnalysis::Validate() const {
     single.judgment = judgments.front();
     single.cues = cues;
     single.zeroIntercept = zeroIntercept;
-    if (std::optional<Message> refusal = single.ValidateModel()) return refusal;
+    // Its own sheet has a row per judge, so the one-judge model sheet's length is no limit here.
+    if (std::optional<Message> refusal = single.ValidateModelData()) return refusal;
     for (std::size_t j = 1; j < judgments.size(); ++j) {
         if (!judgments[j].IsNumericData()) return noticeMessage("The judgment variable containes non-numeric data.");
         if (auto problem = observationsProblem(judgments[j], "The judgment variable")) return noticeMessage(*problem);

@@ -6,10 +6,13 @@
 #include "mainwindow/GlobalDeclarations.h"
 #include "dialogs/MessageBoxes.h"
 #include "mainwindow/TwipsLayout.h"
+#include "workbooks/ExcelInterface.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vello {
 
@@ -54,21 +57,25 @@ frmSheetSelector::frmSheetSelector(std::shared_ptr<Workbook> workbook, QWidget* 
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Hidden sheets are left out: the analysis would protect and activate a sheet the user cannot see.
-    // The active worksheet is offered first, so that Enter analyses the sheet the user was looking at
-    // (after an analysis the first sheet in tab order is often its newest result sheet).
-    int preselected = 0;
+    // The sheet offered first is where the data is: the active worksheet if it holds variables, else
+    // the first that does (after an analysis the active sheet is its result sheet, which holds none).
+    int active = -1, firstWithVariables = -1;
     if (m_workbook) {
-        const std::shared_ptr<Sheet> active = m_workbook->activeSheet();
+        const std::shared_ptr<Sheet> activeSheet = m_workbook->activeSheet();
         for (int i = 1; i <= m_workbook->sheetCount(); ++i) {
             std::shared_ptr<Sheet> sheet = m_workbook->sheet(i);
             if (!sheet || sheet->type() != xl::Worksheet || !sheet->visible()) continue;
             auto worksheet = std::dynamic_pointer_cast<Worksheet>(sheet);
             if (!worksheet) continue;
-            if (sheet == active) preselected = static_cast<int>(m_worksheets.size());
+            const int index = static_cast<int>(m_worksheets.size());
+            const bool holdsVariables = !GetVariables(worksheet).empty();
+            if (sheet == activeSheet && holdsVariables) active = index;
+            if (holdsVariables && firstWithVariables < 0) firstWithVariables = index;
             m_worksheets.push_back(worksheet);
             m_cmbWorksheet->addItem(QString::fromStdString(worksheet->name()));
         }
     }
+    const int preselected = active >= 0 ? active : std::max(firstWithVariables, 0);
     if (!m_worksheets.empty()) m_cmbWorksheet->setCurrentIndex(preselected);
 }
 

@@ -10,6 +10,7 @@
 #include "analyses/SkillScoreAnalysis.h"
 #include "app/batch/BatchSession.h"
 #include "core/CellArea.h"
+#include "core/HostError.h"
 #include "core/Sheet.h"
 #include "workbooks/ExcelInterface.h"
 
@@ -133,7 +134,14 @@ int runAnalysis(const CommandSyntax& syntax, const std::vector<std::string>& wor
     return runCommand(syntax, words, [&](const Arguments& a) {
         Session session(a.input);
         Study study(session, a);
-        std::shared_ptr<Worksheet> added = build(a, study, session);
+        std::shared_ptr<Worksheet> added;
+        try {
+            added = build(a, study, session);
+        } catch (const HostError& e) {
+            // What the spreadsheet refuses while an analysis is built (a regression of data it cannot
+            // fit) is a refusal of the data, as the checks before it are: not a file problem.
+            throw Refusal(e.what());
+        }
         if (!added) throw Refusal("Nothing was built.");
         const std::string name = added->name();
         session.save(a.output);

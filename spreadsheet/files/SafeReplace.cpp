@@ -82,6 +82,13 @@ void saveReplacing(Workbook& book, const std::string& path, const std::function<
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(temp.c_str(), exists ? (targetStat.st_mode & 07777) : (0666 & ~mask));
+    // Whatever was put in the target's place while the package was written is looked at again.
+    try {
+        checkTargetBeforeReplacing(path, target);
+    } catch (const FileError&) {
+        ::unlink(temp.c_str());
+        throw;
+    }
     if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(problemText(errno));
     if (auto kept = std::dynamic_pointer_cast<const KeptPackage>(book.keptContent())) {
         std::vector<const KeptContent*> held;

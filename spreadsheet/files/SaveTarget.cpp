@@ -80,13 +80,38 @@ std::string resolveSaveTarget(const std::string& path) {
     }
 }
 
+namespace {
+
+// ".~" + the target's name + ".": the name cut (at a character's start) so that the longest temporary
+// name, with a ten-digit process id, "-XXXXXX" and libzip's ".XXXXXX", still fits the 255 bytes a name
+// may have beside any legal target name.
+std::string temporaryPrefix(const std::string& target) {
+    constexpr std::size_t kMaxName = 255, kAround = 2 + 1 + 10 + 7 + 7;
+    std::string name = nameOf(target);
+    if (name.size() > kMaxName - kAround) {
+        std::size_t cut = kMaxName - kAround;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return ".~" + name + ".";
+}
+
+} // namespace
+
 std::string temporaryPattern(const std::string& target) {
-    return folderOf(target) + "/.~" + nameOf(target) + "." + std::to_string(::getpid()) + "-XXXXXX";
+    return folderOf(target) + "/" + temporaryPrefix(target) + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+void checkTargetBeforeReplacing(const std::string& path, const std::string& target) {
+    struct stat s;
+    if (::lstat(target.c_str(), &s) != 0) return; // still a new name
+    if (!S_ISREG(s.st_mode)) throw saveError(path, S_ISLNK(s.st_mode) ? "a symbolic link was put in its place while it was saved"
+                                                                        : kindOf(s.st_mode));
 }
 
 void removeDeadTemporaries(const std::string& target) {
     const std::string folder = folderOf(target);
-    const std::string prefix = ".~" + nameOf(target) + ".";
+    const std::string prefix = temporaryPrefix(target);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {

@@ -15,8 +15,13 @@ namespace vello::files {
 std::string resolveSaveTarget(const std::string& path);
 
 // The pattern for mkstemp of a temporary file beside `target`: ".~" + file name + "." + process id +
-// "-XXXXXX", in the target's folder.
+// "-XXXXXX", in the target's folder; a file name too long for that is cut to fit.
 std::string temporaryPattern(const std::string& target);
+
+// Checks `target` again just before the temporary file replaces it: something other than a regular
+// file put there while the save was written (a pipe, a device, a folder, a link) is refused with a
+// FileError naming `path`, and nothing is replaced.
+void checkTargetBeforeReplacing(const std::string& path, const std::string& target);
 
 // Removes the temporary files beside `target` whose process is gone (a save killed half way, or the
 // file libzip writes next to one); files of running processes stay.

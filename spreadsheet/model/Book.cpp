@@ -437,15 +437,20 @@ void Book::writeValue(SheetData& sheet, int row, int column, const CellValue& v)
     if (v.isEmpty() && row > col.storedRows()) return;
     col.ensureRows(row);
     double n = 0;
-    switch (v.kind()) {
+    CellValue::Kind kind = v.kind();
+    switch (kind) {
     case CellValue::Kind::Empty: break;
     case CellValue::Kind::Number:
     case CellValue::Kind::Date:
+        // No cell holds NaN or an infinity, whoever writes it: it is #NUM!, as a formula's result is.
+        if (std::isfinite(v.asNumber())) n = v.asNumber();
+        else kind = CellValue::Kind::Error, n = static_cast<double>(ErrorCode::Num);
+        break;
     case CellValue::Kind::Boolean: n = v.asNumber(); break;
     case CellValue::Kind::Text: n = m_strings.intern(v.asText()); break;
     case CellValue::Kind::Error: n = static_cast<double>(v.asError()); break;
     }
-    col.kinds[row - 1] = kindByte(v.kind());
+    col.kinds[row - 1] = kindByte(kind);
     col.numbers[row - 1] = n;
 }
 

@@ -70,15 +70,18 @@ DescriptiveStatistics computeDescriptiveStatistics(const std::vector<double>& va
 
     long double total = 0;
     for (double v : values) total += v;
-    long double mean = total / count;
-    // Second pass: the mean of the deviations corrects what rounding left in the first.
+    // The mean as a double and what is left of it: v - centre is exact for data near the mean
+    // (Sterbenz), so the deviations of data around 1e9 keep their digits, not the 1e-10 a long double
+    // mean's rounding would leave in each.
+    const double centre = static_cast<double>(total / count);
     long double drift = 0;
-    for (double v : values) drift += v - mean;
-    mean += drift / count;
+    for (double v : values) drift += v - centre;
+    const long double rest = drift / count;
+    const long double mean = centre + rest;
 
     long double m2 = 0, m3 = 0, m4 = 0, first = 0;
     for (double v : values) {
-        const long double d = v - mean;
+        const long double d = static_cast<long double>(v - centre) - rest;
         const long double d2 = d * d;
         first += d;
         m2 += d2;

@@ -112,6 +112,11 @@ TEST_F(AnalysisCommandsTest, RefusalsAndFileProblems) {
     EXPECT_EQ(runRocCommand({input, "--criterion", "Crit", "--criterion-threshold", "0", "--rating", "Cue1",
                              "--lower", "-o", out}),
               2);
+    // What the regression refuses while the model is built (fewer observations than coefficients) is a
+    // refusal of the data too.
+    const std::string short_ = output("short.csv");
+    { std::ofstream(short_) << "Crit,Judg,Cue1\n1,2,3\n"; }
+    EXPECT_EQ(runLensModelCommand({short_, "--criterion", "Crit", "--judgment", "Judg", "--cue", "Cue1", "-o", out}), 2);
     EXPECT_FALSE(fs::exists(out));
     // A workbook is written only under a name that says xlsx or ods: the user's csv stays as it is.
     const std::string csv = output("study.csv");

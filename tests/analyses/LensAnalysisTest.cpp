@@ -98,6 +98,10 @@ TEST_F(LensAnalysisTest, OneCueTenObservationsLayout) {
     ASSERT_EQ(model->name(), s);
     EXPECT_EQ(model->value(1, 1), CellValue::text("Judgment Model"));
     EXPECT_EQ(model->value(1, 9), CellValue::text("Criterion Model"));
+    // The judgment report's repeat of its upper limits ("Upper 95.0%" in I) leaves nothing among the
+    // criterion's labels; its limits stay in G.
+    for (int row = 1; row <= 40; ++row) EXPECT_NE(model->value(row, 9), CellValue::text("Upper 95.0%")) << row;
+    EXPECT_EQ(model->value(16, 7), CellValue::text("Upper 95%"));
     for (int row = 25; row <= 34; ++row) {
         EXPECT_TRUE(model->value(row, 2).isNumber()) << row; // predictions
         EXPECT_TRUE(model->value(row, 11).isNumber()) << row; // criterion residuals

@@ -324,5 +324,32 @@ TEST_F(LensJudgesAnalysisTest, Refusals) {
               notice("The Judge ID variable has empty cells; every row needs the judge it belongs to."));
 }
 
+// The many judges' sheet has a row per judge: a study of 1,048,575 cases, too long for one judge's model
+// sheet (its reports and blocks need n + k + 45 rows), is no reason to refuse it.
+TEST_F(LensJudgesAnalysisTest, LongStudiesAreLimitedByTheirOwnSheet) {
+    auto sheet = book->addWorksheet();
+    sheet->setName("Tall");
+    const int n = kMaxRows - 1;
+    const char* names[] = {"Crit", "Judg", "Cue"};
+    for (int c = 1; c <= 3; ++c) {
+        sheet->setValue(1, c, CellValue::text(names[c - 1]));
+        std::vector<CellValue> values(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = CellValue::number((i * (c + 2)) % 7);
+        sheet->setValues(CellArea{2, c, kMaxRows, c}, values);
+    }
+    std::vector<Variable> found = GetVariables(sheet);
+    ASSERT_EQ(found.size(), 3u);
+    LensJudgesAnalysis a;
+    a.criterion = found[0];
+    a.judgments = {found[1]};
+    a.cues = {found[2]};
+    EXPECT_FALSE(a.Validate());
+    LensAnalysis single;
+    single.criterion = found[0];
+    single.judgment = found[1];
+    single.cues = {found[2]};
+    EXPECT_TRUE(single.ValidateModel()); // one judge's model sheet cannot hold it
+}
+
 } // namespace
 } // namespace vello

@@ -387,3 +387,40 @@ TEST(BinormalFitFailures, SaysWhyThereIsNoFit) {
 
 } // namespace
 } // namespace vello
+
+namespace vello {
+namespace {
+
+// The standard errors come from the exact second derivatives of the log-likelihood: they agree to
+// 1e-12 with the observed information that mpmath differentiates numerically in 50-digit arithmetic at
+// its own 50-digit maximum (tests/analyses/oracles/binormal_hessian.py).
+TEST(BinormalFit, StandardErrorsFromTheExactHessian) {
+    struct Case {
+        std::vector<double> noise, signal;
+        double a, b, seA, seB, seAz, seDa;
+    };
+    std::vector<double> noise12, signal12;
+    for (int j = 1; j <= 12; ++j) {
+        noise12.push_back(1 + (j * 37) % 17 + 3 * std::max(0, 8 - std::abs(j - 4)));
+        signal12.push_back(1 + (j * 53) % 19 + 3 * std::max(0, 8 - std::abs(j - 9)));
+    }
+    const Case cases[] = {
+        {{20, 12, 9, 6, 3}, {4, 6, 10, 14, 21}, 1.2309822236018235065, 0.97315994128791862561, 0.25882745160270318382,
+         0.21896504869432132006, 0.042606426553958388665, 0.222883839078288492},
+        {noise12, signal12, 0.48266488884823055105, 0.87738589251594014914, 0.082499816454407724318,
+         0.058933227195109765745, 0.022726791220470961675, 0.086045242134586378579},
+    };
+    for (const Case& c : cases) {
+        const BinormalFit f = BinormalFit::fit(c.noise, c.signal);
+        ASSERT_TRUE(f.ok()) << f.failure;
+        EXPECT_NEAR(f.a, c.a, 1e-12 * c.a);
+        EXPECT_NEAR(f.b, c.b, 1e-12 * c.b);
+        EXPECT_NEAR(f.seA, c.seA, 1e-12 * c.seA);
+        EXPECT_NEAR(f.seB, c.seB, 1e-12 * c.seB);
+        EXPECT_NEAR(f.seAz, c.seAz, 1e-12 * c.seAz);
+        EXPECT_NEAR(f.seDa, c.seDa, 1e-12 * c.seDa);
+    }
+}
+
+} // namespace
+} // namespace vello

@@ -153,6 +153,11 @@ TEST(OdsLayout, FrozenPanesPrintTitlesAndTheActiveSheetOfAHandWrittenOds) {
     EXPECT_EQ(book->worksheet("My.data")->frozenPanes(), (FrozenPanes{3, 0, 31, 0}));
     EXPECT_FALSE(book->worksheet("Split")->frozenPanes().any()); // a split the user drags is no freeze
     EXPECT_EQ(report.activeSheet, 2);
+    // Saved and opened again, the panes are the ods's.
+    book->saveAs(dir.file("layout.xlsx"));
+    auto again = session.load(dir.file("layout.xlsx"));
+    EXPECT_EQ(again->worksheet("Data")->frozenPanes(), (FrozenPanes{1, 2}));
+    EXPECT_EQ(again->worksheet("My.data")->frozenPanes(), (FrozenPanes{3, 0, 31, 0}));
 
     PrintSetup expected;
     expected.area = {parseAreaAddress("A1:C4").value(), parseAreaAddress("E1:E2").value()};

@@ -32,6 +32,15 @@ TEST(ExtremeArguments, LargeShapesGiveRsValues) {
         {"BINOMDIST", {num(0x1p52), num(0x1p53), num(0.5), logical(true)}, N(0.50000000420353996, tol)},
         {"CRITBINOM", {num(0x1p53), num(0.5), num(0.999999)}, N(4503599852935374)},
         {"BINOM.INV", {num(1e12), num(0.3), num(0.01)}, N(299998933934)},
+        {"NEGBINOM.DIST", {num(1e12), num(1e12), num(0.5), logical(true)}, N(0.50000028209479175, tol)}, // pnbinom
+        {"BETAINV", {num(0.3), num(1e10), num(2e10)}, N(0.33333190609322921, tol)},  // qbeta
+        {"GAMMAINV", {num(0.9), num(1e12), num(3)}, N(3000003844655.3389, tol)},    // qgamma(scale = 3)
+        // One shape beyond 1e17 times the other: a gamma variable over the large shape (Boost's own
+        // inverse throws or brackets towards infinity there). R: qbeta(0.3, 2, 1e18),
+        // qgamma(0.999999, 32767) / 1e300; Beta(1e300, 2) lies at 1.
+        {"BETAINV", {num(0.3), num(2), num(1e18)}, N(1.0973492107034889e-18, tol)},
+        {"BETAINV", {num(0.999999), num(32767), num(1e300)}, N(3.363465824256985e-296, tol)},
+        {"BETAINV", {num(0.999999), num(1e300), num(2)}, N(1)},
         // Above 2^53 not every count is a double.
         {"CRITBINOM", {num(0x1p54), num(0.5), num(0.5)}, E(ErrorCode::Num)},
     });
@@ -57,6 +66,21 @@ TEST(ExtremeArguments, TextsPastACellStopBeforeTheyAreBuilt) {
         {"CONCAT", {array(1, 3, {txt(a), txt(b), txt(a)})}, E(ErrorCode::Value)},
         {"TEXTJOIN", {txt(","), logical(false), array(1, 2, {txt(a), txt(b)})}, E(ErrorCode::Value)},
         {"SUBSTITUTE", {txt("abc"), txt("b"), txt("xyz")}, T("axyzc")},
+    });
+}
+
+// Skewness and kurtosis do not change with a shift: of data around 1e9 they are R's of the deviations
+// (x <- c(0.5, 1.25, 3, 7.75, 2, 11, 4.5, 0.25), by the worksheet formulas), to 1e-12.
+TEST(ExtremeArguments, MomentsOfDataFarFromZeroKeepTheirDigits) {
+    GridContext ctx;
+    std::vector<CellValue> shifted;
+    for (double x : {0.5, 1.25, 3.0, 7.75, 2.0, 11.0, 4.5, 0.25}) shifted.push_back(CellValue::number(1e9 + x));
+    ctx.setColumn("A1", shifted);
+    runCases(ctx, {
+        {"SKEW", {ctx.ref("A1:A8")}, N(1.158542327174332, 1e-12)},
+        {"KURT", {ctx.ref("A1:A8")}, N(0.42771554459419292, 1e-12)},
+        // SKEW.P = SKEW (n - 2) / sqrt(n (n - 1)).
+        {"SKEW.P", {ctx.ref("A1:A8")}, N(1.158542327174332 * 6 / std::sqrt(56.0), 1e-12)},
     });
 }
 

@@ -90,6 +90,40 @@ TEST(SaveTarget, RefusesWhatIsNotAFile) {
     EXPECT_EQ(otherFiles(dir.path(), "none").size(), 6u) << "a temporary file was left";
 }
 
+// What was put in the target's place while a save was being written (after the first check) is seen
+// again at the moment of replacing: only a regular file or a still-free name is replaced.
+TEST(SaveTarget, TheTargetIsCheckedAgainWhenItIsReplaced) {
+    TempDir dir;
+    const std::string target = dir.file("data.xlsx");
+    EXPECT_NO_THROW(checkTargetBeforeReplacing(target, target)); // a new name
+    writeBytes(target, "old");
+    EXPECT_NO_THROW(checkTargetBeforeReplacing(target, target));
+    std::filesystem::remove(target);
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    EXPECT_THROW(checkTargetBeforeReplacing(target, target), FileError);
+    std::filesystem::remove(target);
+    std::filesystem::create_directory(target);
+    EXPECT_THROW(checkTargetBeforeReplacing(target, target), FileError);
+    std::filesystem::remove(target);
+    ::symlink("/dev/null", target.c_str());
+    EXPECT_THROW(checkTargetBeforeReplacing(target, target), FileError);
+}
+
+// A file name of 235 bytes is legal (up to 255); the temporary file beside it must fit too.
+TEST(SaveTarget, LongNamesSaveAndLeaveNoTemporary) {
+    TempDir dir;
+    EngineSession session;
+    auto book = session.freshBook();
+    fillGeneration(*book->worksheet(1), 5, 1);
+    for (std::size_t length : {235u, 250u}) {
+        const std::string name = std::string(length - 5, 'n') + ".xlsx";
+        EXPECT_EQ(savedError(*book, dir.file(name)), "saved") << length;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(name))) << length;
+    }
+    EXPECT_EQ(otherFiles(dir.path(), std::string(230, 'n') + ".xlsx"), std::vector<std::string>{std::string(245, 'n') + ".xlsx"})
+        << "a temporary file was left";
+}
+
 TEST(SaveTarget, LinksAreFollowedAndStayLinks) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("data"));

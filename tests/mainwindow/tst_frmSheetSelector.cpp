@@ -76,18 +76,27 @@ private slots:
     void preselectsTheActiveWorksheet_data()
     {
         QTest::addColumn<QString>("active");
+        QTest::addColumn<QStringList>("withVariables"); // worksheets with a header in row 1
         QTest::addColumn<QString>("preselected");
-        QTest::newRow("first sheet active") << "Data" << "Data";
+        const QStringList both{"Data", "Variables 1"};
+        QTest::newRow("first sheet active") << "Data" << both << "Data";
         // After an analysis its result sheet is both active and often first in tab order; the user's
         // data sheet, active when the analysis is started again, must be the one Enter picks.
-        QTest::newRow("second sheet active") << "Variables 1" << "Variables 1";
-        QTest::newRow("chart sheet active: the first worksheet") << "Chart 1" << "Data";
+        QTest::newRow("second sheet active") << "Variables 1" << both << "Variables 1";
+        QTest::newRow("chart sheet active: the first worksheet with variables") << "Chart 1" << QStringList{"Variables 1"}
+                                                                               << "Variables 1";
+        // A result sheet left active holds no variables: the sheet the data came from is offered.
+        QTest::newRow("active sheet without variables") << "Data" << QStringList{"Variables 1"} << "Variables 1";
+        QTest::newRow("no sheet with variables: the first") << "Variables 1" << QStringList{} << "Data";
     }
 
     void preselectsTheActiveWorksheet()
     {
         QFETCH(QString, active);
+        QFETCH(QStringList, withVariables);
         QFETCH(QString, preselected);
+        for (const QString& name : withVariables)
+            m_book->worksheet(name.toStdString())->setValue(1, 1, CellValue::text("x"));
         for (int i = 1; i <= m_book->sheetCount(); ++i) {
             if (m_book->sheet(i)->name() == active.toStdString())
                 m_book->sheet(i)->activate();

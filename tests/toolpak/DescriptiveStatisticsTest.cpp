@@ -69,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
              {1.6e308, 1.7e308, 1.5e308, 1.7e308},
              {1.625e308, 4.78713553878168940e306, 1.65e308, 1.7e308, 9.57427107756337881e306, ErrorCode::Num,
               -1.28925619834710048, -0.85456303832797298, 2e307, 1.5e308, 1.7e308, ErrorCode::Num, 4}},
+        // Around 1e9: R on the deviations (shape and spread do not change with a shift), the shift added
+        // back; the moments keep 1e-13 although each value's last bit is 1.2e-7.
+        Case{"AroundAThousandMillion",
+             {1e9 + 0.5, 1e9 + 1.25, 1e9 + 3, 1e9 + 7.75, 1e9 + 2, 1e9 + 11, 1e9 + 4.5, 1e9 + 0.25},
+             {1000000003.78125, 1.3483103679102544, 1000000002.5, kNA, 3.8135976171738788, 14.543526785714286,
+              0.42771554459419292, 1.158542327174332, 10.75, 1000000000.25, 1000000011, 8000000030.25, 8}},
         Case{"ModeTieGoesToFirstInData", {3, 1, 1, 3}, {2, 0.57735026918962573, 2, 3, 1.1547005383792515,
                                                          1.3333333333333333, -6, 0, 2, 1, 3, 8, 4}}),
     [](const auto& info) { return std::string(info.param.name); });

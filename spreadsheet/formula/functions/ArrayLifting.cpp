@@ -4,7 +4,11 @@
 // does when arrays of different sizes meet.
 #include "spreadsheet/formula/FunctionTable.h"
 
+#include "core/HostError.h"
+
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace vello::engine {
@@ -21,6 +25,21 @@ const EvalValue& elementOf(const EvalValue& v, int row, int column, EvalValue& m
     return m.at(r, c);
 }
 
+// The handler's answer. A numerical library that gives up inside (Boost's root finders throw where
+// their iterations fail, whatever the policy) gives #NUM!, the error of a number there is none of;
+// the host's own errors and a lack of memory go on to the caller.
+EvalValue invoke(const FunctionInfo& info, FunctionContext& ctx, std::span<const EvalValue> args) {
+    try {
+        return info.handler(ctx, args);
+    } catch (const HostError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return EvalValue::makeError(ErrorCode::Num);
+    }
+}
+
 } // namespace
 
 EvalValue callFunction(const FunctionInfo& info, FunctionContext& ctx, std::span<const EvalValue> args) {
@@ -31,7 +50,7 @@ EvalValue callFunction(const FunctionInfo& info, FunctionContext& ctx, std::span
         rows = std::max(rows, a.array->rows);
         columns = std::max(columns, a.array->columns);
     }
-    if (rows == 0 || columns == 0) return info.handler(ctx, args);
+    if (rows == 0 || columns == 0) return invoke(info, ctx, args);
 
     auto result = std::make_shared<Matrix>(rows, columns);
     std::vector<EvalValue> call(args.begin(), args.end());
@@ -41,7 +60,7 @@ EvalValue callFunction(const FunctionInfo& info, FunctionContext& ctx, std::span
             for (size_t i = 0; i < args.size(); ++i)
                 if (args[i].isArray() && args[i].array && argumentKind(info, static_cast<int>(i)) == ArgKind::Value)
                     call[i] = elementOf(args[i], r, c, missing);
-            EvalValue v = info.handler(ctx, call);
+            EvalValue v = invoke(info, ctx, call);
             if (v.isRef()) v = ctx.scalar(v);
             if (v.isArray()) v = v.array && !v.array->cells.empty() ? v.array->cells.front() : EvalValue::makeError(ErrorCode::Value);
             if (v.isEmpty() || v.isMissing()) v = EvalValue::makeNumber(0);

@@ -15,6 +15,7 @@ constexpr double kExactIntegers = 9007199254740992.0; // 2^53
 // n! / (n-k)!, or n! / ((n-k)! k!) when `choose`: exact products while they stay exact, logarithms of
 // the gamma function beyond.
 double fallingFactorial(double n, double k, bool choose) {
+    if (!std::isfinite(n) || !std::isfinite(k)) return std::nan("");
     if (choose) k = std::min(k, n - k);
     double result = 1;
     for (double i = 1; i <= k; ++i) {

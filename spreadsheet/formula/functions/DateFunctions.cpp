@@ -103,7 +103,7 @@ EvalValue fnWeekday(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = wholeDate(ctx, args[0], serial)) return *error;
     EvalValue type = optionalNumber(ctx, args, 1, 1);
     if (type.isError()) return type;
-    int t = static_cast<int>(std::trunc(type.number));
+    int t = choiceCode(type.number);
     int monday = mondayIndex(ctx, serial); // 0 Monday
     switch (t) {
     case 1:
@@ -122,7 +122,7 @@ EvalValue fnWeekNum(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = wholeDate(ctx, args[0], serial)) return *error;
     EvalValue type = optionalNumber(ctx, args, 1, 1);
     if (type.isError()) return type;
-    int t = static_cast<int>(std::trunc(type.number));
+    int t = choiceCode(type.number);
     if (t == 21) return EvalValue::makeNumber(isoWeek(ctx, serial));
     // The first day of the week, Monday = 0: 1 and 17 Sunday, 2 and 11 Monday, 12 to 16 Tuesday to Saturday.
     int first;

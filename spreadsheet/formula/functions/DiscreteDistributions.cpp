@@ -85,7 +85,8 @@ EvalValue fnHypGeomDist(FunctionContext& ctx, std::span<const EvalValue> args) {
         cumulative = c.number != 0;
     }
     double k = std::trunc(v[0]), n = std::trunc(v[1]), successes = std::trunc(v[2]), population = std::trunc(v[3]);
-    if (population <= 0 || population > 4294967295.0) return numError();
+    // Boost works the counts in int: past its range they would overflow.
+    if (population <= 0 || population > 2147483647.0) return numError();
     if (n <= 0 || n > population || successes <= 0 || successes > population) return numError();
     if (k < 0 || k > std::min(n, successes) || k < std::max(0.0, n - population + successes)) return numError();
     HyperGeometric d(static_cast<unsigned>(successes), static_cast<unsigned>(n), static_cast<unsigned>(population));
@@ -108,7 +109,10 @@ EvalValue fnNegBinomDist(FunctionContext& ctx, std::span<const EvalValue> args) 
     if (p == 0) return EvalValue::makeNumber(0);
     if (p == 1) return EvalValue::makeNumber(f == 0 || cumulative ? 1 : 0);
     NegativeBinomial d(s, p);
-    return numberResult(cumulative ? cdf(d, f) : pdf(d, f));
+    if (!cumulative) return numberResult(pdf(d, f));
+    // P(F <= f) = I_p(s, f + 1).
+    if (std::min(s, f + 1) >= kLargeBetaShape) return numberResult(largeShapeBeta(p, s, f + 1, false));
+    return numberResult(cdf(d, f));
 }
 
 } // namespace vello::engine

@@ -6,6 +6,7 @@
 #include "spreadsheet/formula/FunctionContext.h"
 #include "spreadsheet/formula/ValueOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -106,6 +107,13 @@ struct Moments {
 Moments moments(const FunctionContext& ctx, std::span<const EvalValue> args, NumberRules rules = {});
 // The power of two at or above |x| (1 for 0): dividing by it is exact and brings x into [-1, 1].
 double scaleFor(double magnitude);
+
+// A choice code (a function number, a basis, a mode) as a whole number: truncated, and held to
+// +-2^30, so that 1e300 is a code that matches none rather than a conversion out of an int's range.
+inline int choiceCode(double x) {
+    const double t = std::trunc(x);
+    return std::isnan(t) ? 1 << 30 : static_cast<int>(std::clamp(t, -1073741824.0, 1073741824.0));
+}
 
 // a + f (b - a) for a <= b and 0 <= f <= 1 without overflow, even between -1.7e308 and 1.7e308.
 inline double interpolate(double a, double b, double f) {

@@ -11,6 +11,8 @@
 #include <boost/math/distributions/lognormal.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 
+#include <algorithm>
+
 namespace vello::engine {
 
 namespace {
@@ -30,11 +32,19 @@ std::optional<EvalValue> bounds(const FunctionContext& ctx, std::span<const Eval
     return std::nullopt;
 }
 
+// One shape so much larger than the other (and than 1) that Beta(alpha, beta) is a gamma variable over
+// the large shape to the last bit: beta X -> Gamma(alpha) as beta grows, with an error of alpha / beta.
+// Boost's beta functions lose themselves there (its inverse brackets towards an infinite guess).
+constexpr double kGammaLimitRatio = 1e17;
+bool gammaLimit(double alpha, double beta) { return beta >= kGammaLimitRatio * std::max(alpha, 1.0); }
+
 EvalValue betaDistribution(double x, double alpha, double beta, bool cumulative, double a, double b) {
     if (alpha <= 0 || beta <= 0 || a >= b || x < a || x > b) return numError();
     Beta d(alpha, beta);
     double t = (x - a) / (b - a);
     if (!cumulative) return numberResult(pdf(d, t) / (b - a));
+    if (gammaLimit(alpha, beta)) return numberResult(cdf(Gamma(alpha, 1), beta * t));
+    if (gammaLimit(beta, alpha)) return numberResult(cdf(complement(Gamma(beta, 1), alpha * (1 - t))));
     return numberResult(std::min(alpha, beta) >= kLargeBetaShape ? largeShapeBeta(t, alpha, beta, false) : cdf(d, t));
 }
 
@@ -67,6 +77,7 @@ EvalValue fnGammaInv(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = readNumbers(ctx, args, v)) return *error;
     double p = v[0], alpha = v[1], beta = v[2];
     if (p < 0 || p >= 1 || alpha <= 0 || beta <= 0) return numError();
+    if (alpha >= kLargeGammaShape && p > 0) return numberResult(beta * largeShapeGammaQuantile(p, alpha));
     return numberResult(quantile(Gamma(alpha, beta), p));
 }
 
@@ -111,6 +122,10 @@ EvalValue fnBetaInv(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = bounds(ctx, args, 3, a, b)) return *error;
     double p = v[0], alpha = v[1], beta = v[2];
     if (p <= 0 || p > 1 || alpha <= 0 || beta <= 0 || a >= b) return numError();
+    if (gammaLimit(alpha, beta)) return numberResult(a + (b - a) * (quantile(Gamma(alpha, 1), p) / beta));
+    if (gammaLimit(beta, alpha)) return numberResult(a + (b - a) * (1 - quantile(complement(Gamma(beta, 1), p)) / alpha));
+    if (std::min(alpha, beta) >= kLargeBetaShape && p < 1)
+        return numberResult(a + (b - a) * largeShapeBetaQuantile(p, alpha, beta));
     return numberResult(a + (b - a) * quantile(Beta(alpha, beta), p));
 }
 

@@ -3,6 +3,7 @@
 // would otherwise show in the eighth digit.
 #include "spreadsheet/formula/functions/LargeShapeTails.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vello::engine {
@@ -55,6 +56,30 @@ double largeShapeBeta(double x, double a, double b, bool upper) {
     const long double eta = std::copysign(std::sqrt(2 * half), d);
     const long double c0 = std::fabs(d) < 1e-9L * spread ? -(1 - 2 * centre) / (3 * spread) : spread / d - 1 / eta;
     return combine(eta, r, c0, upper);
+}
+
+namespace {
+
+// The x in [low, high] where rising(x) reaches p, to the last bit the interval can be halved to.
+template <typename Rising> double bisect(double p, double low, double high, Rising&& rising) {
+    for (int step = 0; step < 400; ++step) {
+        const double mid = low + (high - low) / 2;
+        if (!(mid > low && mid < high)) break;
+        (rising(mid) < p ? low : high) = mid;
+    }
+    return low + (high - low) / 2;
+}
+
+} // namespace
+
+double largeShapeGammaQuantile(double p, double a) {
+    // The mass lies within a few hundred standard deviations (sqrt(a)) of the centre a.
+    const double width = 400 * std::sqrt(a);
+    return bisect(p, std::max(0.0, a - width), a + width, [&](double x) { return largeShapeGamma(a, x, false); });
+}
+
+double largeShapeBetaQuantile(double p, double a, double b) {
+    return bisect(p, 0, 1, [&](double x) { return largeShapeBeta(x, a, b, false); });
 }
 
 } // namespace vello::engine

@@ -16,4 +16,9 @@ double largeShapeGamma(double a, double x, bool upper);
 // The regularised incomplete beta function I_x(a, b), or its complement when `upper`.
 double largeShapeBeta(double x, double a, double b, bool upper);
 
+// Their inverses for the lower tail: the x where the function reaches p, by bisection (at most a few
+// hundred evaluations; the function rises monotonically).
+double largeShapeGammaQuantile(double p, double a);
+double largeShapeBetaQuantile(double p, double a, double b);
+
 } // namespace vello::engine

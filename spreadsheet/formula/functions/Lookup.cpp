@@ -364,7 +364,7 @@ EvalValue fnXLookup(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (matchMode.isError()) return matchMode;
     EvalValue searchMode = optionalNumber(ctx, args, 5, 1);
     if (searchMode.isError()) return searchMode;
-    int mm = static_cast<int>(std::trunc(matchMode.number)), sm = static_cast<int>(std::trunc(searchMode.number));
+    int mm = choiceCode(matchMode.number), sm = choiceCode(searchMode.number);
     if (mm < -1 || mm > 2 || (sm != 1 && sm != -1 && sm != 2 && sm != -2)) return valueError();
     auto [rows, columns] = dimensions(data);
     if (rows > 1 && columns > 1) return valueError();
@@ -404,7 +404,7 @@ EvalValue fnXMatch(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (matchMode.isError()) return matchMode;
     EvalValue searchMode = optionalNumber(ctx, args, 3, 1);
     if (searchMode.isError()) return searchMode;
-    int mm = static_cast<int>(std::trunc(matchMode.number)), sm = static_cast<int>(std::trunc(searchMode.number));
+    int mm = choiceCode(matchMode.number), sm = choiceCode(searchMode.number);
     if (mm < -1 || mm > 2 || (sm != 1 && sm != -1 && sm != 2 && sm != -2)) return valueError();
     auto [rows, columns] = dimensions(data);
     if (rows > 1 && columns > 1) return valueError();

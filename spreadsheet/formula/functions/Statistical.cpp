@@ -77,6 +77,15 @@ std::optional<ErrorCode> positives(const FunctionContext& ctx, std::span<const E
     return std::nullopt;
 }
 
+// What the rounded mean leaves in the deviations, their mean (in the scaled units). x / scale - mean is
+// exact for data near the mean (Sterbenz), so with this taken off too the deviations of data around
+// 1e9 keep all their digits, not the 1e-7 the mean's last bit would leave in each of them.
+double meanOffset(const FunctionContext& ctx, std::span<const EvalValue> args, const Moments& m) {
+    CompensatedSum residuals;
+    forEachNumber(ctx, args, [&](double x) { residuals.add(x / m.scale - m.scaledMean); });
+    return residuals.value() / static_cast<double>(m.count);
+}
+
 // Sum of ((x - mean) / s)^power with s the sample standard deviation; nothing when s is 0 or the
 // count is below `minimum`.
 std::optional<double> standardizedPowerSum(const FunctionContext& ctx, std::span<const EvalValue> args,
@@ -85,9 +94,10 @@ std::optional<double> standardizedPowerSum(const FunctionContext& ctx, std::span
     // Deviations and the standard deviation both in the scaled units.
     double s = std::sqrt(m.scaledSquares / static_cast<double>(m.count - 1));
     if (s == 0) return std::nullopt;
+    const double offset = meanOffset(ctx, args, m);
     CompensatedSum sum;
     forEachNumber(ctx, args, [&](double x) {
-        double z = (x / m.scale - m.scaledMean) / s;
+        double z = (x / m.scale - m.scaledMean - offset) / s;
         double z2 = z * z;
         sum.add(power == 3 ? z2 * z : z2 * z2);
     });
@@ -256,9 +266,10 @@ EvalValue fnSkewP(FunctionContext& ctx, std::span<const EvalValue> args) {
     double n = static_cast<double>(m.count);
     double sd = std::sqrt(m.scaledSquares / n);
     if (sd == 0) return divZero();
+    const double offset = meanOffset(ctx, args, m);
     CompensatedSum sum;
     forEachNumber(ctx, args, [&](double x) {
-        double z = (x / m.scale - m.scaledMean) / sd;
+        double z = (x / m.scale - m.scaledMean - offset) / sd;
         sum.add(z * z * z);
     });
     return numberResult(sum.value() / n);

@@ -76,7 +76,7 @@ FunctionHandler aggregateHandler(int number) {
 EvalValue fnSubtotal(FunctionContext& ctx, std::span<const EvalValue> args) {
     EvalValue number = numberArgument(ctx, args[0]);
     if (number.isError()) return number;
-    int n = static_cast<int>(std::trunc(number.number));
+    int n = choiceCode(number.number);
     Skip skip;
     if (n >= 101 && n <= 111) {
         skip.hidden = true;
@@ -98,8 +98,8 @@ EvalValue fnAggregate(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (number.isError()) return number;
     EvalValue options = numberArgument(ctx, args[1]);
     if (options.isError()) return options;
-    int n = static_cast<int>(std::trunc(number.number));
-    int o = static_cast<int>(std::trunc(options.number));
+    int n = choiceCode(number.number);
+    int o = choiceCode(options.number);
     FunctionHandler handler = aggregateHandler(n);
     if (!handler || o < 0 || o > 7) return valueError();
     Skip skip;

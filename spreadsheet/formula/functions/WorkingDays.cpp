@@ -56,8 +56,8 @@ std::optional<EvalValue> holidays(const FunctionContext& ctx, std::span<const Ev
     if (index >= args.size() || args[index].isMissing()) return std::nullopt;
     std::optional<EvalValue> bad;
     auto error = forEachNumber(ctx, args.subspan(index, 1), [&](double x) {
-        if (x < 0 || x >= maxSerial(ctx) + 1) bad = numError();
-        out.insert(static_cast<long long>(std::floor(x)));
+        if (!(x >= 0 && x < maxSerial(ctx) + 1)) bad = numError();
+        else out.insert(static_cast<long long>(std::floor(x)));
     });
     if (error) return EvalValue::makeError(*error);
     return bad;
@@ -177,7 +177,7 @@ EvalValue fnYearFrac(FunctionContext& ctx, std::span<const EvalValue> args) {
     if (auto error = wholeDate(ctx, args[1], end)) return *error;
     EvalValue basis = optionalNumber(ctx, args, 2, 0);
     if (basis.isError()) return basis;
-    int b = static_cast<int>(std::trunc(basis.number));
+    int b = choiceCode(basis.number);
     if (b < 0 || b > 4) return numError();
     if (start > end) std::swap(start, end);
     return numberResult(yearFraction(ctx, start, end, b));
