@@ -2,7 +2,9 @@
 #include "mainwindow/frmVELLO.h"
 
 #include "analyses/RocChart.h"
+#include "analyses/RocPicture.h"
 #include "analyses/SdtPicture.h"
+#include "analyses/SkillScorePicture.h"
 #include "core/Formats.h"
 #include "core/ScopeExit.h"
 #include "core/UserInterface.h"
@@ -151,6 +153,10 @@ void frmVELLO::createMenus() {
     setHelpContext(m_menGraphs, HelpTopic::Roc);
     connect(addItem(m_menGraphs, tr("&ROC Curve"), HelpTopic::Roc), &QAction::triggered, this, &frmVELLO::ShowRocCurve);
     connect(addItem(m_menGraphs, tr("&SDT Model"), HelpTopic::Sdt), &QAction::triggered, this, &frmVELLO::ShowSdtModel);
+    connect(addItem(m_menGraphs, tr("&zROC and Binormal Curve"), HelpTopic::Roc), &QAction::triggered, this,
+            &frmVELLO::ShowRocFits);
+    connect(addItem(m_menGraphs, tr("S&kill Score Decomposition"), HelpTopic::SkillScore), &QAction::triggered, this,
+            &frmVELLO::ShowSkillScoreDecomposition);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -534,6 +540,20 @@ void frmVELLO::ShowSdtModel() {
                       tr("The active sheet is not an SDT sheet. Run Analysis, Signal Detection Theory, or activate a "
                          "sheet it made, then choose Graphs, SDT Model again."),
                       tr("SDT Model"));
+}
+
+void frmVELLO::ShowRocFits() {
+    ShowAnalysisChart(addOrFindRocPicture,
+                      tr("The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet it "
+                         "made, then choose Graphs, zROC and Binormal Curve again."),
+                      tr("zROC and Binormal Curve"));
+}
+
+void frmVELLO::ShowSkillScoreDecomposition() {
+    ShowAnalysisChart(addOrFindSkillScorePicture,
+                      tr("The active sheet is not a skill score sheet. Run Analysis, Skill Score, or activate a sheet "
+                         "it made, then choose Graphs, Skill Score Decomposition again."),
+                      tr("Skill Score Decomposition"));
 }
 
 // A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the

@@ -76,6 +76,11 @@ public:
     void ShowRocCurve();
     // Graphs, SDT Model: the signal detection model and single-point ROC of the active SDT sheet.
     void ShowSdtModel();
+    // Graphs, zROC and Binormal Curve: the zROC with its least-squares line and the maximum-likelihood
+    // binormal curve over the empirical points of the active ROC sheet.
+    void ShowRocFits();
+    // Graphs, Skill Score Decomposition: r² and the two biases beside the skill score of the active sheet.
+    void ShowSkillScoreDecomposition();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();

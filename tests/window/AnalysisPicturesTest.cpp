@@ -1,0 +1,128 @@
+// The pictures of the analysis sheets as the window draws them: each analysis built on a small study,
+// its picture's charts painted, then a data cell changed and the charts painted again: the live cells
+// behind them make the second picture differ. With VELLO_CHART_PICTURES set to a folder, each sheet's
+// charts are saved there side by side to be looked at.
+#include "spreadsheet/window/ChartPainter.h"
+
+#include "analyses/RocAnalysis.h"
+#include "analyses/SkillScoreAnalysis.h"
+#include "core/Workbook.h"
+#include "spreadsheet/host/EngineApplication.h"
+#include "workbooks/ExcelInterface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <functional>
+
+using namespace vello;
+using vello::window::ChartPainter;
+
+class AnalysisPicturesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void picturesFollowTheData_data();
+    void picturesFollowTheData();
+};
+
+namespace {
+
+// A study on the data sheet and the analysis of it.
+struct Study {
+    std::vector<std::vector<double>> columns; // each with its header "V1", "V2", ...
+    std::function<std::shared_ptr<Worksheet>(const std::vector<Variable>&, const std::shared_ptr<Workbook>&)> build;
+    int firstPictureChart; // the sheet's charts before the picture's
+    CellRef changed;       // a data cell changed to `changedTo`
+    double changedTo;
+};
+
+std::map<QString, Study> studies() {
+    std::map<QString, Study> all;
+    // Hanley and McNeil's 109 images rated 1 to 5.
+    std::vector<double> truth, rating;
+    const int normal[] = {33, 6, 6, 11, 2}, abnormal[] = {3, 2, 2, 11, 33};
+    for (int r = 1; r <= 5; ++r) {
+        truth.insert(truth.end(), abnormal[r - 1], 1);
+        rating.insert(rating.end(), abnormal[r - 1], r);
+        truth.insert(truth.end(), normal[r - 1], 0);
+        rating.insert(rating.end(), normal[r - 1], r);
+    }
+    all["roc-picture"] = {{truth, rating},
+                          [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
+                              RocAnalysis roc;
+                              roc.criterion = v[0];
+                              roc.criterionThreshold = "0.5";
+                              roc.rating = v[1];
+                              return roc.Build(book);
+                          },
+                          1, CellRef{2, 2}, 3};
+    all["skill-score-picture"] = {{{3, 5, 2, 8, 6, 4, 7, 5}, {4, 5, 1, 7, 8, 3, 9, 6}},
+                                  [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
+                                      return SkillScoreAnalysis{v[0], v[1]}.Build(book);
+                                  },
+                                  0, CellRef{2, 1}, 9};
+    return all;
+}
+
+// The picture's charts painted side by side.
+QImage paintCharts(const Worksheet& sheet, int first) {
+    const std::vector<Chart> charts = sheet.chartObjects();
+    QSizeF size;
+    for (std::size_t i = first; i < charts.size(); ++i) {
+        const QSizeF s = ChartPainter::pixelSize(charts[i]);
+        size = QSizeF(size.width() + s.width(), std::max(size.height(), s.height()));
+    }
+    QImage image(size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    double x = 0;
+    for (std::size_t i = first; i < charts.size(); ++i) {
+        ChartPainter::paint(painter, charts[i], *sheet.workbook(), QPointF(x, 0));
+        x += ChartPainter::pixelSize(charts[i]).width();
+    }
+    return image;
+}
+
+} // namespace
+
+void AnalysisPicturesTest::init() {
+    engine::EngineSettings settings;
+    settings.applicationFolder = VELLO_TEST_APPLICATION_FOLDER;
+    StartExcel(engine::applicationFactory(settings), [](const Message&) {});
+}
+
+void AnalysisPicturesTest::cleanup() { ExcelApp.reset(); }
+
+void AnalysisPicturesTest::picturesFollowTheData_data() {
+    QTest::addColumn<QString>("name");
+    for (const auto& [name, study] : studies()) QTest::newRow(name.toUtf8().constData()) << name;
+}
+
+void AnalysisPicturesTest::picturesFollowTheData() {
+    QFETCH(QString, name);
+    const Study study = studies().at(name);
+    std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+    std::shared_ptr<Worksheet> data = book->worksheet(1);
+    data->setName("Data");
+    for (std::size_t c = 0; c < study.columns.size(); ++c) {
+        const int column = static_cast<int>(c) + 1;
+        data->setValue(1, column, CellValue::text("V" + std::to_string(column)));
+        for (std::size_t r = 0; r < study.columns[c].size(); ++r)
+            data->setValue(static_cast<int>(r) + 2, column, CellValue::number(study.columns[c][r]));
+    }
+    std::shared_ptr<Worksheet> sheet = study.build(GetVariables(data), book);
+    QVERIFY(static_cast<int>(sheet->chartObjects().size()) > study.firstPictureChart);
+    const QImage before = paintCharts(*sheet, study.firstPictureChart);
+    if (const QByteArray folder = qgetenv("VELLO_CHART_PICTURES"); !folder.isEmpty())
+        before.save(QString::fromUtf8(folder) + "/" + name + ".png");
+    data->setValue(study.changed.row, study.changed.column, CellValue::number(study.changedTo));
+    QVERIFY(paintCharts(*sheet, study.firstPictureChart) != before);
+    book->setSaved(true);
+}
+
+QTEST_MAIN(AnalysisPicturesTest)
+#include "AnalysisPicturesTest.moc"
