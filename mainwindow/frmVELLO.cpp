@@ -1,6 +1,7 @@
 // The main window: start-up and shut-down, menus, toolbar, status line and the commands behind them.
 #include "mainwindow/frmVELLO.h"
 
+#include "analyses/FuzzySdtPicture.h"
 #include "analyses/RocChart.h"
 #include "analyses/RocPicture.h"
 #include "analyses/SdtPicture.h"
@@ -157,6 +158,8 @@ void frmVELLO::createMenus() {
             &frmVELLO::ShowRocFits);
     connect(addItem(m_menGraphs, tr("S&kill Score Decomposition"), HelpTopic::SkillScore), &QAction::triggered, this,
             &frmVELLO::ShowSkillScoreDecomposition);
+    connect(addItem(m_menGraphs, tr("&Fuzzy and Crisp Outcomes"), HelpTopic::FuzzySdt), &QAction::triggered, this,
+            &frmVELLO::ShowFuzzyOutcomes);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -554,6 +557,13 @@ void frmVELLO::ShowSkillScoreDecomposition() {
                       tr("The active sheet is not a skill score sheet. Run Analysis, Skill Score, or activate a sheet "
                          "it made, then choose Graphs, Skill Score Decomposition again."),
                       tr("Skill Score Decomposition"));
+}
+
+void frmVELLO::ShowFuzzyOutcomes() {
+    ShowAnalysisChart(addOrFindFuzzySdtPicture,
+                      tr("The active sheet is not a fuzzy SDT sheet. Run Analysis, Fuzzy Signal Detection Theory, or "
+                         "activate a sheet it made, then choose Graphs, Fuzzy and Crisp Outcomes again."),
+                      tr("Fuzzy and Crisp Outcomes"));
 }
 
 // A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the

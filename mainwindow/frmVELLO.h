@@ -81,6 +81,8 @@ public:
     void ShowRocFits();
     // Graphs, Skill Score Decomposition: r² and the two biases beside the skill score of the active sheet.
     void ShowSkillScoreDecomposition();
+    // Graphs, Fuzzy and Crisp Outcomes: the fuzzy sums beside the crisp counts of the active fuzzy SDT sheet.
+    void ShowFuzzyOutcomes();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();

@@ -1,6 +1,7 @@
 // The main window over the embedded spreadsheet: start-up and its failures, shut-down, the toolbar's
 // dispatch and pop-up positions, the status line, the file and analysis commands' messages, and the
 // protections around an analysis dialog.
+#include "analyses/FuzzySdtAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
 #include "analyses/SkillScoreAnalysis.h"
@@ -580,7 +581,7 @@ private slots:
     {
         frmVELLO* window = startNormally();
         QCOMPARE(window->menGraphs()->isEnabled(), true);
-        QCOMPARE(window->menGraphs()->actions().size(), 4);
+        QCOMPARE(window->menGraphs()->actions().size(), 5);
         QAction* rocCurve = window->menGraphs()->actions().first();
         QCOMPARE(rocCurve->text().remove('&'), QString("ROC Curve"));
         const Message refusal{"The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet "
@@ -705,6 +706,13 @@ private slots:
              }},
             {3, "Skill Score Decomposition", "a skill score sheet", "Skill Score",
              [&] { return SkillScoreAnalysis{variables[1], variables[0]}.Build(book); }},
+            {4, "Fuzzy and Crisp Outcomes", "a fuzzy SDT sheet", "Fuzzy Signal Detection Theory",
+             [&] {
+                 FuzzySdtAnalysis fuzzy;
+                 fuzzy.s = variables[0];
+                 fuzzy.r = variables[0];
+                 return fuzzy.Build(book);
+             }},
         };
         for (const Item& item : items) {
             m_messages.clear();

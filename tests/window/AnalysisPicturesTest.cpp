@@ -4,6 +4,7 @@
 // charts are saved there side by side to be looked at.
 #include "spreadsheet/window/ChartPainter.h"
 
+#include "analyses/FuzzySdtAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SkillScoreAnalysis.h"
 #include "core/Workbook.h"
@@ -65,6 +66,15 @@ std::map<QString, Study> studies() {
                                       return SkillScoreAnalysis{v[0], v[1]}.Build(book);
                                   },
                                   0, CellRef{2, 1}, 9};
+    all["fuzzy-sdt-picture"] = {{{0.9, 0.1, 0.8, 0.3, 0.0, 1.0, 0.6, 0.2, 0.7, 0.4, 0.95, 0.05, 0.5, 0.55, 0.5, 0.65},
+                                 {0.8, 0.3, 0.6, 0.2, 0.1, 0.9, 0.7, 0.1, 0.4, 0.5, 1.0, 0.0, 0.6, 0.5, 0.3, 0.45}},
+                                [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
+                                    FuzzySdtAnalysis fuzzy;
+                                    fuzzy.s = v[0];
+                                    fuzzy.r = v[1];
+                                    return fuzzy.Build(book);
+                                },
+                                0, CellRef{3, 2}, 0.9};
     return all;
 }
 
