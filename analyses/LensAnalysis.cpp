@@ -5,6 +5,7 @@
 #include "analyses/LensDiagram.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
+#include "analyses/SubsetRegressionPicture.h"
 #include "core/Application.h"
 #include "core/HostError.h"
 #include "core/NumericText.h"
@@ -427,6 +428,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildSubsetRegression(const std::shared
             }
             row += static_cast<int>(models.size()) + 1;
         }
+        addSubsetRegressionPicture(*out);
         autoFitUsedColumns(*out);
         out->activate();
         return out;

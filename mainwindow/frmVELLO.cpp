@@ -6,6 +6,7 @@
 #include "analyses/RocPicture.h"
 #include "analyses/SdtPicture.h"
 #include "analyses/SkillScorePicture.h"
+#include "analyses/SubsetRegressionPicture.h"
 #include "core/Formats.h"
 #include "core/ScopeExit.h"
 #include "core/UserInterface.h"
@@ -160,6 +161,8 @@ void frmVELLO::createMenus() {
             &frmVELLO::ShowSkillScoreDecomposition);
     connect(addItem(m_menGraphs, tr("&Fuzzy and Crisp Outcomes"), HelpTopic::FuzzySdt), &QAction::triggered, this,
             &frmVELLO::ShowFuzzyOutcomes);
+    connect(addItem(m_menGraphs, tr("&Best Subsets"), HelpTopic::LensModel), &QAction::triggered, this,
+            &frmVELLO::ShowBestSubsets);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -564,6 +567,14 @@ void frmVELLO::ShowFuzzyOutcomes() {
                       tr("The active sheet is not a fuzzy SDT sheet. Run Analysis, Fuzzy Signal Detection Theory, or "
                          "activate a sheet it made, then choose Graphs, Fuzzy and Crisp Outcomes again."),
                       tr("Fuzzy and Crisp Outcomes"));
+}
+
+void frmVELLO::ShowBestSubsets() {
+    ShowAnalysisChart(addOrFindSubsetRegressionPicture,
+                      tr("The active sheet is not a subset regression sheet. Run Analysis, Double Systems Lens Model, "
+                         "Run Full Subset Regression, or activate a sheet it made, then choose Graphs, Best Subsets "
+                         "again."),
+                      tr("Best Subsets"));
 }
 
 // A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the

@@ -83,6 +83,8 @@ public:
     void ShowSkillScoreDecomposition();
     // Graphs, Fuzzy and Crisp Outcomes: the fuzzy sums beside the crisp counts of the active fuzzy SDT sheet.
     void ShowFuzzyOutcomes();
+    // Graphs, Best Subsets: the best R² and adjusted R² per number of cues of the active regression sheet.
+    void ShowBestSubsets();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();

@@ -2,6 +2,7 @@
 // dispatch and pop-up positions, the status line, the file and analysis commands' messages, and the
 // protections around an analysis dialog.
 #include "analyses/FuzzySdtAnalysis.h"
+#include "analyses/LensAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
 #include "analyses/SkillScoreAnalysis.h"
@@ -581,7 +582,7 @@ private slots:
     {
         frmVELLO* window = startNormally();
         QCOMPARE(window->menGraphs()->isEnabled(), true);
-        QCOMPARE(window->menGraphs()->actions().size(), 5);
+        QCOMPARE(window->menGraphs()->actions().size(), 6);
         QAction* rocCurve = window->menGraphs()->actions().first();
         QCOMPARE(rocCurve->text().remove('&'), QString("ROC Curve"));
         const Message refusal{"The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet "
@@ -712,6 +713,14 @@ private slots:
                  fuzzy.s = variables[0];
                  fuzzy.r = variables[0];
                  return fuzzy.Build(book);
+             }},
+            {5, "Best Subsets", "a subset regression sheet", "Double Systems Lens Model, Run Full Subset Regression",
+             [&] {
+                 LensAnalysis lens;
+                 lens.criterion = variables[1];
+                 lens.judgment = variables[1];
+                 lens.cues = {variables[0]};
+                 return lens.BuildSubsetRegression(book);
              }},
         };
         for (const Item& item : items) {

@@ -5,6 +5,7 @@
 #include "spreadsheet/window/ChartPainter.h"
 
 #include "analyses/FuzzySdtAnalysis.h"
+#include "analyses/LensAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SkillScoreAnalysis.h"
 #include "core/Workbook.h"
@@ -37,7 +38,7 @@ struct Study {
     std::vector<std::vector<double>> columns; // each with its header "V1", "V2", ...
     std::function<std::shared_ptr<Worksheet>(const std::vector<Variable>&, const std::shared_ptr<Workbook>&)> build;
     int firstPictureChart; // the sheet's charts before the picture's
-    CellRef changed;       // a data cell changed to `changedTo`
+    CellRef changed;       // a data cell changed to `changedTo`; row 0 for a sheet of fixed values
     double changedTo;
 };
 
@@ -75,6 +76,21 @@ std::map<QString, Study> studies() {
                                     return fuzzy.Build(book);
                                 },
                                 0, CellRef{3, 2}, 0.9};
+    all["subset-regression-picture"] = {
+        {{21, 30, 17, 38, 26, 19, 35, 29, 12, 31, 25, 18, 40, 22, 28, 15, 36, 24, 33, 16},
+         {20, 28, 19, 35, 27, 21, 33, 27, 14, 29, 24, 20, 37, 23, 27, 17, 34, 25, 30, 18},
+         {4, 7, 2, 9, 5, 3, 8, 6, 1, 7, 5, 2, 9, 4, 6, 3, 8, 5, 7, 2},
+         {1, 3, 5, 2, 4, 6, 2, 5, 3, 1, 4, 6, 2, 3, 5, 1, 4, 2, 6, 3},
+         {12, 15, 11, 18, 14, 10, 17, 16, 9, 13, 15, 11, 19, 12, 14, 10, 18, 13, 16, 11},
+         {0.5, 1.2, 0.3, 2.1, 0.9, 0.4, 1.8, 1.1, 0.2, 1.5, 0.7, 0.6, 2.0, 0.8, 1.3, 0.1, 1.9, 1.0, 1.4, 0.3}},
+        [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
+            LensAnalysis lens;
+            lens.criterion = v[0];
+            lens.judgment = v[1];
+            lens.cues = {v[2], v[3], v[4], v[5]};
+            return lens.BuildSubsetRegression(book);
+        },
+        0, CellRef{0, 0}, 0};
     return all;
 }
 
@@ -125,13 +141,14 @@ void AnalysisPicturesTest::picturesFollowTheData() {
             data->setValue(static_cast<int>(r) + 2, column, CellValue::number(study.columns[c][r]));
     }
     std::shared_ptr<Worksheet> sheet = study.build(GetVariables(data), book);
+    book->setSaved(true);
     QVERIFY(static_cast<int>(sheet->chartObjects().size()) > study.firstPictureChart);
     const QImage before = paintCharts(*sheet, study.firstPictureChart);
     if (const QByteArray folder = qgetenv("VELLO_CHART_PICTURES"); !folder.isEmpty())
         before.save(QString::fromUtf8(folder) + "/" + name + ".png");
+    if (study.changed.row == 0) return; // a sheet of fixed values: nothing to follow
     data->setValue(study.changed.row, study.changed.column, CellValue::number(study.changedTo));
     QVERIFY(paintCharts(*sheet, study.firstPictureChart) != before);
-    book->setSaved(true);
 }
 
 QTEST_MAIN(AnalysisPicturesTest)
