@@ -3,6 +3,7 @@
 
 #include "analyses/BuildFrame.h"
 #include "analyses/LensDiagram.h"
+#include "analyses/LensModelPicture.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
 #include "analyses/SubsetRegressionPicture.h"
@@ -335,6 +336,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             // texts run on over the empty cells beside them.
             text(*model, r0 + 2, 1, equationText);
             text(*model, sk + 2, 1, skillText);
+            addLensModelPicture(*model);
 
             frame.progress(0.85);
             drawDiagram(*dataBook, *work, *criterion, *judgment, cues, shownValue(model->value(r0 + 3, 3)));

@@ -2,6 +2,7 @@
 #include "mainwindow/frmVELLO.h"
 
 #include "analyses/FuzzySdtPicture.h"
+#include "analyses/LensModelPicture.h"
 #include "analyses/RocChart.h"
 #include "analyses/RocPicture.h"
 #include "analyses/SdtPicture.h"
@@ -163,6 +164,8 @@ void frmVELLO::createMenus() {
             &frmVELLO::ShowFuzzyOutcomes);
     connect(addItem(m_menGraphs, tr("&Best Subsets"), HelpTopic::LensModel), &QAction::triggered, this,
             &frmVELLO::ShowBestSubsets);
+    connect(addItem(m_menGraphs, tr("&Lens Model Scatter Plots"), HelpTopic::LensModel), &QAction::triggered, this,
+            &frmVELLO::ShowLensModelPlots);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -575,6 +578,14 @@ void frmVELLO::ShowBestSubsets() {
                          "Run Full Subset Regression, or activate a sheet it made, then choose Graphs, Best Subsets "
                          "again."),
                       tr("Best Subsets"));
+}
+
+void frmVELLO::ShowLensModelPlots() {
+    ShowAnalysisChart(addOrFindLensModelPicture,
+                      tr("The active sheet is not a lens model sheet. Run Analysis, Double Systems Lens Model, "
+                         "Generate Model, or activate a sheet it made, then choose Graphs, Lens Model Scatter Plots "
+                         "again."),
+                      tr("Lens Model Scatter Plots"));
 }
 
 // A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the

@@ -85,6 +85,8 @@ public:
     void ShowFuzzyOutcomes();
     // Graphs, Best Subsets: the best R² and adjusted R² per number of cues of the active regression sheet.
     void ShowBestSubsets();
+    // Graphs, Lens Model Scatter Plots: achievement, both models and their cue weights of the active sheet.
+    void ShowLensModelPlots();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();

@@ -582,7 +582,7 @@ private slots:
     {
         frmVELLO* window = startNormally();
         QCOMPARE(window->menGraphs()->isEnabled(), true);
-        QCOMPARE(window->menGraphs()->actions().size(), 6);
+        QCOMPARE(window->menGraphs()->actions().size(), 7);
         QAction* rocCurve = window->menGraphs()->actions().first();
         QCOMPARE(rocCurve->text().remove('&'), QString("ROC Curve"));
         const Message refusal{"The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet "
@@ -721,6 +721,14 @@ private slots:
                  lens.judgment = variables[1];
                  lens.cues = {variables[0]};
                  return lens.BuildSubsetRegression(book);
+             }},
+            {6, "Lens Model Scatter Plots", "a lens model sheet", "Double Systems Lens Model, Generate Model",
+             [&] {
+                 LensAnalysis lens;
+                 lens.criterion = variables[1];
+                 lens.judgment = variables[1];
+                 lens.cues = {variables[0]};
+                 return lens.BuildModel(book);
              }},
         };
         for (const Item& item : items) {

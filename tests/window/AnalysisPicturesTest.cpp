@@ -91,6 +91,19 @@ std::map<QString, Study> studies() {
             return lens.BuildSubsetRegression(book);
         },
         0, CellRef{0, 0}, 0};
+    all["lens-model-picture"] = {{{20, 27, 18, 35, 30, 25, 33, 14, 40, 28, 26, 22},
+                                  {22, 24, 20, 30, 31, 24, 36, 15, 37, 31, 23, 25},
+                                  {3, 5, 2, 8, 6, 4, 7, 1, 9, 5, 6, 3},
+                                  {2, 1, 4, 3, 5, 2, 6, 3, 4, 7, 1, 5},
+                                  {10, 12, 9, 15, 11, 13, 14, 8, 16, 12, 10, 11}},
+                                 [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
+                                     LensAnalysis lens;
+                                     lens.criterion = v[0];
+                                     lens.judgment = v[1];
+                                     lens.cues = {v[2], v[3], v[4]};
+                                     return lens.BuildModel(book);
+                                 },
+                                 0, CellRef{0, 0}, 0};
     return all;
 }
 
