@@ -2,6 +2,7 @@
 #include "mainwindow/frmVELLO.h"
 
 #include "analyses/FuzzySdtPicture.h"
+#include "analyses/LensJudgesPicture.h"
 #include "analyses/LensModelPicture.h"
 #include "analyses/RocChart.h"
 #include "analyses/RocPicture.h"
@@ -166,6 +167,8 @@ void frmVELLO::createMenus() {
             &frmVELLO::ShowBestSubsets);
     connect(addItem(m_menGraphs, tr("&Lens Model Scatter Plots"), HelpTopic::LensModel), &QAction::triggered, this,
             &frmVELLO::ShowLensModelPlots);
+    connect(addItem(m_menGraphs, tr("&Judges' Achievement"), HelpTopic::LensModel), &QAction::triggered, this,
+            &frmVELLO::ShowJudgesAchievement);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -586,6 +589,14 @@ void frmVELLO::ShowLensModelPlots() {
                          "Generate Model, or activate a sheet it made, then choose Graphs, Lens Model Scatter Plots "
                          "again."),
                       tr("Lens Model Scatter Plots"));
+}
+
+void frmVELLO::ShowJudgesAchievement() {
+    ShowAnalysisChart(addOrFindLensJudgesPicture,
+                      tr("The active sheet is not a sheet of many judges. Run Analysis, Double Systems Lens Model, "
+                         "Generate Model with several judgment variables, or activate a sheet it made, then choose "
+                         "Graphs, Judges' Achievement again."),
+                      tr("Judges' Achievement"));
 }
 
 // A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the

@@ -87,6 +87,8 @@ public:
     void ShowBestSubsets();
     // Graphs, Lens Model Scatter Plots: achievement, both models and their cue weights of the active sheet.
     void ShowLensModelPlots();
+    // Graphs, Judges' Achievement: G against Rs and ra by judge of the active many-judges sheet.
+    void ShowJudgesAchievement();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();

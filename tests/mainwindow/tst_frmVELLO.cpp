@@ -3,6 +3,7 @@
 // protections around an analysis dialog.
 #include "analyses/FuzzySdtAnalysis.h"
 #include "analyses/LensAnalysis.h"
+#include "analyses/LensJudgesAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
 #include "analyses/SkillScoreAnalysis.h"
@@ -582,7 +583,7 @@ private slots:
     {
         frmVELLO* window = startNormally();
         QCOMPARE(window->menGraphs()->isEnabled(), true);
-        QCOMPARE(window->menGraphs()->actions().size(), 7);
+        QCOMPARE(window->menGraphs()->actions().size(), 8);
         QAction* rocCurve = window->menGraphs()->actions().first();
         QCOMPARE(rocCurve->text().remove('&'), QString("ROC Curve"));
         const Message refusal{"The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet "
@@ -729,6 +730,15 @@ private slots:
                  lens.judgment = variables[1];
                  lens.cues = {variables[0]};
                  return lens.BuildModel(book);
+             }},
+            {7, "Judges' Achievement", "a sheet of many judges",
+             "Double Systems Lens Model, Generate Model with several judgment variables",
+             [&] {
+                 LensJudgesAnalysis judges;
+                 judges.criterion = variables[1];
+                 judges.judgments = {variables[0], variables[1]};
+                 judges.cues = {variables[0]};
+                 return judges.Build(book);
              }},
         };
         for (const Item& item : items) {

@@ -6,6 +6,7 @@
 
 #include "analyses/FuzzySdtAnalysis.h"
 #include "analyses/LensAnalysis.h"
+#include "analyses/LensJudgesAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SkillScoreAnalysis.h"
 #include "core/Workbook.h"
@@ -104,6 +105,22 @@ std::map<QString, Study> studies() {
                                      return lens.BuildModel(book);
                                  },
                                  0, CellRef{0, 0}, 0};
+    all["lens-judges-picture"] = {{{20, 27, 18, 35, 30, 25, 33, 14, 40, 28, 26, 22},
+                                   {3, 5, 2, 8, 6, 4, 7, 1, 9, 5, 6, 3},
+                                   {2, 1, 4, 3, 5, 2, 6, 3, 4, 7, 1, 5},
+                                   {10, 12, 9, 15, 11, 13, 14, 8, 16, 12, 10, 11},
+                                   {22, 24, 20, 30, 31, 24, 36, 15, 37, 31, 23, 25},
+                                   {25, 30, 15, 28, 35, 20, 30, 18, 33, 25, 30, 20},
+                                   {18, 26, 22, 33, 27, 28, 31, 12, 35, 30, 24, 19},
+                                   {21, 29, 17, 30, 28, 27, 32, 16, 36, 26, 27, 23}},
+                                  [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
+                                      LensJudgesAnalysis judges;
+                                      judges.criterion = v[0];
+                                      judges.cues = {v[1], v[2], v[3]};
+                                      judges.judgments = {v[4], v[5], v[6], v[7]};
+                                      return judges.Build(book);
+                                  },
+                                  0, CellRef{3, 6}, 40};
     return all;
 }
 
