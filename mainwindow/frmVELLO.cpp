@@ -1,6 +1,7 @@
 // The main window: start-up and shut-down, menus, toolbar, status line and the commands behind them.
 #include "mainwindow/frmVELLO.h"
 
+#include "analyses/DescriptivePicture.h"
 #include "analyses/FuzzySdtPicture.h"
 #include "analyses/LensJudgesPicture.h"
 #include "analyses/LensModelPicture.h"
@@ -169,6 +170,8 @@ void frmVELLO::createMenus() {
             &frmVELLO::ShowLensModelPlots);
     connect(addItem(m_menGraphs, tr("&Judges' Achievement"), HelpTopic::LensModel), &QAction::triggered, this,
             &frmVELLO::ShowJudgesAchievement);
+    connect(addItem(m_menGraphs, tr("&Histograms and Box Plot"), HelpTopic::DescriptiveStatistics),
+            &QAction::triggered, this, &frmVELLO::ShowHistograms);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -597,6 +600,14 @@ void frmVELLO::ShowJudgesAchievement() {
                          "Generate Model with several judgment variables, or activate a sheet it made, then choose "
                          "Graphs, Judges' Achievement again."),
                       tr("Judges' Achievement"));
+}
+
+void frmVELLO::ShowHistograms() {
+    ShowAnalysisChart(addOrFindDescriptivePicture,
+                      tr("The active sheet is not a descriptive statistics sheet. Run Analysis, Descriptive "
+                         "Statistics, or activate a sheet it made, then choose Graphs, Histograms and Box Plot "
+                         "again."),
+                      tr("Histograms and Box Plot"));
 }
 
 // A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the

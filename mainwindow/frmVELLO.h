@@ -89,6 +89,8 @@ public:
     void ShowLensModelPlots();
     // Graphs, Judges' Achievement: G against Rs and ra by judge of the active many-judges sheet.
     void ShowJudgesAchievement();
+    // Graphs, Histograms and Box Plot: the pictures of the active descriptive statistics sheet.
+    void ShowHistograms();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();

@@ -1,6 +1,7 @@
 // The main window over the embedded spreadsheet: start-up and its failures, shut-down, the toolbar's
 // dispatch and pop-up positions, the status line, the file and analysis commands' messages, and the
 // protections around an analysis dialog.
+#include "analyses/DescriptiveStatisticsAnalysis.h"
 #include "analyses/FuzzySdtAnalysis.h"
 #include "analyses/LensAnalysis.h"
 #include "analyses/LensJudgesAnalysis.h"
@@ -583,7 +584,7 @@ private slots:
     {
         frmVELLO* window = startNormally();
         QCOMPARE(window->menGraphs()->isEnabled(), true);
-        QCOMPARE(window->menGraphs()->actions().size(), 8);
+        QCOMPARE(window->menGraphs()->actions().size(), 9);
         QAction* rocCurve = window->menGraphs()->actions().first();
         QCOMPARE(rocCurve->text().remove('&'), QString("ROC Curve"));
         const Message refusal{"The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet "
@@ -739,6 +740,12 @@ private slots:
                  judges.judgments = {variables[0], variables[1]};
                  judges.cues = {variables[0]};
                  return judges.Build(book);
+             }},
+            {8, "Histograms and Box Plot", "a descriptive statistics sheet", "Descriptive Statistics",
+             [&] {
+                 DescriptiveStatisticsAnalysis descriptive;
+                 descriptive.variables = variables;
+                 return descriptive.Build(book);
              }},
         };
         for (const Item& item : items) {

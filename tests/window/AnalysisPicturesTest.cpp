@@ -4,6 +4,7 @@
 // charts are saved there side by side to be looked at.
 #include "spreadsheet/window/ChartPainter.h"
 
+#include "analyses/DescriptiveStatisticsAnalysis.h"
 #include "analyses/FuzzySdtAnalysis.h"
 #include "analyses/LensAnalysis.h"
 #include "analyses/LensJudgesAnalysis.h"
@@ -121,6 +122,15 @@ std::map<QString, Study> studies() {
                                       return judges.Build(book);
                                   },
                                   0, CellRef{3, 6}, 40};
+    all["descriptive-picture"] = {{{2, 4, 4, 5, 7, 9, 3, 6, 8, 1, 5, 6, 4, 7, 5, 3, 6, 5, 8, 4},
+                                   {-3.2, -1.5, 0.4, -0.8, 2.1, -2.6, 1.3, -0.2, -4.1, 0.9, -1.1, 3.0, -0.5, 0.2,
+                                    -1.9, 1.7, -0.6, 0.8, -2.2, 0.1}},
+                                  [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
+                                      DescriptiveStatisticsAnalysis descriptive;
+                                      descriptive.variables = v;
+                                      return descriptive.Build(book);
+                                  },
+                                  0, CellRef{3, 1}, 8};
     return all;
 }
 
