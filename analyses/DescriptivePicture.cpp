@@ -64,19 +64,19 @@ void writeVariable(Worksheet& sheet, int j, const std::string& data) {
     const int bins = rule.isNumber() ? static_cast<int>(rule.asNumber()) : 1;
     sheet.setValue(kBinsDrawn, value, CellValue::number(bins));
     sheet.setFormula(kWidth, value, "=" + spread + "/" + at(kBinsDrawn, value));
-    sheet.setValue(kBinHeader, label, CellValue::text("Bin From"));
+    sheet.setValue(kBinHeader, label, CellValue::text("Bin To"));
     sheet.setValue(kBinHeader, value, CellValue::text("Count"));
-    const std::string from = "=" + at(kMin, value) + "+";
-    for (int i = 0; i < bins; ++i) {
-        const int row = kFirstBin + i;
-        sheet.setFormula(row, label, from + std::to_string(i) + "*" + at(kWidth, value));
-        // Each bin holds its lower edge; the last one the maximum too.
-        const std::string upper = i + 1 < bins ? "\"<\"&(" + at(kMin, value) + "+" + std::to_string(i + 1) + "*" +
-                                                     at(kWidth, value) + ")"
-                                               : "\"<=\"&" + at(kMax, value);
-        sheet.setFormula(row, value,
-                         "=COUNTIFS(" + data + ",\">=\"&" + rel(row, label) + "," + data + "," + upper + ")");
-    }
+    // Each bin holds the values above the bin before's upper edge up to its own (the first one the
+    // minimum too), counted in one pass by FREQUENCY over the upper edges but the last, the maximum.
+    for (int i = 1; i <= bins; ++i)
+        sheet.setFormula(kFirstBin + i - 1, label,
+                         "=" + at(kMin, value) + "+" + std::to_string(i) + "*" + at(kWidth, value));
+    const int last = kFirstBin + bins - 1;
+    if (bins == 1)
+        sheet.setFormula(kFirstBin, value, "=COUNT(" + data + ")");
+    else
+        sheet.setArrayFormula({kFirstBin, value, last, value},
+                              "=FREQUENCY(" + data + "," + areaAddress({kFirstBin, label, last - 1, label}) + ")");
     sheet.setNumberFormat({kFirstBin, label, kFirstBin + bins - 1, label}, "0.00");
 }
 
@@ -162,7 +162,7 @@ Chart histogram(const Worksheet& sheet, int j, int k) {
     counts.color = 0x548235;
     counts.showMarkers = false;
     c.series = {counts};
-    c.xAxis.title = "Bin from";
+    c.xAxis.title = "Bin up to";
     c.xAxis.gridlines = false;
     c.yAxis.title = "Count";
     c.yAxis.minimum = 0;

@@ -29,16 +29,19 @@ void writeCells(Worksheet& sheet, int lastRow) {
     sheet.setValue(1, kFuzzy, CellValue::text("Fuzzy Sum"));
     sheet.setValue(1, kCrisp, CellValue::text("Crisp Count (Cut at 0.5)"));
     const char* outcomes[] = {"Hits", "Misses", "False Alarms", "Correct Rejections"};
-    // Signal and YES above the cut: hit, miss, false alarm, correct rejection.
-    const char* signal[] = {">", ">", "<=", "<="};
-    const char* yes[] = {">", "<=", ">", "<="};
     for (int i = 0; i < 4; ++i) {
         const int row = 2 + i;
         sheet.setValue(row, kLabel, CellValue::text(outcomes[i]));
         sheet.setFormula(row, kFuzzy, "=SUM(" + areaAddress({2, kHit + i, lastRow, kHit + i}) + ")");
-        sheet.setFormula(row, kCrisp, "=COUNTIFS(" + s + ",\"" + signal[i] + kCut + "\"," + r + ",\"" + yes[i] +
-                                          kCut + "\")");
     }
+    // Signal and YES above the cut. The hits are counted; the other outcomes follow from the signals, the
+    // YES responses and the cases, so the long columns are read three times rather than eight.
+    const std::string above = std::string("\">") + kCut + "\"";
+    const std::string hits = cellAddress(2, kCrisp), misses = cellAddress(3, kCrisp), alarms = cellAddress(4, kCrisp);
+    sheet.setFormula(2, kCrisp, "=COUNTIFS(" + s + "," + above + "," + r + "," + above + ")");
+    sheet.setFormula(3, kCrisp, "=COUNTIF(" + s + "," + above + ")-" + hits);
+    sheet.setFormula(4, kCrisp, "=COUNTIF(" + r + "," + above + ")-" + hits);
+    sheet.setFormula(5, kCrisp, "=COUNT(" + s + ")-" + hits + "-" + misses + "-" + alarms);
     const auto at = [](int row, int column) { return cellAddress(row, column); };
     sheet.setValue(7, kLabel, CellValue::text("P(H|S)"));
     sheet.setValue(8, kLabel, CellValue::text("P(FA|N)"));

@@ -50,16 +50,20 @@ void writeCells(Worksheet& sheet, const Layout& l) {
     for (int i = 0; i < 4; ++i) sheet.setValue(kHeadingRow, l.rank + i, CellValue::text(headings[i]));
     const std::string raColumn = areaAddress({kFirstRow, kRa, l.lastRow, kRa});
     const std::string ranks = areaAddress({kFirstRow, l.rank, l.lastRow, l.rank});
+    // The ranks first: the places' lookups read them all, and each rank written after them would make the
+    // spreadsheet look them up again.
     for (int r = kFirstRow; r <= l.lastRow; ++r) {
         const std::string own = cellAddress(r, kRa, false);
         // Higher ra first; among equal ra the judge higher up in the table first.
         sheet.setFormula(r, l.rank,
                          "=COUNTIF(" + raColumn + ",\">\"&" + own + ")+COUNTIF(" +
                              areaAddress({kFirstRow, kRa, r, kRa}) + "," + own + ")");
-        const int k = r - kFirstRow + 1;
-        sheet.setValue(r, place, CellValue::number(k));
+        sheet.setValue(r, place, CellValue::number(r - kFirstRow + 1));
+    }
+    const std::string judges = areaAddress({kFirstRow, kJudge, l.lastRow, kJudge});
+    for (int r = kFirstRow; r <= l.lastRow; ++r) {
         const std::string row = "MATCH(" + cellAddress(r, place, false) + "," + ranks + ",0)";
-        sheet.setFormula(r, judge, "=INDEX(" + areaAddress({kFirstRow, kJudge, l.lastRow, kJudge}) + "," + row + ")");
+        sheet.setFormula(r, judge, "=INDEX(" + judges + "," + row + ")");
         sheet.setFormula(r, ra, "=INDEX(" + raColumn + "," + row + ")");
     }
 }

@@ -46,14 +46,14 @@ std::string range(const std::string& sheetName, int column, int firstRow, int la
 void writeCells(Worksheet& sheet, const Layout& l) {
     sheet.setValue(1, kCriterion, CellValue::text("Criterion"));
     sheet.setValue(1, kJudgment, CellValue::text("Judgment"));
-    // The values sit in the rows of the residual output, beside their predictions.
-    for (int r = l.firstRow; r <= l.lastRow; ++r) {
-        const auto sum = [&](int report) {
-            return "=" + cellAddress(r, report + 1, false) + "+" + cellAddress(r, report + 2, false);
-        };
-        sheet.setFormula(r, kCriterion, sum(kCriterionReport));
-        sheet.setFormula(r, kJudgment, sum(kJudgmentReport));
-    }
+    // The values sit in the rows of the residual output, beside their predictions: one formula filled down
+    // each column, as the analyses write their column formulas.
+    const auto sum = [&](int report) {
+        return "=" + cellAddress(l.firstRow, report + 1, false) + "+" + cellAddress(l.firstRow, report + 2, false);
+    };
+    sheet.setFormula(l.firstRow, kCriterion, sum(kCriterionReport));
+    sheet.setFormula(l.firstRow, kJudgment, sum(kJudgmentReport));
+    if (l.lastRow > l.firstRow) sheet.fillDown({l.firstRow, kCriterion, l.lastRow, kJudgment});
     sheet.setValue(1, kCue, CellValue::text("Cue"));
     sheet.setValue(1, kJudgmentWeight, CellValue::text("Judgment Model Weight"));
     sheet.setValue(1, kCriterionWeight, CellValue::text("Criterion Model Weight"));

@@ -27,12 +27,19 @@ std::string range(const std::string& sheetName, int column, int firstRow, int la
 void writeCells(Worksheet& sheet, int lastRow) {
     const std::string y = areaAddress({2, kJudgment, lastRow, kJudgment});
     const std::string x = areaAddress({2, kCriterion, lastRow, kCriterion});
-    const char* labels[] = {"r²", "Conditional Bias", "Unconditional Bias", "r² - Biases"};
+    // r and both population standard deviations once each, in rows 6 to 8: the long columns are read as
+    // few times as the decomposition allows.
+    const char* labels[] = {"r²", "Conditional Bias", "Unconditional Bias", "r² - Biases", "r", "SD Judgment (population)",
+                            "SD Criterion (population)"};
     sheet.setValue(1, kLabel, CellValue::text("Decomposition"));
-    for (int i = 0; i < 4; ++i) sheet.setValue(2 + i, kLabel, CellValue::text(labels[i]));
-    sheet.setFormula(2, kValue, "=CORREL(" + y + "," + x + ")^2");
-    sheet.setFormula(3, kValue, "=(CORREL(" + y + "," + x + ")-STDEVP(" + y + ")/STDEVP(" + x + "))^2");
-    sheet.setFormula(4, kValue, "=((AVERAGE(" + y + ")-AVERAGE(" + x + "))/STDEVP(" + x + "))^2");
+    for (int i = 0; i < 7; ++i) sheet.setValue(2 + i, kLabel, CellValue::text(labels[i]));
+    const std::string r = at(6, kValue), sy = at(7, kValue), sx = at(8, kValue);
+    sheet.setFormula(6, kValue, "=CORREL(" + y + "," + x + ")");
+    sheet.setFormula(7, kValue, "=STDEVP(" + y + ")");
+    sheet.setFormula(8, kValue, "=STDEVP(" + x + ")");
+    sheet.setFormula(2, kValue, "=" + r + "^2");
+    sheet.setFormula(3, kValue, "=(" + r + "-" + sy + "/" + sx + ")^2");
+    sheet.setFormula(4, kValue, "=((AVERAGE(" + y + ")-AVERAGE(" + x + "))/" + sx + ")^2");
     sheet.setFormula(5, kValue, "=" + at(2, kValue) + "-" + at(3, kValue) + "-" + at(4, kValue));
 
     // Two categories: r² alone, then the skill score and the two biases stacked; the cells a category
@@ -51,7 +58,7 @@ Chart chart(const std::string& name) {
     Chart c;
     c.type = ChartType::Column;
     c.title = kTitle;
-    c.topLeft = {8, kLabel};
+    c.topLeft = {11, kLabel};
     c.width = 360;
     c.height = 280;
     c.stacked = true;

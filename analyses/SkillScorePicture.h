@@ -1,6 +1,6 @@
 // The picture of a skill score sheet: Murphy's decomposition of the skill score against the criterion's
 // mean, SS = r² - (r - sy/sx)² - ((ȳ - x̄)/sx)² with the population standard deviations, in cells I1 to
-// J5, and as stacked columns: the potential skill r² beside the skill score stacked with the conditional
+// J8, and as stacked columns: the potential skill r² beside the skill score stacked with the conditional
 // and the unconditional bias, which together reach r² again. The cells are formulas over the sheet's
 // judgment and criterion columns, so the picture follows the data like the rest of the sheet.
 #pragma once

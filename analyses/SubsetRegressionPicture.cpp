@@ -18,6 +18,8 @@ constexpr const char* kTitle = "Best Subsets";
 struct Layout {
     int cues = 0;
     int firstRow[2] = {0, 0}, lastRow[2] = {0, 0}; // the model rows of each response
+    // Per response, the row of the first model of each number of cues (index 1 to cues), 0 for none.
+    std::vector<int> firstOfSize[2];
     std::string response[2];
     int column = 0; // the picture's first column
 };
@@ -32,10 +34,21 @@ std::optional<Layout> layoutOf(const Worksheet& sheet) {
             return std::nullopt;
         l.response[r] = sheet.value(top, 2).toDisplayText();
         l.firstRow[r] = top + 2;
-        int last = l.firstRow[r];
-        if (!sheet.value(last, kNumber).isNumber()) return std::nullopt;
-        while (sheet.value(last + 1, kNumber).isNumber()) ++last;
+        // Read in one go: a table of 15 cues holds 32,767 models per response.
+        const std::optional<CellArea> used = sheet.usedArea();
+        if (!used || used->lastRow < l.firstRow[r]) return std::nullopt;
+        const std::vector<CellValue> counts = sheet.values({l.firstRow[r], kNumber, used->lastRow, kNumber});
+        std::size_t models = 0;
+        while (models < counts.size() && counts[models].isNumber()) ++models;
+        if (models == 0) return std::nullopt;
+        const int last = l.firstRow[r] + static_cast<int>(models) - 1;
         l.lastRow[r] = last;
+        l.firstOfSize[r].assign(kFirstCue + 16, 0);
+        for (std::size_t i = models; i-- > 0;) {
+            const double size = counts[i].asNumber();
+            if (size >= 1 && size < static_cast<double>(l.firstOfSize[r].size()))
+                l.firstOfSize[r][static_cast<std::size_t>(size)] = l.firstRow[r] + static_cast<int>(i);
+        }
         top = last + 2;
     }
     while (!sheet.value(2, kFirstCue + l.cues).isEmpty()) ++l.cues;
@@ -53,15 +66,18 @@ void writeCells(Worksheet& sheet, const Layout& l) {
     for (int j = 1; j <= l.cues; ++j) sheet.setValue(1 + j, l.column, CellValue::number(j));
     int column = l.column + 1;
     for (int r = 0; r < 2; ++r) {
-        const std::string counts = areaAddress({l.firstRow[r], kNumber, l.lastRow[r], kNumber});
         for (int statistic : {kRSquare, kAdjusted}) {
             sheet.setValue(1, column,
                            CellValue::text(std::string(statistic == kRSquare ? "Best R\xC2\xB2 " : "Best Adj R\xC2\xB2 ") +
                                            l.response[r]));
-            const std::string values = areaAddress({l.firstRow[r], statistic, l.lastRow[r], statistic});
-            for (int j = 1; j <= l.cues; ++j)
-                sheet.setFormula(1 + j, column,
-                                 "=MAXIFS(" + values + "," + counts + "," + cellAddress(1 + j, l.column, false) + ")");
+            // The table lists the models by number of cues and, among models of one size, by R² from the
+            // highest; so the first model of a size is its best by R² and by adjusted R² alike, and the
+            // cell refers to that model's row.
+            for (int j = 1; j <= l.cues; ++j) {
+                const int row = j < static_cast<int>(l.firstOfSize[r].size()) ? l.firstOfSize[r][j] : 0;
+                if (row > 0) sheet.setFormula(1 + j, column, "=" + cellAddress(row, statistic, false));
+                else sheet.setFormula(1 + j, column, "=NA()");
+            }
             ++column;
         }
     }

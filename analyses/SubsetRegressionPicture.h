@@ -1,6 +1,7 @@
 // The picture of a subset regression sheet: for each number of cues the best R² and the best adjusted
-// R² of the models of that size, for both responses, drawn as lines over the number of cues. The cells
-// are MAXIFS formulas over the sheet's own table, right of it with one column between.
+// R² of the models of that size, for both responses, drawn as lines over the number of cues. The cells,
+// right of the sheet's table with one column between, refer to the first model of each size in it (the
+// best, as the table is ordered).
 #pragma once
 
 #include "core/CellArea.h"

@@ -52,7 +52,7 @@ TEST_F(DescriptivePictureTest, ChartsPlotTheCellsAndTheCountsFollowTheData) {
     EXPECT_EQ(addOrFindDescriptivePicture(*out), std::optional<CellRef>(charts[0].topLeft));
     EXPECT_EQ(out->chartObjects().size(), 5u);
     EXPECT_FALSE(addOrFindDescriptivePicture(*data));
-    // Alpha's bins are [1, 11/3), [11/3, 19/3), [19/3, 9]; a 4 that becomes 8 moves from the middle one to
+    // Alpha's bins are [1, 11/3], (11/3, 19/3], (19/3, 9]; a 4 that becomes 8 moves from the middle one to
     // the last.
     EXPECT_EQ(out->value(27, 2), CellValue::number(4));
     EXPECT_EQ(out->value(28, 2), CellValue::number(3));

@@ -1,7 +1,7 @@
 # The cells behind the descriptive statistics sheet's histograms and box plot for the study of
 # DescriptivePictureTest: quartiles (quantile type 7, as QUARTILE), minimum and maximum, the number of
-# bins by nclass.FD, equal bins from the minimum to the maximum (each holds its lower edge, the last the
-# maximum too) and their counts, and the box plot's segments above and below zero with its whiskers.
+# bins by nclass.FD, equal bins from the minimum to the maximum (each holds its upper edge, the first the
+# minimum too; as hist's default) and their counts, and the box plot's segments above and below zero with its whiskers.
 # Run: Rscript descriptive-picture.R > descriptive-picture-expected.csv   (rows of row, column, value)
 vars <- list(
   Alpha = c(2, 4, 4, 5, 7, 9, 3, 6, 8, 1),
@@ -19,9 +19,10 @@ for (j in seq_len(k)) {
   for (i in 0:4) add(17 + i, v, c(q, min(x), max(x))[i + 1])
   add(22, v, bins); add(23, v, bins); add(24, v, width)
   for (i in seq_len(bins)) {
-    lo <- min(x) + (i - 1) * width
-    n <- if (i < bins) sum(x >= lo & x < min(x) + i * width) else sum(x >= lo & x <= max(x))
-    add(25 + i, v - 1, lo); add(25 + i, v, n)
+    hi <- min(x) + i * width
+    lo <- if (i == 1) -Inf else min(x) + (i - 1) * width
+    n <- if (i < bins) sum(x > lo & x <= hi) else sum(x > lo)
+    add(25 + i, v - 1, hi); add(25 + i, v, n)
   }
   # The box table right of the reports, one row per variable.
   first <- 2 * k + 2; row <- 1 + j
