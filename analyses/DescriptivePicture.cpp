@@ -20,9 +20,23 @@ constexpr const char* kBoxTitle = "Box Plot";
 // whisker lengths (up from Q3 on the upper box or the negative base, down from Q1 on the positive base or
 // the lower box).
 enum BoxColumn {
-    kName, kBoxQ1, kBoxMedian, kBoxQ3, kBoxMin, kBoxMax,
-    kBaseUp, kBaseDown, kLowerUp, kUpperDown, kUpperUp, kLowerDown,
-    kWhiskerUpOnUpper, kWhiskerUpOnBase, kWhiskerDownOnBase, kWhiskerDownOnLower, kBoxColumns
+    kName,
+    kBoxQ1,
+    kBoxMedian,
+    kBoxQ3,
+    kBoxMin,
+    kBoxMax,
+    kBaseUp,
+    kBaseDown,
+    kLowerUp,
+    kUpperDown,
+    kUpperUp,
+    kLowerDown,
+    kWhiskerUpOnUpper,
+    kWhiskerUpOnBase,
+    kWhiskerDownOnBase,
+    kWhiskerDownOnLower,
+    kBoxColumns
 };
 
 std::string at(int row, int column) { return cellAddress(row, column); }
@@ -46,8 +60,8 @@ int binsDrawn(const Worksheet& sheet, int j) {
 // Writes variable j's summary and bins below its report.
 void writeVariable(Worksheet& sheet, int j, const std::string& data) {
     const int label = 2 * j - 1, value = 2 * j;
-    const char* labels[] = {kQuartileLabel, "Median", "Quartile 3", "Minimum", "Maximum",
-                            "Bins (Freedman-Diaconis)", "Bins Drawn", "Bin Width"};
+    const char* labels[] = {kQuartileLabel, "Median",   "Quartile 3", "Minimum", "Maximum", "Bins (Freedman-Diaconis)",
+                            "Bins Drawn",   "Bin Width"};
     for (int i = 0; i < 8; ++i) sheet.setValue(kQ1 + i, label, CellValue::text(labels[i]));
     sheet.setFormula(kQ1, value, "=QUARTILE(" + data + ",1)");
     sheet.setFormula(kMedian, value, "=QUARTILE(" + data + ",2)");
@@ -72,8 +86,7 @@ void writeVariable(Worksheet& sheet, int j, const std::string& data) {
         sheet.setFormula(kFirstBin + i - 1, label,
                          "=" + at(kMin, value) + "+" + std::to_string(i) + "*" + at(kWidth, value));
     const int last = kFirstBin + bins - 1;
-    if (bins == 1)
-        sheet.setFormula(kFirstBin, value, "=COUNT(" + data + ")");
+    if (bins == 1) sheet.setFormula(kFirstBin, value, "=COUNT(" + data + ")");
     else
         sheet.setArrayFormula({kFirstBin, value, last, value},
                               "=FREQUENCY(" + data + "," + areaAddress({kFirstBin, label, last - 1, label}) + ")");
@@ -82,10 +95,21 @@ void writeVariable(Worksheet& sheet, int j, const std::string& data) {
 
 void writeBoxTable(Worksheet& sheet, int k) {
     const int first = 2 * k + 2;
-    const char* headers[] = {"Box Plot",        "Q1",           "Median",        "Q3",
-                             "Minimum",         "Maximum",      "Base Above 0",  "Base Below 0",
-                             "Lower Box Above", "Upper Box Below", "Upper Box Above", "Lower Box Below",
-                             "Whisker Up (Upper Box)", "Whisker Up (Base)", "Whisker Down (Base)",
+    const char* headers[] = {"Box Plot",
+                             "Q1",
+                             "Median",
+                             "Q3",
+                             "Minimum",
+                             "Maximum",
+                             "Base Above 0",
+                             "Base Below 0",
+                             "Lower Box Above",
+                             "Upper Box Below",
+                             "Upper Box Above",
+                             "Lower Box Below",
+                             "Whisker Up (Upper Box)",
+                             "Whisker Up (Base)",
+                             "Whisker Down (Base)",
                              "Whisker Down (Lower Box)"};
     for (int c = 0; c < kBoxColumns; ++c) sheet.setValue(1, first + c, CellValue::text(headers[c]));
     for (int j = 1; j <= k; ++j) {
@@ -126,9 +150,12 @@ Chart boxPlot(const std::string& name, int k) {
         int column;
         std::uint32_t color;
         int plus, minus;
-    } segments[] = {{kBaseUp, 0xFFFFFF, -1, kWhiskerDownOnBase},   {kBaseDown, 0xFFFFFF, kWhiskerUpOnBase, -1},
-                    {kLowerUp, 0x8FAADC, -1, -1},                  {kUpperDown, 0x2F5597, -1, -1},
-                    {kUpperUp, 0x2F5597, kWhiskerUpOnUpper, -1},   {kLowerDown, 0x8FAADC, -1, kWhiskerDownOnLower}};
+    } segments[] = {{kBaseUp, 0xFFFFFF, -1, kWhiskerDownOnBase},
+                    {kBaseDown, 0xFFFFFF, kWhiskerUpOnBase, -1},
+                    {kLowerUp, 0x8FAADC, -1, -1},
+                    {kUpperDown, 0x2F5597, -1, -1},
+                    {kUpperUp, 0x2F5597, kWhiskerUpOnUpper, -1},
+                    {kLowerDown, 0x8FAADC, -1, kWhiskerDownOnLower}};
     for (const auto& s : segments) {
         ChartSeries series;
         series.name = "Box";

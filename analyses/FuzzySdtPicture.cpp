@@ -80,7 +80,8 @@ Chart chart(const std::string& name) {
 }
 
 bool isFuzzySdtSheet(const Worksheet& sheet) {
-    return sheet.value(1, kHit) == CellValue::text("Hit") && sheet.value(1, 6) == CellValue::text("Correct Rejection") &&
+    return sheet.value(1, kHit) == CellValue::text("Hit") &&
+           sheet.value(1, 6) == CellValue::text("Correct Rejection") &&
            sheet.value(kSensitivity.row, 7) == CellValue::text("Sensitivity d(A)") &&
            sheet.hasFormula(kHitRate.row, kHitRate.column);
 }

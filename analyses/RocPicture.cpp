@@ -49,7 +49,8 @@ void writeCells(Worksheet& sheet, int lastRow) {
         const std::string fa = cellAddress(r, kCurveFalseAlarm, false);
         sheet.setValue(r, kCurveFalseAlarm, CellValue::number(static_cast<double>(k) / kCurveSteps));
         sheet.setFormula(r, kCurveHit,
-                         "=IF(" + fa + "<=0,0,IF(" + fa + ">=1,1,NORMSDIST(" + a + "+" + b + "*NORMSINV(" + fa + "))))");
+                         "=IF(" + fa + "<=0,0,IF(" + fa + ">=1,1,NORMSDIST(" + a + "+" + b + "*NORMSINV(" + fa +
+                             "))))");
     }
 }
 

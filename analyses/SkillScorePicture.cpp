@@ -29,8 +29,8 @@ void writeCells(Worksheet& sheet, int lastRow) {
     const std::string x = areaAddress({2, kCriterion, lastRow, kCriterion});
     // r and both population standard deviations once each, in rows 6 to 8: the long columns are read as
     // few times as the decomposition allows.
-    const char* labels[] = {"r²", "Conditional Bias", "Unconditional Bias", "r² - Biases", "r", "SD Judgment (population)",
-                            "SD Criterion (population)"};
+    const char* labels[] = {"r²", "Conditional Bias",         "Unconditional Bias",       "r² - Biases",
+                            "r",  "SD Judgment (population)", "SD Criterion (population)"};
     sheet.setValue(1, kLabel, CellValue::text("Decomposition"));
     for (int i = 0; i < 7; ++i) sheet.setValue(2 + i, kLabel, CellValue::text(labels[i]));
     const std::string r = at(6, kValue), sy = at(7, kValue), sx = at(8, kValue);

@@ -67,9 +67,10 @@ void writeCells(Worksheet& sheet, const Layout& l) {
     int column = l.column + 1;
     for (int r = 0; r < 2; ++r) {
         for (int statistic : {kRSquare, kAdjusted}) {
-            sheet.setValue(1, column,
-                           CellValue::text(std::string(statistic == kRSquare ? "Best R\xC2\xB2 " : "Best Adj R\xC2\xB2 ") +
-                                           l.response[r]));
+            sheet.setValue(
+                1, column,
+                CellValue::text(std::string(statistic == kRSquare ? "Best R\xC2\xB2 " : "Best Adj R\xC2\xB2 ") +
+                                l.response[r]));
             // The table lists the models by number of cues and, among models of one size, by R² from the
             // highest; so the first model of a size is its best by R² and by adjusted R² alike, and the
             // cell refers to that model's row.

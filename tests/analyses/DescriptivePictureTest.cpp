@@ -16,12 +16,12 @@ class DescriptivePictureTest : public test::ProgramFixture {
 protected:
     std::shared_ptr<Worksheet> build() {
         writeColumn(*data, 1, "Alpha", std::vector<double>{2, 4, 4, 5, 7, 9, 3, 6, 8, 1});
-        writeColumn(*data, 2, "Beta", std::vector<double>{10, 12, 9, 15, 11, 13, 14, 8, 16, 12, 10, 11, 17, 9, 13, 12,
-                                                          14, 10, 15, 11});
-        writeColumn(*data, 3, "Gamma", std::vector<double>{0.5, 1.5, 2.5, 0.5, 3.5, 1.0, 2.0, 2.5, 3.0, 1.5, 0.5, 2.5,
-                                                           1.0, 3.5, 2.0});
-        writeColumn(*data, 4, "Delta", std::vector<double>{-3.2, -1.5, 0.4, -0.8, 2.1, -2.6, 1.3, -0.2, -4.1, 0.9,
-                                                           -1.1, 3.0});
+        writeColumn(*data, 2, "Beta",
+                    std::vector<double>{10, 12, 9, 15, 11, 13, 14, 8, 16, 12, 10, 11, 17, 9, 13, 12, 14, 10, 15, 11});
+        writeColumn(*data, 3, "Gamma",
+                    std::vector<double>{0.5, 1.5, 2.5, 0.5, 3.5, 1.0, 2.0, 2.5, 3.0, 1.5, 0.5, 2.5, 1.0, 3.5, 2.0});
+        writeColumn(*data, 4, "Delta",
+                    std::vector<double>{-3.2, -1.5, 0.4, -0.8, 2.1, -2.6, 1.3, -0.2, -4.1, 0.9, -1.1, 3.0});
         DescriptiveStatisticsAnalysis d;
         d.variables = {variable("Alpha"), variable("Beta"), variable("Gamma"), variable("Delta")};
         return d.Build(book);

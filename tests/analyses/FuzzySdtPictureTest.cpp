@@ -14,10 +14,12 @@ namespace {
 class FuzzySdtPictureTest : public test::ProgramFixture {
 protected:
     std::shared_ptr<Worksheet> build() {
-        writeColumn(*data, 1, "S", std::vector<double>{0.9, 0.1, 0.8, 0.3, 0.0, 1.0, 0.6, 0.2, 0.7, 0.4, 0.95, 0.05,
-                                                       0.5, 0.55, 0.5, 0.65});
-        writeColumn(*data, 2, "R", std::vector<double>{0.8, 0.3, 0.6, 0.2, 0.1, 0.9, 0.7, 0.1, 0.4, 0.5, 1.0, 0.0,
-                                                       0.6, 0.5, 0.3, 0.45});
+        writeColumn(
+            *data, 1, "S",
+            std::vector<double>{0.9, 0.1, 0.8, 0.3, 0.0, 1.0, 0.6, 0.2, 0.7, 0.4, 0.95, 0.05, 0.5, 0.55, 0.5, 0.65});
+        writeColumn(
+            *data, 2, "R",
+            std::vector<double>{0.8, 0.3, 0.6, 0.2, 0.1, 0.9, 0.7, 0.1, 0.4, 0.5, 1.0, 0.0, 0.6, 0.5, 0.3, 0.45});
         FuzzySdtAnalysis fuzzy;
         fuzzy.s = variable("S");
         fuzzy.r = variable("R");

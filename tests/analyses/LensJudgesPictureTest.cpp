@@ -25,9 +25,17 @@ protected:
         writeColumn(*data, 5, "J1", j1);
         writeColumn(*data, 6, "J2", std::vector<double>{25, 30, 15, 28, 35, 20, 30, 18, 33, 25, 30, 20});
         writeColumn(*data, 7, "J3",
-                    std::vector<CellValue>{CellValue::number(18), CellValue::number(26), CellValue::number(22), {},
-                                           CellValue::number(27), CellValue::number(28), CellValue::number(31),
-                                           CellValue::number(12), {}, CellValue::number(30), CellValue::number(24),
+                    std::vector<CellValue>{CellValue::number(18),
+                                           CellValue::number(26),
+                                           CellValue::number(22),
+                                           {},
+                                           CellValue::number(27),
+                                           CellValue::number(28),
+                                           CellValue::number(31),
+                                           CellValue::number(12),
+                                           {},
+                                           CellValue::number(30),
+                                           CellValue::number(24),
                                            CellValue::number(19)});
         writeColumn(*data, 8, "J4", j1);
         LensJudgesAnalysis a;

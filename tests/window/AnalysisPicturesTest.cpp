@@ -63,12 +63,16 @@ std::map<QString, Study> studies() {
                               roc.rating = v[1];
                               return roc.Build(book);
                           },
-                          1, CellRef{2, 2}, 3};
+                          1,
+                          CellRef{2, 2},
+                          3};
     all["skill-score-picture"] = {{{3, 5, 2, 8, 6, 4, 7, 5}, {4, 5, 1, 7, 8, 3, 9, 6}},
                                   [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
                                       return SkillScoreAnalysis{v[0], v[1]}.Build(book);
                                   },
-                                  0, CellRef{2, 1}, 9};
+                                  0,
+                                  CellRef{2, 1},
+                                  9};
     all["fuzzy-sdt-picture"] = {{{0.9, 0.1, 0.8, 0.3, 0.0, 1.0, 0.6, 0.2, 0.7, 0.4, 0.95, 0.05, 0.5, 0.55, 0.5, 0.65},
                                  {0.8, 0.3, 0.6, 0.2, 0.1, 0.9, 0.7, 0.1, 0.4, 0.5, 1.0, 0.0, 0.6, 0.5, 0.3, 0.45}},
                                 [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
@@ -77,7 +81,9 @@ std::map<QString, Study> studies() {
                                     fuzzy.r = v[1];
                                     return fuzzy.Build(book);
                                 },
-                                0, CellRef{3, 2}, 0.9};
+                                0,
+                                CellRef{3, 2},
+                                0.9};
     all["subset-regression-picture"] = {
         {{21, 30, 17, 38, 26, 19, 35, 29, 12, 31, 25, 18, 40, 22, 28, 15, 36, 24, 33, 16},
          {20, 28, 19, 35, 27, 21, 33, 27, 14, 29, 24, 20, 37, 23, 27, 17, 34, 25, 30, 18},
@@ -92,7 +98,9 @@ std::map<QString, Study> studies() {
             lens.cues = {v[2], v[3], v[4], v[5]};
             return lens.BuildSubsetRegression(book);
         },
-        0, CellRef{0, 0}, 0};
+        0,
+        CellRef{0, 0},
+        0};
     all["lens-model-picture"] = {{{20, 27, 18, 35, 30, 25, 33, 14, 40, 28, 26, 22},
                                   {22, 24, 20, 30, 31, 24, 36, 15, 37, 31, 23, 25},
                                   {3, 5, 2, 8, 6, 4, 7, 1, 9, 5, 6, 3},
@@ -105,7 +113,9 @@ std::map<QString, Study> studies() {
                                      lens.cues = {v[2], v[3], v[4]};
                                      return lens.BuildModel(book);
                                  },
-                                 0, CellRef{0, 0}, 0};
+                                 0,
+                                 CellRef{0, 0},
+                                 0};
     all["lens-judges-picture"] = {{{20, 27, 18, 35, 30, 25, 33, 14, 40, 28, 26, 22},
                                    {3, 5, 2, 8, 6, 4, 7, 1, 9, 5, 6, 3},
                                    {2, 1, 4, 3, 5, 2, 6, 3, 4, 7, 1, 5},
@@ -121,16 +131,20 @@ std::map<QString, Study> studies() {
                                       judges.judgments = {v[4], v[5], v[6], v[7]};
                                       return judges.Build(book);
                                   },
-                                  0, CellRef{3, 6}, 40};
+                                  0,
+                                  CellRef{3, 6},
+                                  40};
     all["descriptive-picture"] = {{{2, 4, 4, 5, 7, 9, 3, 6, 8, 1, 5, 6, 4, 7, 5, 3, 6, 5, 8, 4},
-                                   {-3.2, -1.5, 0.4, -0.8, 2.1, -2.6, 1.3, -0.2, -4.1, 0.9, -1.1, 3.0, -0.5, 0.2,
-                                    -1.9, 1.7, -0.6, 0.8, -2.2, 0.1}},
+                                   {-3.2, -1.5, 0.4,  -0.8, 2.1,  -2.6, 1.3,  -0.2, -4.1, 0.9,
+                                    -1.1, 3.0,  -0.5, 0.2,  -1.9, 1.7,  -0.6, 0.8,  -2.2, 0.1}},
                                   [](const std::vector<Variable>& v, const std::shared_ptr<Workbook>& book) {
                                       DescriptiveStatisticsAnalysis descriptive;
                                       descriptive.variables = v;
                                       return descriptive.Build(book);
                                   },
-                                  0, CellRef{3, 1}, 8};
+                                  0,
+                                  CellRef{3, 1},
+                                  8};
     return all;
 }
 
