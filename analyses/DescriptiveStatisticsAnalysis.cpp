@@ -2,6 +2,7 @@
 #include "analyses/DescriptiveStatisticsAnalysis.h"
 
 #include "analyses/BuildFrame.h"
+#include "analyses/DescriptivePicture.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
 #include "core/Application.h"
@@ -57,6 +58,7 @@ std::shared_ptr<Worksheet> DescriptiveStatisticsAnalysis::Build(const std::share
             setRightEdgeLine(*out, 2 * j);
         }
         frame.progress(0.8);
+        addDescriptivePicture(*out, variables);
         autoFitUsedColumns(*out);
         frame.progress(0.9);
         removeQuietly(app, *temporary);

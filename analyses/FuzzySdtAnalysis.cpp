@@ -3,6 +3,7 @@
 
 #include "analyses/BuildFrame.h"
 #include "analyses/FuzzySdtParticipants.h"
+#include "analyses/FuzzySdtPicture.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
 #include "core/Range.h"
@@ -78,6 +79,7 @@ std::shared_ptr<Worksheet> FuzzySdtAnalysis::Build(const std::shared_ptr<Workboo
     writeFormula(*out, 10, 8, "=NORMDIST(NORMSINV(" + h2 + "),0,1,FALSE)/NORMDIST(NORMSINV(" + h3 + "),0,1,FALSE)");
 
     frame.progress(0.9);
+    addFuzzySdtPicture(*out, n + 1);
     autoFitUsedColumns(*out);
     out->activate();
     return out;

@@ -3,8 +3,10 @@
 
 #include "analyses/BuildFrame.h"
 #include "analyses/LensDiagram.h"
+#include "analyses/LensModelPicture.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
+#include "analyses/SubsetRegressionPicture.h"
 #include "core/Application.h"
 #include "core/HostError.h"
 #include "core/NumericText.h"
@@ -341,6 +343,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildModel(const std::shared_ptr<Workbo
             // texts run on over the empty cells beside them.
             text(*model, r0 + 2, 1, equationText);
             text(*model, sk + 2, 1, skillText);
+            addLensModelPicture(*model);
 
             frame.progress(0.85);
             drawDiagram(*dataBook, *work, *criterion, *judgment, cues, shownValue(model->value(r0 + 3, 3)));
@@ -434,6 +437,7 @@ std::shared_ptr<Worksheet> LensAnalysis::BuildSubsetRegression(const std::shared
             }
             row += static_cast<int>(models.size()) + 1;
         }
+        addSubsetRegressionPicture(*out);
         autoFitUsedColumns(*out);
         out->activate();
         return out;

@@ -5,6 +5,7 @@
 #include "analyses/IdiographicLens.h"
 #include "analyses/LensAnalysis.h"
 #include "analyses/LensDiagram.h"
+#include "analyses/LensJudgesPicture.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
 #include "core/Application.h"
@@ -341,6 +342,8 @@ std::shared_ptr<Worksheet> LensJudgesAnalysis::Build(const std::shared_ptr<Workb
                      "The rows of these judges are not together on the data sheet, so their ra and cue-judgment "
                      "correlations are fixed values too: " + names + ".");
             }
+
+            addLensJudgesPicture(out);
 
             // The mean judge's lens: mean achievement and mean cue-judgment correlations, with the
             // environment's ecological validities.

@@ -9,6 +9,7 @@
 #include "analyses/RocChart.h"
 #include "analyses/RocIntervals.h"
 #include "analyses/RocParticipants.h"
+#include "analyses/RocPicture.h"
 #include "analyses/RocSheet.h"
 #include "core/NumericText.h"
 #include "core/Range.h"
@@ -243,6 +244,7 @@ std::shared_ptr<Worksheet> RocAnalysis::Build(const std::shared_ptr<Workbook>& d
     writeIntervals(s, last);
     autoFitUsedColumns(s);
     s.addChartObject(rocChart(s.name(), last));
+    addRocPicture(s, last);
     s.activate();
     return out;
 }

@@ -8,6 +8,7 @@
 #include "analyses/BuildFrame.h"
 #include "analyses/ObservationChecks.h"
 #include "analyses/OutputSheet.h"
+#include "analyses/SkillScorePicture.h"
 #include "core/Range.h"
 #include "core/Workbook.h"
 #include "workbooks/ExcelInterface.h"
@@ -55,6 +56,7 @@ std::shared_ptr<Worksheet> SkillScoreAnalysis::Build(const std::shared_ptr<Workb
     writeFormula(*out, 4, 7, "=1-(" + out->cells(2, 7).address() + "/" + out->cells(3, 7).address() + ")");
 
     frame.progress(0.8);
+    addSkillScorePicture(*out, n + 1);
     autoFitUsedColumns(*out);
     out->activate();
     return out;

@@ -1,8 +1,15 @@
 // The main window: start-up and shut-down, menus, toolbar, status line and the commands behind them.
 #include "mainwindow/frmVELLO.h"
 
+#include "analyses/DescriptivePicture.h"
+#include "analyses/FuzzySdtPicture.h"
+#include "analyses/LensJudgesPicture.h"
+#include "analyses/LensModelPicture.h"
 #include "analyses/RocChart.h"
+#include "analyses/RocPicture.h"
 #include "analyses/SdtPicture.h"
+#include "analyses/SkillScorePicture.h"
+#include "analyses/SubsetRegressionPicture.h"
 #include "core/Formats.h"
 #include "core/ScopeExit.h"
 #include "core/UserInterface.h"
@@ -151,6 +158,20 @@ void frmVELLO::createMenus() {
     setHelpContext(m_menGraphs, HelpTopic::Roc);
     connect(addItem(m_menGraphs, tr("&ROC Curve"), HelpTopic::Roc), &QAction::triggered, this, &frmVELLO::ShowRocCurve);
     connect(addItem(m_menGraphs, tr("&SDT Model"), HelpTopic::Sdt), &QAction::triggered, this, &frmVELLO::ShowSdtModel);
+    connect(addItem(m_menGraphs, tr("&zROC and Binormal Curve"), HelpTopic::Roc), &QAction::triggered, this,
+            &frmVELLO::ShowRocFits);
+    connect(addItem(m_menGraphs, tr("S&kill Score Decomposition"), HelpTopic::SkillScore), &QAction::triggered, this,
+            &frmVELLO::ShowSkillScoreDecomposition);
+    connect(addItem(m_menGraphs, tr("&Fuzzy and Crisp Outcomes"), HelpTopic::FuzzySdt), &QAction::triggered, this,
+            &frmVELLO::ShowFuzzyOutcomes);
+    connect(addItem(m_menGraphs, tr("&Best Subsets"), HelpTopic::LensModel), &QAction::triggered, this,
+            &frmVELLO::ShowBestSubsets);
+    connect(addItem(m_menGraphs, tr("&Lens Model Scatter Plots"), HelpTopic::LensModel), &QAction::triggered, this,
+            &frmVELLO::ShowLensModelPlots);
+    connect(addItem(m_menGraphs, tr("&Judges' Achievement"), HelpTopic::LensModel), &QAction::triggered, this,
+            &frmVELLO::ShowJudgesAchievement);
+    connect(addItem(m_menGraphs, tr("&Histograms and Box Plot"), HelpTopic::DescriptiveStatistics),
+            &QAction::triggered, this, &frmVELLO::ShowHistograms);
 
     m_menHelp = bar->addMenu(tr("&Help"));
     setHelpContext(m_menHelp, HelpTopic::HelpMenu);
@@ -534,6 +555,59 @@ void frmVELLO::ShowSdtModel() {
                       tr("The active sheet is not an SDT sheet. Run Analysis, Signal Detection Theory, or activate a "
                          "sheet it made, then choose Graphs, SDT Model again."),
                       tr("SDT Model"));
+}
+
+void frmVELLO::ShowRocFits() {
+    ShowAnalysisChart(addOrFindRocPicture,
+                      tr("The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet it "
+                         "made, then choose Graphs, zROC and Binormal Curve again."),
+                      tr("zROC and Binormal Curve"));
+}
+
+void frmVELLO::ShowSkillScoreDecomposition() {
+    ShowAnalysisChart(addOrFindSkillScorePicture,
+                      tr("The active sheet is not a skill score sheet. Run Analysis, Skill Score, or activate a sheet "
+                         "it made, then choose Graphs, Skill Score Decomposition again."),
+                      tr("Skill Score Decomposition"));
+}
+
+void frmVELLO::ShowFuzzyOutcomes() {
+    ShowAnalysisChart(addOrFindFuzzySdtPicture,
+                      tr("The active sheet is not a fuzzy SDT sheet. Run Analysis, Fuzzy Signal Detection Theory, or "
+                         "activate a sheet it made, then choose Graphs, Fuzzy and Crisp Outcomes again."),
+                      tr("Fuzzy and Crisp Outcomes"));
+}
+
+void frmVELLO::ShowBestSubsets() {
+    ShowAnalysisChart(addOrFindSubsetRegressionPicture,
+                      tr("The active sheet is not a subset regression sheet. Run Analysis, Double Systems Lens Model, "
+                         "Run Full Subset Regression, or activate a sheet it made, then choose Graphs, Best Subsets "
+                         "again."),
+                      tr("Best Subsets"));
+}
+
+void frmVELLO::ShowLensModelPlots() {
+    ShowAnalysisChart(addOrFindLensModelPicture,
+                      tr("The active sheet is not a lens model sheet. Run Analysis, Double Systems Lens Model, "
+                         "Generate Model, or activate a sheet it made, then choose Graphs, Lens Model Scatter Plots "
+                         "again."),
+                      tr("Lens Model Scatter Plots"));
+}
+
+void frmVELLO::ShowJudgesAchievement() {
+    ShowAnalysisChart(addOrFindLensJudgesPicture,
+                      tr("The active sheet is not a sheet of many judges. Run Analysis, Double Systems Lens Model, "
+                         "Generate Model with several judgment variables, or activate a sheet it made, then choose "
+                         "Graphs, Judges' Achievement again."),
+                      tr("Judges' Achievement"));
+}
+
+void frmVELLO::ShowHistograms() {
+    ShowAnalysisChart(addOrFindDescriptivePicture,
+                      tr("The active sheet is not a descriptive statistics sheet. Run Analysis, Descriptive "
+                         "Statistics, or activate a sheet it made, then choose Graphs, Histograms and Box Plot "
+                         "again."),
+                      tr("Histograms and Box Plot"));
 }
 
 // A Graphs menu item: the chart of the active result sheet, added where it is missing and shown; the

@@ -76,6 +76,21 @@ public:
     void ShowRocCurve();
     // Graphs, SDT Model: the signal detection model and single-point ROC of the active SDT sheet.
     void ShowSdtModel();
+    // Graphs, zROC and Binormal Curve: the zROC with its least-squares line and the maximum-likelihood
+    // binormal curve over the empirical points of the active ROC sheet.
+    void ShowRocFits();
+    // Graphs, Skill Score Decomposition: r² and the two biases beside the skill score of the active sheet.
+    void ShowSkillScoreDecomposition();
+    // Graphs, Fuzzy and Crisp Outcomes: the fuzzy sums beside the crisp counts of the active fuzzy SDT sheet.
+    void ShowFuzzyOutcomes();
+    // Graphs, Best Subsets: the best R² and adjusted R² per number of cues of the active regression sheet.
+    void ShowBestSubsets();
+    // Graphs, Lens Model Scatter Plots: achievement, both models and their cue weights of the active sheet.
+    void ShowLensModelPlots();
+    // Graphs, Judges' Achievement: G against Rs and ra by judge of the active many-judges sheet.
+    void ShowJudgesAchievement();
+    // Graphs, Histograms and Box Plot: the pictures of the active descriptive statistics sheet.
+    void ShowHistograms();
     void StartTaskEnvironment(int index);
     void ShowWebPage();
     void ShowAbout();

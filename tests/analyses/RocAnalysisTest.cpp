@@ -329,7 +329,7 @@ TEST_F(RocAnalysisTest, AddsTheRocChartOverTheRateCells) {
     writeHanleyMcNeil();
     std::shared_ptr<Worksheet> out = choices().Build(book);
     std::vector<Chart> charts = out->chartObjects();
-    ASSERT_EQ(charts.size(), 1u);
+    ASSERT_EQ(charts.size(), 3u); // the ROC curve first, then the zROC and the binormal curve
     const Chart& c = charts[0];
     EXPECT_EQ(c.type, ChartType::Scatter);
     EXPECT_EQ(c.xAxis.title, "False-alarm rate");

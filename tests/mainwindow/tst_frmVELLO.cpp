@@ -1,8 +1,13 @@
 // The main window over the embedded spreadsheet: start-up and its failures, shut-down, the toolbar's
 // dispatch and pop-up positions, the status line, the file and analysis commands' messages, and the
 // protections around an analysis dialog.
+#include "analyses/DescriptiveStatisticsAnalysis.h"
+#include "analyses/FuzzySdtAnalysis.h"
+#include "analyses/LensAnalysis.h"
+#include "analyses/LensJudgesAnalysis.h"
 #include "analyses/RocAnalysis.h"
 #include "analyses/SdtAnalysis.h"
+#include "analyses/SkillScoreAnalysis.h"
 #include "analyses/RocChart.h"
 #include "core/HostError.h"
 #include "core/Workbook.h"
@@ -30,6 +35,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace vello;
@@ -578,7 +584,7 @@ private slots:
     {
         frmVELLO* window = startNormally();
         QCOMPARE(window->menGraphs()->isEnabled(), true);
-        QCOMPARE(window->menGraphs()->actions().size(), 2);
+        QCOMPARE(window->menGraphs()->actions().size(), 9);
         QAction* rocCurve = window->menGraphs()->actions().first();
         QCOMPARE(rocCurve->text().remove('&'), QString("ROC Curve"));
         const Message refusal{"The active sheet is not an ROC sheet. Run Analysis, ROC Analysis, or activate a sheet "
@@ -667,6 +673,101 @@ private slots:
         QCOMPARE(int(m_messages.size()), 1);
         QCOMPARE(sheet->chartObjects().size(), 2u);
         QVERIFY(ExcelApp->visible());
+        book->setSaved(true);
+    }
+
+    // The Graphs menu's pictures of the other analyses: each refused on a sheet not of its kind with the
+    // message that names the item, and on a sheet of its kind shown without being added a second time.
+    void analysisPicturesFromTheGraphsMenu()
+    {
+        frmVELLO* window = startNormally();
+        std::shared_ptr<Workbook> book = ExcelApp->addWorkbook();
+        std::shared_ptr<Worksheet> data = book->worksheet(1);
+        data->setName("Data");
+        data->setValue(1, 1, CellValue::text("Truth"));
+        data->setValue(1, 2, CellValue::text("Rating"));
+        const double truth[] = {1, 1, 1, 0, 0, 0}, rating[] = {3, 2, 3, 1, 2, 1};
+        for (int i = 0; i < 6; ++i) {
+            data->setValue(i + 2, 1, CellValue::number(truth[i]));
+            data->setValue(i + 2, 2, CellValue::number(rating[i]));
+        }
+        const std::vector<Variable> variables = GetVariables(data);
+        struct Item {
+            int index;
+            const char* text;
+            const char* sheetKind;
+            const char* analysis;
+            std::function<std::shared_ptr<Worksheet>()> build;
+        };
+        const Item items[] = {
+            {2, "zROC and Binormal Curve", "an ROC sheet", "ROC Analysis",
+             [&] {
+                 RocAnalysis roc;
+                 roc.criterion = variables[0];
+                 roc.rating = variables[1];
+                 return roc.Build(book);
+             }},
+            {3, "Skill Score Decomposition", "a skill score sheet", "Skill Score",
+             [&] { return SkillScoreAnalysis{variables[1], variables[0]}.Build(book); }},
+            {4, "Fuzzy and Crisp Outcomes", "a fuzzy SDT sheet", "Fuzzy Signal Detection Theory",
+             [&] {
+                 FuzzySdtAnalysis fuzzy;
+                 fuzzy.s = variables[0];
+                 fuzzy.r = variables[0];
+                 return fuzzy.Build(book);
+             }},
+            {5, "Best Subsets", "a subset regression sheet", "Double Systems Lens Model, Run Full Subset Regression",
+             [&] {
+                 LensAnalysis lens;
+                 lens.criterion = variables[1];
+                 lens.judgment = variables[1];
+                 lens.cues = {variables[0]};
+                 return lens.BuildSubsetRegression(book);
+             }},
+            {6, "Lens Model Scatter Plots", "a lens model sheet", "Double Systems Lens Model, Generate Model",
+             [&] {
+                 LensAnalysis lens;
+                 lens.criterion = variables[1];
+                 lens.judgment = variables[1];
+                 lens.cues = {variables[0]};
+                 return lens.BuildModel(book);
+             }},
+            {7, "Judges' Achievement", "a sheet of many judges",
+             "Double Systems Lens Model, Generate Model with several judgment variables",
+             [&] {
+                 LensJudgesAnalysis judges;
+                 judges.criterion = variables[1];
+                 judges.judgments = {variables[0], variables[1]};
+                 judges.cues = {variables[0]};
+                 return judges.Build(book);
+             }},
+            {8, "Histograms and Box Plot", "a descriptive statistics sheet", "Descriptive Statistics",
+             [&] {
+                 DescriptiveStatisticsAnalysis descriptive;
+                 descriptive.variables = variables;
+                 return descriptive.Build(book);
+             }},
+        };
+        for (const Item& item : items) {
+            m_messages.clear();
+            QAction* action = window->menGraphs()->actions().at(item.index);
+            QCOMPARE(action->text().remove('&'), QString(item.text));
+            data->activate();
+            action->trigger();
+            QCOMPARE(int(m_messages.size()), 1);
+            const std::string refusal = std::string("The active sheet is not ") + item.sheetKind + ". Run Analysis, " +
+                                        item.analysis + ", or activate a sheet it made, then choose Graphs, " +
+                                        item.text + " again.";
+            QCOMPARE(m_messages[0], (Message{refusal, item.text, MessageIcon::Information}));
+            std::shared_ptr<Worksheet> sheet = item.build();
+            sheet->activate();
+            const std::size_t charts = sheet->chartObjects().size();
+            ExcelApp->setVisible(false);
+            action->trigger();
+            QCOMPARE(int(m_messages.size()), 1);
+            QCOMPARE(sheet->chartObjects().size(), charts);
+            QVERIFY(ExcelApp->visible());
+        }
         book->setSaved(true);
     }
 

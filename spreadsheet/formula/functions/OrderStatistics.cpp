@@ -11,29 +11,39 @@ namespace vello::engine {
 
 namespace {
 
+// The numbers of one data argument in the order they come; an error value it holds comes back instead.
+std::optional<ErrorCode> numbers(const FunctionContext& ctx, const EvalValue& data, std::vector<double>& out) {
+    return forEachNumber(ctx, std::span<const EvalValue>(&data, 1), [&](double x) { out.push_back(x); });
+}
+
 // The numbers of one data argument, sorted ascending; an error value it holds comes back instead.
 std::optional<ErrorCode> sortedNumbers(const FunctionContext& ctx, const EvalValue& data, std::vector<double>& out) {
-    if (auto error = forEachNumber(ctx, std::span<const EvalValue>(&data, 1), [&](double x) { out.push_back(x); }))
-        return error;
+    if (auto error = numbers(ctx, data, out)) return error;
     std::sort(out.begin(), out.end());
     return std::nullopt;
 }
 
-// The value at 0-based fractional rank r of sorted data (0 <= r <= n - 1).
-double atRank(const std::vector<double>& sorted, double r) {
+// The value at 0-based fractional rank r of the data (0 <= r <= n - 1), as if they were sorted: the two
+// order statistics around r are selected rather than the whole column sorted, which a percentile of a
+// long column otherwise spends its time on. Reorders `values`.
+double atRank(std::vector<double>& values, double r) {
     size_t low = static_cast<size_t>(std::floor(r));
     double fraction = r - static_cast<double>(low);
-    if (fraction == 0 || low + 1 >= sorted.size()) return sorted[low];
-    return interpolate(sorted[low], sorted[low + 1], fraction);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(low), values.end());
+    const double below = values[low];
+    if (fraction == 0 || low + 1 >= values.size()) return below;
+    // Everything after the selected element is at least as large; the least of it is the next in order.
+    const double above = *std::min_element(values.begin() + static_cast<std::ptrdiff_t>(low) + 1, values.end());
+    return interpolate(below, above, fraction);
 }
 
 // PERCENTILE.INC (exclusive = false) and PERCENTILE.EXC.
-EvalValue percentile(const std::vector<double>& sorted, double k, bool exclusive) {
-    double n = static_cast<double>(sorted.size());
-    if (sorted.empty()) return numError();
+EvalValue percentile(std::vector<double>& values, double k, bool exclusive) {
+    double n = static_cast<double>(values.size());
+    if (values.empty()) return numError();
     if (!exclusive) {
         if (k < 0 || k > 1) return numError();
-        return numberResult(atRank(sorted, k * (n - 1)));
+        return numberResult(atRank(values, k * (n - 1)));
     }
     if (k <= 0 || k >= 1) return numError();
     double r = k * (n + 1) - 1;
@@ -41,25 +51,25 @@ EvalValue percentile(const std::vector<double>& sorted, double k, bool exclusive
     if (r < 0 && r > -1e-12) r = 0;
     if (r > n - 1 && r < n - 1 + 1e-12) r = n - 1;
     if (r < 0 || r > n - 1) return numError();
-    return numberResult(atRank(sorted, r));
+    return numberResult(atRank(values, r));
 }
 
 EvalValue percentileFunction(const FunctionContext& ctx, std::span<const EvalValue> args, bool exclusive) {
-    std::vector<double> sorted;
-    if (auto error = sortedNumbers(ctx, args[0], sorted)) return EvalValue::makeError(*error);
+    std::vector<double> values;
+    if (auto error = numbers(ctx, args[0], values)) return EvalValue::makeError(*error);
     EvalValue k = numberArgument(ctx, args[1]);
     if (k.isError()) return k;
-    return percentile(sorted, k.number, exclusive);
+    return percentile(values, k.number, exclusive);
 }
 
 EvalValue quartileFunction(const FunctionContext& ctx, std::span<const EvalValue> args, bool exclusive) {
-    std::vector<double> sorted;
-    if (auto error = sortedNumbers(ctx, args[0], sorted)) return EvalValue::makeError(*error);
+    std::vector<double> values;
+    if (auto error = numbers(ctx, args[0], values)) return EvalValue::makeError(*error);
     EvalValue q = numberArgument(ctx, args[1]);
     if (q.isError()) return q;
     double quart = std::trunc(q.number);
     if (exclusive ? (quart < 1 || quart > 3) : (quart < 0 || quart > 4)) return numError();
-    return percentile(sorted, quart / 4, exclusive);
+    return percentile(values, quart / 4, exclusive);
 }
 
 // LARGE and SMALL: k is cut to a whole position (1.5 is the first).
