@@ -38,6 +38,9 @@ TEST(BigArrays, EveryElementCounts) {
         {"=SUMPRODUCT(ISBLANK(A:A)*1)", 1048576 - 2},
         {"=ROWS(A:A)", 1048576},
         {"=SUMPRODUCT(LEN(A1:A5))", 2},
+        // Two whole columns still make an array; fourteen would hold gigabytes, and are an error.
+        {"=SUMPRODUCT((A:B=\"\")*1)", 2 * 1048576 - 2},
+        {"=SUMPRODUCT((B:O>=1)*1)", kError},
     };
     int row = 1;
     for (const Case& c : cases) {

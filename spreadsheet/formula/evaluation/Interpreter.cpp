@@ -13,8 +13,10 @@ namespace {
 
 SheetData* mutableSheet(const SheetData* s) { return const_cast<SheetData*>(s); }
 
-// The largest range read into an array at once (a whole column of a sheet holds about a million).
-constexpr long long kMaxArrayCells = 20'000'000;
+// The largest range read into an array at once: two whole columns of a sheet (a column holds
+// 1,048,576 cells). Every cell of the array is a value of its own, about 90 bytes, and an expression
+// holds a few such arrays at once, so a larger range gives #VALUE! rather than gigabytes.
+constexpr long long kMaxArrayCells = 2LL * 1'048'576;
 
 EvalValue arrayConstant(const ArrayConstant& ac) {
     auto m = std::make_shared<Matrix>(ac.rows, ac.columns);
