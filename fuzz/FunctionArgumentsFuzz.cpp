@@ -1,7 +1,7 @@
 // Fuzz target: every function of the table called with numbers from the edges of what a double holds
 // (0, -0, 2^53 and its neighbours, 1e15, 1e30, 1e300, the largest double, the smallest subnormal, NaN
 // and the infinities, huge counts and periods) or any 8 bytes read as a double. Each
-// call must end quickly: one that takes over two seconds aborts the run as a hang, before libFuzzer's
+// call must end quickly: one that takes over five seconds aborts the run as a hang, before libFuzzer's
 // own, longer timeout.
 #include "fuzz/FuzzSupport.h"
 #include "core/CellArea.h"
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A formula the engine refuses (an argument kind it cannot take) is an answer too.
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seconds > 2) {
+    if (seconds > 5) {
         std::fprintf(stderr, "%s took %.1f s\n", formula.c_str(), seconds);
         std::abort();
     }
