@@ -1,6 +1,8 @@
 // DescriptivePicture: the cells and charts of a descriptive statistics sheet's histograms and box plot.
 #include "analyses/DescriptivePicture.h"
 
+#include "analyses/ChartCells.h"
+
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
@@ -41,10 +43,6 @@ enum BoxColumn {
 
 std::string at(int row, int column) { return cellAddress(row, column); }
 std::string rel(int row, int column) { return cellAddress(row, column, false); }
-
-std::string range(const std::string& sheetName, int column, int firstRow, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({firstRow, column, lastRow, column});
-}
 
 int variableCount(const Worksheet& sheet) {
     int k = 0;
@@ -137,7 +135,7 @@ void writeBoxTable(Worksheet& sheet, int k) {
 
 Chart boxPlot(const std::string& name, int k) {
     const int first = 2 * k + 2, last = 1 + k;
-    const auto column = [&](int c) { return range(name, first + c, 2, last); };
+    const auto column = [&](int c) { return columnCells(name, first + c, 2, last); };
     Chart c;
     c.type = ChartType::Column;
     c.title = kBoxTitle;
@@ -184,8 +182,8 @@ Chart histogram(const Worksheet& sheet, int j, int k) {
     c.showLegend = false;
     ChartSeries counts;
     counts.name = "Count";
-    counts.x = range(sheet.name(), 2 * j - 1, kFirstBin, kFirstBin + bins - 1);
-    counts.y = range(sheet.name(), 2 * j, kFirstBin, kFirstBin + bins - 1);
+    counts.x = columnCells(sheet.name(), 2 * j - 1, kFirstBin, kFirstBin + bins - 1);
+    counts.y = columnCells(sheet.name(), 2 * j, kFirstBin, kFirstBin + bins - 1);
     counts.color = 0x548235;
     counts.showMarkers = false;
     c.series = {counts};

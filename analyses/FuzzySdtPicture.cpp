@@ -1,6 +1,8 @@
 // FuzzySdtPicture: the cells and chart of a fuzzy SDT sheet's outcomes, fuzzy and crisp.
 #include "analyses/FuzzySdtPicture.h"
 
+#include "analyses/ChartCells.h"
+
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
@@ -18,10 +20,6 @@ constexpr CellRef kHitRate{2, 8}, kFalseAlarmRate{3, 8}, kSensitivity{6, 8};
 constexpr int kLabel = 10, kFuzzy = 11, kCrisp = 12;
 constexpr const char* kTitle = "Fuzzy and Crisp Outcomes";
 constexpr const char* kCut = "0.5";
-
-std::string range(const std::string& sheetName, int column, int firstRow, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({firstRow, column, lastRow, column});
-}
 
 void writeCells(Worksheet& sheet, int lastRow) {
     const std::string s = areaAddress({2, kS, lastRow, kS}), r = areaAddress({2, kR, lastRow, kR});
@@ -61,16 +59,16 @@ Chart chart(const std::string& name) {
     c.topLeft = {12, kLabel};
     c.width = 380;
     c.height = 260;
-    const std::string categories = range(name, kLabel, 2, 5);
+    const std::string categories = columnCells(name, kLabel, 2, 5);
     ChartSeries fuzzy;
     fuzzy.name = "Fuzzy sum";
     fuzzy.x = categories;
-    fuzzy.y = range(name, kFuzzy, 2, 5);
+    fuzzy.y = columnCells(name, kFuzzy, 2, 5);
     fuzzy.color = 0x2F5597;
     fuzzy.showMarkers = false;
     ChartSeries crisp = fuzzy;
     crisp.name = "Crisp count (cut at 0.5)";
-    crisp.y = range(name, kCrisp, 2, 5);
+    crisp.y = columnCells(name, kCrisp, 2, 5);
     crisp.color = 0xBF8F00;
     c.series = {fuzzy, crisp};
     c.xAxis.gridlines = false;

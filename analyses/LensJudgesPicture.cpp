@@ -1,6 +1,8 @@
 // LensJudgesPicture: the cells and charts of a many-judges sheet's G against Rs and its sorted ra.
 #include "analyses/LensJudgesPicture.h"
 
+#include "analyses/ChartCells.h"
+
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
@@ -14,10 +16,6 @@ namespace {
 constexpr int kJudge = 1, kRa = 3, kG = 4, kRs = 6;
 constexpr int kHeadingRow = 2, kFirstRow = 3;
 constexpr const char* kTitle = "Knowledge against Consistency";
-
-std::string range(const std::string& sheetName, int column, int firstRow, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({firstRow, column, lastRow, column});
-}
 
 bool isJudgesSheet(const Worksheet& sheet) {
     const char* headings[] = {"Judge", "n", "ra", "G", "Re", "Rs"};
@@ -77,8 +75,8 @@ std::vector<Chart> charts(const std::string& name, const Layout& l) {
     scatter.height = 280;
     ChartSeries judges;
     judges.name = "Judges";
-    judges.x = range(name, kRs, kFirstRow, l.lastRow);
-    judges.y = range(name, kG, kFirstRow, l.lastRow);
+    judges.x = columnCells(name, kRs, kFirstRow, l.lastRow);
+    judges.y = columnCells(name, kG, kFirstRow, l.lastRow);
     judges.showLine = false;
     judges.color = 0x2F5597;
     scatter.series = {judges};
@@ -95,8 +93,8 @@ std::vector<Chart> charts(const std::string& name, const Layout& l) {
     columns.height = 280;
     ChartSeries ra;
     ra.name = "ra";
-    ra.x = range(name, l.rank + 2, kFirstRow, l.lastRow);
-    ra.y = range(name, l.rank + 3, kFirstRow, l.lastRow);
+    ra.x = columnCells(name, l.rank + 2, kFirstRow, l.lastRow);
+    ra.y = columnCells(name, l.rank + 3, kFirstRow, l.lastRow);
     ra.showMarkers = false;
     ra.color = 0x548235;
     columns.series = {ra};

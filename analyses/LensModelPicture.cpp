@@ -1,6 +1,8 @@
 // LensModelPicture: the cells and charts of a lens model sheet's scatter plots and cue weights.
 #include "analyses/LensModelPicture.h"
 
+#include "analyses/ChartCells.h"
+
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
@@ -37,10 +39,6 @@ std::optional<Layout> layoutOf(const Worksheet& sheet) {
     if (!sheet.value(l.firstRow, kJudgmentReport + 1).isNumber()) return std::nullopt;
     while (sheet.value(l.lastRow + 1, kJudgmentReport + 1).isNumber()) ++l.lastRow;
     return l;
-}
-
-std::string range(const std::string& sheetName, int column, int firstRow, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({firstRow, column, lastRow, column});
 }
 
 void writeCells(Worksheet& sheet, const Layout& l) {
@@ -87,13 +85,13 @@ Chart scatter(const std::string& title, CellRef corner, std::string x, std::stri
 }
 
 std::vector<Chart> charts(const std::string& name, const Layout& l) {
-    const std::string criterion = range(name, kCriterion, l.firstRow, l.lastRow),
-                      judgment = range(name, kJudgment, l.firstRow, l.lastRow);
+    const std::string criterion = columnCells(name, kCriterion, l.firstRow, l.lastRow),
+                      judgment = columnCells(name, kJudgment, l.firstRow, l.lastRow);
     std::vector<Chart> all = {
         scatter(kAchievementTitle, {2, 28}, criterion, judgment, "Criterion", "Judgment", 0x2F5597),
-        scatter("Judgment Model (Rs)", {2, 35}, range(name, kJudgmentReport + 1, l.firstRow, l.lastRow), judgment,
+        scatter("Judgment Model (Rs)", {2, 35}, columnCells(name, kJudgmentReport + 1, l.firstRow, l.lastRow), judgment,
                 "Predicted judgment", "Judgment", 0x548235),
-        scatter("Criterion Model (Re)", {22, 28}, range(name, kCriterionReport + 1, l.firstRow, l.lastRow), criterion,
+        scatter("Criterion Model (Re)", {22, 28}, columnCells(name, kCriterionReport + 1, l.firstRow, l.lastRow), criterion,
                 "Predicted criterion", "Criterion", 0xC00000),
     };
     Chart weights;
@@ -102,7 +100,7 @@ std::vector<Chart> charts(const std::string& name, const Layout& l) {
     weights.topLeft = {22, 35};
     weights.width = 320;
     weights.height = 280;
-    const std::string cues = range(name, kCue, 2, 1 + l.cues);
+    const std::string cues = columnCells(name, kCue, 2, 1 + l.cues);
     const struct {
         const char* name;
         int column;
@@ -112,7 +110,7 @@ std::vector<Chart> charts(const std::string& name, const Layout& l) {
         ChartSeries column;
         column.name = s.name;
         column.x = cues;
-        column.y = range(name, s.column, 2, 1 + l.cues);
+        column.y = columnCells(name, s.column, 2, 1 + l.cues);
         column.color = s.color;
         column.showMarkers = false;
         weights.series.push_back(column);

@@ -1,6 +1,7 @@
 // RocChart: the chart's series and axes, and recognising an ROC sheet.
 #include "analyses/RocChart.h"
 
+#include "analyses/ChartCells.h"
 #include "analyses/RocSheet.h"
 #include "core/Sheet.h"
 
@@ -9,10 +10,6 @@ namespace vello {
 using namespace roc;
 
 namespace {
-
-std::string columnRange(const std::string& sheetName, int column, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({kOriginRow, column, lastRow, column});
-}
 
 } // namespace
 
@@ -25,8 +22,8 @@ Chart rocChart(const std::string& sheetName, int lastRow) {
     chart.height = 300;
     ChartSeries empirical;
     empirical.name = "Empirical ROC";
-    empirical.x = columnRange(sheetName, kFalseAlarmRate, lastRow);
-    empirical.y = columnRange(sheetName, kHitRate, lastRow);
+    empirical.x = columnCells(sheetName, kFalseAlarmRate, kOriginRow, lastRow);
+    empirical.y = columnCells(sheetName, kHitRate, kOriginRow, lastRow);
     // The chance diagonal runs through the points (FA, FA): from (0, 0) to (1, 1) over the sheet's own
     // cells, which every program reading the file can follow.
     ChartSeries chance;
@@ -61,7 +58,7 @@ std::optional<int> rocTableLastRow(const Worksheet& sheet) {
 std::optional<int> findRocChart(const Worksheet& sheet) {
     const std::optional<int> last = rocTableLastRow(sheet);
     if (!last) return std::nullopt;
-    const std::string hitRates = columnRange(sheet.name(), kHitRate, *last);
+    const std::string hitRates = columnCells(sheet.name(), kHitRate, kOriginRow, *last);
     const std::vector<Chart> charts = sheet.chartObjects();
     for (std::size_t i = 0; i < charts.size(); ++i)
         for (const ChartSeries& series : charts[i].series)

@@ -1,6 +1,7 @@
 // RocPicture: the cells and charts of an ROC sheet's zROC and binormal curve.
 #include "analyses/RocPicture.h"
 
+#include "analyses/ChartCells.h"
 #include "analyses/RocChart.h"
 #include "analyses/RocSheet.h"
 #include "core/Chart.h"
@@ -25,10 +26,6 @@ constexpr const char* kZRocTitle = "zROC";
 constexpr const char* kBinormalTitle = "Binormal ROC (Maximum Likelihood)";
 
 std::string at(const CellRef& cell) { return cellAddress(cell.row, cell.column); }
-
-std::string columnOf(const std::string& sheetName, int column, int firstRow, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({firstRow, column, lastRow, column});
-}
 
 void writeCells(Worksheet& sheet, int lastRow) {
     sheet.setValue(1, kLineZFalseAlarm, CellValue::text("Line z(FA)"));
@@ -74,10 +71,10 @@ Chart zRocChart(const std::string& name, int lastRow) {
     chart.width = 340;
     chart.height = 300;
     chart.series = {
-        series("Empirical zROC", columnOf(name, kZFalseAlarm, kOriginRow, lastRow),
-               columnOf(name, kZHit, kOriginRow, lastRow), 0x2F5597, false, true),
-        series("Least-squares line", columnOf(name, kLineZFalseAlarm, kFirstRow, kFirstRow + 1),
-               columnOf(name, kLineZHit, kFirstRow, kFirstRow + 1), 0xC00000, true, false),
+        series("Empirical zROC", columnCells(name, kZFalseAlarm, kOriginRow, lastRow),
+               columnCells(name, kZHit, kOriginRow, lastRow), 0x2F5597, false, true),
+        series("Least-squares line", columnCells(name, kLineZFalseAlarm, kFirstRow, kFirstRow + 1),
+               columnCells(name, kLineZHit, kFirstRow, kFirstRow + 1), 0xC00000, true, false),
     };
     chart.xAxis.title = "z(FA)";
     chart.yAxis.title = "z(H)";
@@ -94,13 +91,13 @@ Chart binormalChart(const std::string& name, int lastRow) {
     chart.topLeft = {kChartRow, 34}; // AH
     chart.width = 340;
     chart.height = 300;
-    ChartSeries fitted = series("Binormal fit", columnOf(name, kCurveFalseAlarm, kFirstRow, last),
-                                columnOf(name, kCurveHit, kFirstRow, last), 0xC00000, true, false);
+    ChartSeries fitted = series("Binormal fit", columnCells(name, kCurveFalseAlarm, kFirstRow, last),
+                                columnCells(name, kCurveHit, kFirstRow, last), 0xC00000, true, false);
     ChartSeries chance = series("Chance", fitted.x, fitted.x, 0x808080, true, false);
     chance.dash = LineDash::Dash;
     chart.series = {
-        series("Empirical ROC", columnOf(name, kFalseAlarmRate, kOriginRow, lastRow),
-               columnOf(name, kHitRate, kOriginRow, lastRow), 0x2F5597, false, true),
+        series("Empirical ROC", columnCells(name, kFalseAlarmRate, kOriginRow, lastRow),
+               columnCells(name, kHitRate, kOriginRow, lastRow), 0x2F5597, false, true),
         fitted,
         chance,
     };

@@ -1,6 +1,8 @@
 // SdtPicture: the cells and charts of an SDT sheet's picture.
 #include "analyses/SdtPicture.h"
 
+#include "analyses/ChartCells.h"
+
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
@@ -23,10 +25,6 @@ constexpr const char* kRocTitle = "ROC of the Observed d'";
 
 std::string at(const CellRef& cell) { return cellAddress(cell.row, cell.column); }
 std::string relative(int row, int column) { return cellAddress(row, column, false); }
-
-std::string columnOf(const std::string& sheetName, int column, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({kFirstRow, column, lastRow, column});
-}
 
 void writeCells(Worksheet& sheet) {
     const char* headers[] = {"z", "Noise N(0,1)", "Signal N(d',1)", "Hit Area", "False Alarm Area", "Criterion"};
@@ -70,7 +68,7 @@ ChartSeries series(const std::string& name, std::string x, std::string y, std::o
 
 Chart modelChart(const std::string& name) {
     const int last = kFirstRow + kGridSteps;
-    const std::string z = columnOf(name, kZ, last);
+    const std::string z = columnCells(name, kZ, kFirstRow, last);
     Chart chart;
     chart.type = ChartType::Area;
     chart.title = kModelTitle;
@@ -78,11 +76,11 @@ Chart modelChart(const std::string& name) {
     chart.width = 420;
     chart.height = 260;
     chart.series = {
-        series("False alarms", z, columnOf(name, kFalseAlarmArea, last), std::nullopt, 0xC00000),
-        series("Hits", z, columnOf(name, kHitArea, last), std::nullopt, 0x2F5597),
-        series("Noise", z, columnOf(name, kNoise, last), ChartType::Line, 0x7F7F7F),
-        series("Signal", z, columnOf(name, kSignal, last), ChartType::Line, 0x1F3864),
-        series("Criterion", z, columnOf(name, kCriterionBar, last), ChartType::Column, 0x000000),
+        series("False alarms", z, columnCells(name, kFalseAlarmArea, kFirstRow, last), std::nullopt, 0xC00000),
+        series("Hits", z, columnCells(name, kHitArea, kFirstRow, last), std::nullopt, 0x2F5597),
+        series("Noise", z, columnCells(name, kNoise, kFirstRow, last), ChartType::Line, 0x7F7F7F),
+        series("Signal", z, columnCells(name, kSignal, kFirstRow, last), ChartType::Line, 0x1F3864),
+        series("Criterion", z, columnCells(name, kCriterionBar, kFirstRow, last), ChartType::Column, 0x000000),
     };
     chart.xAxis.title = "z";
     chart.xAxis.gridlines = false;
@@ -103,7 +101,7 @@ Chart rocChart(const std::string& name) {
     chart.topLeft = {33, 11};
     chart.width = 300;
     chart.height = 280;
-    ChartSeries curve = series("Same d'", columnOf(name, kCurveFalseAlarm, last), columnOf(name, kCurveHit, last),
+    ChartSeries curve = series("Same d'", columnCells(name, kCurveFalseAlarm, kFirstRow, last), columnCells(name, kCurveHit, kFirstRow, last),
                                std::nullopt, 0x2F5597);
     ChartSeries chance = series("Chance", curve.x, curve.x, std::nullopt, 0x808080);
     chance.dash = LineDash::Dash;

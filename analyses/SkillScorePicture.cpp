@@ -1,6 +1,8 @@
 // SkillScorePicture: the cells and chart of a skill score sheet's decomposition.
 #include "analyses/SkillScorePicture.h"
 
+#include "analyses/ChartCells.h"
+
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
@@ -19,10 +21,6 @@ constexpr int kCategory = 12, kPotential = 13, kScore = 14, kConditional = 15, k
 constexpr const char* kTitle = "Skill Score Decomposition";
 
 std::string at(int row, int column) { return cellAddress(row, column); }
-
-std::string range(const std::string& sheetName, int column, int firstRow, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({firstRow, column, lastRow, column});
-}
 
 void writeCells(Worksheet& sheet, int lastRow) {
     const std::string y = areaAddress({2, kJudgment, lastRow, kJudgment});
@@ -62,7 +60,7 @@ Chart chart(const std::string& name) {
     c.width = 360;
     c.height = 280;
     c.stacked = true;
-    const std::string categories = range(name, kCategory, 2, 3);
+    const std::string categories = columnCells(name, kCategory, 2, 3);
     const std::uint32_t colors[] = {0x7F7F7F, 0x2F5597, 0xC00000, 0xBF8F00};
     const int columns[] = {kPotential, kScore, kConditional, kUnconditional};
     const char* names[] = {"r²", "Skill score", "Conditional bias", "Unconditional bias"};
@@ -70,7 +68,7 @@ Chart chart(const std::string& name) {
         ChartSeries s;
         s.name = names[i];
         s.x = categories;
-        s.y = range(name, columns[i], 2, 3);
+        s.y = columnCells(name, columns[i], 2, 3);
         s.color = colors[i];
         s.showMarkers = false;
         c.series.push_back(s);

@@ -1,6 +1,8 @@
 // SubsetRegressionPicture: the cells and chart of a subset regression sheet's best models per size.
 #include "analyses/SubsetRegressionPicture.h"
 
+#include "analyses/ChartCells.h"
+
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
@@ -57,10 +59,6 @@ std::optional<Layout> layoutOf(const Worksheet& sheet) {
     return l;
 }
 
-std::string range(const std::string& sheetName, int column, int firstRow, int lastRow) {
-    return quotedSheetName(sheetName) + "!" + areaAddress({firstRow, column, lastRow, column});
-}
-
 void writeCells(Worksheet& sheet, const Layout& l) {
     sheet.setValue(1, l.column, CellValue::text("Number of Cues"));
     for (int j = 1; j <= l.cues; ++j) sheet.setValue(1 + j, l.column, CellValue::number(j));
@@ -96,8 +94,8 @@ Chart chart(const std::string& name, const Layout& l) {
     for (int i = 0; i < 4; ++i) {
         ChartSeries s;
         s.name = std::string(statistic[i % 2]) + l.response[i / 2];
-        s.x = range(name, l.column, 2, 1 + l.cues);
-        s.y = range(name, l.column + 1 + i, 2, 1 + l.cues);
+        s.x = columnCells(name, l.column, 2, 1 + l.cues);
+        s.y = columnCells(name, l.column + 1 + i, 2, 1 + l.cues);
         s.color = colors[i];
         if (i % 2 == 1) s.dash = LineDash::Dash;
         c.series.push_back(s);
