@@ -599,7 +599,51 @@ void SheetView::paintEvent(QPaintEvent* event) {
     paintRunOnAcrossGrid(painter, event->rect());
     paintShapes(painter);
     paintFormulaReferences(painter);
+    paintFillHandle(painter);
     paintDivider(painter);
+}
+
+// ---- the fill handle ----
+
+QRect SheetView::fillHandleRect() const {
+    const SheetView* main = m_main ? m_main : this;
+    if (main->isEditing() || !m_model->sheet()) return {};
+    const CellArea a = main->m_fillDragging ? main->m_fillTarget : main->selectedArea();
+    if (a.lastRow > m_model->rowCount() || a.lastColumn > m_model->columnCount()) return {};
+    const QRect corner = visualRect(m_model->index(a.lastRow - 1, a.lastColumn - 1));
+    if (!corner.isValid() || !viewport()->rect().intersects(corner)) return {};
+    return QRect(corner.right() - 2, corner.bottom() - 2, 6, 6);
+}
+
+void SheetView::paintFillHandle(QPainter& painter) {
+    const SheetView* main = m_main ? m_main : this;
+    if (main->m_fillDragging) {
+        // The area the fill will reach, outlined while the handle is dragged.
+        const CellArea& t = main->m_fillTarget;
+        const QRect r = visualRect(m_model->index(t.firstRow - 1, t.firstColumn - 1))
+                            .united(visualRect(m_model->index(t.lastRow - 1, t.lastColumn - 1)));
+        painter.save();
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
+    const QRect handle = fillHandleRect();
+    if (handle.isEmpty()) return;
+    painter.fillRect(handle, palette().color(QPalette::Highlight));
+}
+
+CellArea SheetView::fillDestination(const CellRef& p) const {
+    // The fill goes one way only: the way the pointer has gone farther beyond the source.
+    const CellArea s = m_fillSource;
+    const int down = p.row - s.lastRow, up = s.firstRow - p.row, right = p.column - s.lastColumn, left = s.firstColumn - p.column;
+    const int most = std::max({down, up, right, left});
+    CellArea d = s;
+    if (most <= 0) return d;
+    if (most == down) d.lastRow = p.row;
+    else if (most == up) d.firstRow = p.row;
+    else if (most == right) d.lastColumn = p.column;
+    else d.firstColumn = p.column;
+    return d;
 }
 
 // ---- point mode ----
@@ -684,6 +728,12 @@ CellArea spanning(const CellRef& a, const CellRef& b) {
 void SheetView::mousePressEvent(QMouseEvent* event) {
     SheetView* main = m_main ? m_main : this;
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && fillHandleRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
+        main->m_fillDragging = true;
+        main->m_fillSource = main->m_fillTarget = main->selectedArea();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && index.isValid() && main->isPointing()) {
         const CellRef cell{index.row() + 1, index.column() + 1};
         // Shift+click stretches the reference pointed at from its fixed corner.
@@ -699,6 +749,24 @@ void SheetView::mousePressEvent(QMouseEvent* event) {
 
 void SheetView::mouseMoveEvent(QMouseEvent* event) {
     SheetView* main = m_main ? m_main : this;
+    if (main->m_fillDragging) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) {
+            const CellArea target = main->fillDestination({index.row() + 1, index.column() + 1});
+            if (target != main->m_fillTarget) {
+                main->m_fillTarget = target;
+                main->viewport()->update();
+                for (SheetView* pane : main->m_panes)
+                    if (pane) pane->viewport()->update();
+            }
+        }
+        event->accept();
+        return;
+    }
+    // Over the handle the pointer shows that it can be dragged.
+    if (!(event->buttons() & Qt::LeftButton))
+        viewport()->setCursor(fillHandleRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint()) ? Qt::CrossCursor
+                                                                                                           : Qt::ArrowCursor);
     if (main->m_pointDragging) {
         const QModelIndex index = indexAt(event->position().toPoint());
         const CellRef cell = index.isValid() ? CellRef{index.row() + 1, index.column() + 1} : main->m_pointCell;
@@ -714,6 +782,17 @@ void SheetView::mouseMoveEvent(QMouseEvent* event) {
 
 void SheetView::mouseReleaseEvent(QMouseEvent* event) {
     SheetView* main = m_main ? m_main : this;
+    if (main->m_fillDragging) {
+        main->m_fillDragging = false;
+        const CellArea source = main->m_fillSource, target = main->m_fillTarget;
+        main->viewport()->update();
+        if (target != source) {
+            emit main->fillHandleDragged(source, target);
+            main->selectArea(target);
+        }
+        event->accept();
+        return;
+    }
     if (main->m_pointDragging) {
         main->m_pointDragging = false;
         event->accept();

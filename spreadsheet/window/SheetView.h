@@ -101,6 +101,9 @@ signals:
     void sheetStepRequested(int step);
     // An entry was opened or closed (in the grid or a pane).
     void entryStateChanged();
+    // The fill handle at the selection's corner was dragged: `destination` starts with `source` and
+    // reaches as far as the drag went, down, up, right or left.
+    void fillHandleDragged(const CellArea& source, const CellArea& destination);
 
 protected:
     void updateGeometries() override;
@@ -138,6 +141,10 @@ private:
     void paintRunOnAcrossGrid(QPainter& painter, const QRect& dirty);
     void paintShapes(QPainter& painter);
     void paintFormulaReferences(QPainter& painter);
+    void paintFillHandle(QPainter& painter);
+    // The fill handle's square in this view's viewport, or an empty rectangle when it is not shown.
+    QRect fillHandleRect() const;
+    CellArea fillDestination(const CellRef& pointer) const;
     // Point mode: puts the area's address into the formula in place of the one pointed at before.
     void pointAt(const CellArea& area);
     void startEntry(QLineEdit* editor, bool editKey);
@@ -159,6 +166,9 @@ private:
     int m_pointStart = -1, m_pointLength = 0;
     CellRef m_pointAnchor, m_pointCell;
     bool m_pointDragging = false;
+    // A drag of the fill handle: the selection it started from and the area it reaches so far.
+    bool m_fillDragging = false;
+    CellArea m_fillSource, m_fillTarget;
     bool m_arrowsMoveCaret = false; // the entry was opened with F2: arrows move in the text
 };
 

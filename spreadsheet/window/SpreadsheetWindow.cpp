@@ -106,6 +106,7 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
             &SpreadsheetWindow::scheduleStatusUpdate);
     connect(m_view, &SheetView::sheetStepRequested, this, &SpreadsheetWindow::stepSheet);
     connect(m_view, &SheetView::entryStateChanged, this, &SpreadsheetWindow::scheduleStatusUpdate);
+    connect(m_view, &SheetView::fillHandleDragged, this, &SpreadsheetWindow::fillSeries);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // A new selection model is not created on reset, but the current index is lost. The sheet
         // starts at its first cell, or right of and below its frozen panes where the view has scrolled.

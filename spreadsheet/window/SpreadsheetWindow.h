@@ -97,6 +97,8 @@ public:
     void pasteCells(std::optional<PasteOptions> special = std::nullopt);
     void pasteSpecial();
     void fill(bool down); // Ctrl+D, Ctrl+R
+    // The fill handle: the series the source starts, continued over the destination.
+    void fillSeries(const CellArea& source, const CellArea& destination);
     // Ctrl++ and Ctrl+-: whole rows or columns at once, otherwise as the user chooses.
     void insertOrDeleteCells(bool deleting);
     void setLinesHidden(bool rows, bool hidden);

@@ -92,10 +92,7 @@ void SpreadsheetWindow::pasteCells(std::optional<PasteOptions> special) {
         m_view->selectArea({target.firstRow, target.firstColumn, target.firstRow + down * rows - 1,
                             target.firstColumn + across * columns - 1});
     } catch (const HostError& e) {
-        // An engine without copying of cells still takes the copied texts.
-        if (QString::fromUtf8(e.what()).endsWith(QStringLiteral("not available yet.")) && data->hasText())
-            m_view->pasteBlock(parseClipboardText(data->text().toStdString()));
-        else reportError(qs(e.what()));
+        reportError(qs(e.what()));
     }
     afterStructureChange();
 }
@@ -122,6 +119,17 @@ void SpreadsheetWindow::fill(bool down) {
     try {
         if (down) sheet->fillDown(area);
         else sheet->fillRight(area);
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    afterStructureChange();
+}
+
+void SpreadsheetWindow::fillSeries(const CellArea& source, const CellArea& destination) {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return;
+    try {
+        sheet->fillSeries(source, destination, SeriesOptions{});
     } catch (const HostError& e) {
         reportError(qs(e.what()));
     }
