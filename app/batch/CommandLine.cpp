@@ -32,7 +32,7 @@ std::string CommandSyntax::usage() const {
         case OptionSyntax::Use::Unlisted: break;
         }
     }
-    if (writes) text += " -o OUT.xlsx";
+    if (writes) text += " -o OUT." + outputKind;
     return text;
 }
 
@@ -83,19 +83,21 @@ Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::str
     }
     if (a.input.empty()) throw UsageError("The input file IN is missing.");
     if (syntax.writes) {
-        if (a.output.empty()) throw UsageError("The output file (-o OUT.xlsx) is missing.");
-        if (auto problem = outputNameProblem(a.output)) throw UsageError(*problem);
+        if (a.output.empty()) throw UsageError("The output file (-o OUT." + syntax.outputKind + ") is missing.");
+        if (auto problem = outputNameProblem(a.output, syntax.outputKind)) throw UsageError(*problem);
     }
     for (const OptionSyntax& o : syntax.options)
         if (o.use == OptionSyntax::Use::Required) a.required(o.name);
     return a;
 }
 
-std::optional<std::string> outputNameProblem(const std::string& path) {
+std::optional<std::string> outputNameProblem(const std::string& path, const std::string& kind) {
     const std::string name = std::filesystem::path(path).filename().string();
-    std::string ending = name.size() >= 5 ? name.substr(name.size() - 5) : name;
+    const std::string suffix = "." + kind;
+    std::string ending = name.size() >= suffix.size() ? name.substr(name.size() - suffix.size()) : name;
     for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ending == ".xlsx" && name.size() > 5) return std::nullopt;
+    if (ending == suffix && name.size() > suffix.size()) return std::nullopt;
+    if (kind != "xlsx") return "The output file " + path + " does not end in " + suffix + ".";
     return "The output file " + path + " does not end in .xlsx; vello-batch saves xlsx workbooks only, and not "
            "under the name of another kind of file.";
 }

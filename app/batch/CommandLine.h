@@ -42,6 +42,7 @@ struct CommandSyntax {
     std::string name;
     std::vector<OptionSyntax> options;
     bool writes = true; // takes -o OUT.xlsx (also --output), and needs it
+    std::string outputKind = "xlsx"; // what the output file is: "xlsx", or "pdf" for a printed sheet
 
     // The usage line: "sdt IN [--sheet NAME] --criterion VAR ... -o OUT.xlsx".
     std::string usage() const;
@@ -80,6 +81,6 @@ bool asksForHelp(const std::vector<std::string>& words);
 // The refusal of an output name that does not end in .xlsx (letter case ignored), or nothing: every
 // command writes xlsx, and under a name such as IN.csv or IN.ods it would put xlsx bytes into a file
 // that other programs, and the user, take for another kind.
-std::optional<std::string> outputNameProblem(const std::string& path);
+std::optional<std::string> outputNameProblem(const std::string& path, const std::string& kind = "xlsx");
 
 } // namespace vello::batch

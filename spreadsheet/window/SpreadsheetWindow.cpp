@@ -192,6 +192,14 @@ void SpreadsheetWindow::createActions() {
     m_closeAction->setShortcut(QKeySequence::Close);
     connect(m_closeAction, &QAction::triggered, this, &SpreadsheetWindow::closeWorkbook);
 
+    m_printAction = new QAction(tr("&Print..."), this);
+    m_printAction->setShortcut(QKeySequence::Print);
+    connect(m_printAction, &QAction::triggered, this, &SpreadsheetWindow::printSheet);
+    m_previewAction = new QAction(tr("Print Pre&view..."), this);
+    connect(m_previewAction, &QAction::triggered, this, &SpreadsheetWindow::previewPrint);
+    m_pdfAction = new QAction(tr("Export as P&DF..."), this);
+    connect(m_pdfAction, &QAction::triggered, this, &SpreadsheetWindow::exportPdfCommand);
+
     m_exitAction = new QAction(tr("E&xit"), this);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
@@ -274,7 +282,8 @@ void SpreadsheetWindow::createActions() {
     m_replaceAction = new QAction(tr("R&eplace..."), this);
     m_replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(m_replaceAction, &QAction::triggered, this, [this] { showFind(true); });
-    addActions({m_findAction, m_replaceAction});
+    addActions({m_findAction, m_replaceAction,
+                       m_printAction, m_previewAction, m_pdfAction});
 
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &SpreadsheetWindow::showCellMenu);
@@ -304,6 +313,10 @@ void SpreadsheetWindow::createMenus() {
     file->addSeparator();
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
+    file->addSeparator();
+    file->addAction(m_printAction);
+    file->addAction(m_previewAction);
+    file->addAction(m_pdfAction);
     file->addSeparator();
     file->addAction(m_closeAction);
     file->addAction(m_exitAction);
@@ -804,7 +817,8 @@ void SpreadsheetWindow::refresh() {
                        m_deleteCellsAction, m_hideRowsAction, m_showRowsAction, m_hideColumnsAction,
                        m_showColumnsAction, m_sortAction, m_sortAscendingAction, m_sortDescendingAction,
                        m_formatCellsAction, m_boldAction, m_italicAction, m_underlineAction, m_moreDecimalsAction,
-                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction, m_findAction, m_replaceAction})
+                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction, m_findAction, m_replaceAction,
+                       m_printAction, m_previewAction, m_pdfAction})
         a->setEnabled(hasWorkbook);
 
     auto worksheet = asWorksheet(active);

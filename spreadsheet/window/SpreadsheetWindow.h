@@ -12,6 +12,7 @@
 #include "core/UserInterface.h"
 #include "spreadsheet/window/FindReplaceDialog.h"
 #include "spreadsheet/window/FormatCellsDialog.h"
+#include "spreadsheet/window/SheetPrinter.h"
 #include "spreadsheet/window/TextImportBackend.h"
 #include "spreadsheet/window/WindowPrompts.h"
 
@@ -112,6 +113,12 @@ public:
     void changeDecimalPlaces(int delta);
     void setLineSize(bool rows); // Row Height... and Column Width...
     void applyFormatChange(const FormatChange& change);
+
+    // File > Print..., Print Preview... and Export as PDF... (SpreadsheetWindowPrint.cpp).
+    void printSheet();
+    void previewPrint();
+    void exportPdfCommand();
+    bool exportPdf(const QString& path, const PrintOptions& options); // the active sheet
 
     // Find (Ctrl+F) and Replace (Ctrl+H), SpreadsheetWindowFind.cpp.
     FindReplaceDialog* findDialog();
@@ -227,6 +234,9 @@ private:
     QAction* m_sortDescendingAction = nullptr;
     QAction* m_formatCellsAction = nullptr;
     QAction* m_findAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_previewAction = nullptr;
+    QAction* m_pdfAction = nullptr;
     QAction* m_replaceAction = nullptr;
     FindReplaceDialog* m_findDialog = nullptr;
     QAction* m_boldAction = nullptr;
