@@ -131,7 +131,7 @@ void SheetView::applyColumnWidths(int firstColumn, int lastColumn) {
     lastColumn = std::min(lastColumn, m_model->columnCount());
     try {
         for (int c = firstColumn; c <= lastColumn; ++c) {
-            int px = columnPixels(sheet->columnWidth(c));
+            int px = scaled(columnPixels(sheet->columnWidth(c)));
             // A width of zero is a hidden column.
             setColumnHidden(c - 1, px == 0);
             if (px > 0 && horizontalHeader()->sectionSize(c - 1) != px) setColumnWidth(c - 1, px);
@@ -148,7 +148,7 @@ void SheetView::applyRows(int firstRow, int lastRow) {
         for (const LineRun& run : sheet->rowRuns()) {
             for (int r = std::max(firstRow, run.first); r <= std::min(lastRow, run.last); ++r) {
                 if (run.format.hidden) setRowHidden(r - 1, true);
-                else if (run.format.size > 0) setRowHeight(r - 1, static_cast<int>(std::lround(run.format.size * 4 / 3)));
+                else if (run.format.size > 0) setRowHeight(r - 1, scaled(static_cast<int>(std::lround(run.format.size * 4 / 3))));
                 else continue;
                 m_formattedRows.push_back(r - 1);
             }
@@ -161,7 +161,7 @@ void SheetView::applySheetLayout() {
     applyColumnWidths();
     for (int r : m_formattedRows) {
         setRowHidden(r, false);
-        setRowHeight(r, kRowHeight);
+        setRowHeight(r, scaled(kRowHeight));
     }
     m_formattedRows.clear();
     applyRows(1, m_model->rowCount());
@@ -198,7 +198,10 @@ void SheetView::applyFrozenPanes() {
             m_panes = {new SheetView(m_model, m_editor, this, Pane::Corner),
                        new SheetView(m_model, m_editor, this, Pane::Top),
                        new SheetView(m_model, m_editor, this, Pane::Left)};
-            for (SheetView* pane : m_panes) pane->applySheetLayout();
+            for (SheetView* pane : m_panes) {
+                pane->setZoom(m_zoom);
+                pane->applySheetLayout();
+            }
         }
         if (!panes.any()) {
             // Back to one view: the scroll bars reach the first row and column again.
@@ -848,9 +851,39 @@ void SheetView::paintFormulaReferences(QPainter& painter) {
     painter.restore();
 }
 
-// The wheel over a pane scrolls the sheet, as it does over the part that scrolls.
+void SheetView::setZoom(int percent) {
+    percent = std::clamp(percent, kMinZoom, kMaxZoom);
+    if (!m_main && percent == m_zoom) return;
+    m_zoom = percent;
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * percent / 100.0);
+    setFont(font);
+    horizontalHeader()->setFont(font);
+    verticalHeader()->setFont(font);
+    verticalHeader()->setMinimumSectionSize(std::min(scaled(kRowHeight), 8));
+    verticalHeader()->setDefaultSectionSize(scaled(kRowHeight));
+    horizontalHeader()->setDefaultSectionSize(scaled(columnPixels(8.43)));
+    if (!m_main) {
+        m_model->setZoom(percent / 100.0);
+        for (SheetView* pane : m_panes)
+            if (pane) pane->setZoom(percent);
+    }
+    applySheetLayout();
+    viewport()->update();
+}
+
+// The wheel over a pane scrolls the sheet, as it does over the part that scrolls; with Ctrl it zooms.
 void SheetView::wheelEvent(QWheelEvent* event) {
     if (m_main) return m_main->wheelEvent(event);
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int steps = event->angleDelta().y() / 120;
+        if (steps != 0) {
+            setZoom(m_zoom + steps * 10);
+            emit zoomChanged(m_zoom);
+        }
+        event->accept();
+        return;
+    }
     QTableView::wheelEvent(event);
 }
 

@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ public:
 
     // Pixels for a width in characters of the standard font.
     static int columnPixels(double characters);
+    // The zoom in percent (50-400): cells, fonts and headers drawn larger or smaller.
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent);
+    static constexpr int kMinZoom = 50, kMaxZoom = 400;
     // Re-reads column widths of the worksheet for every column of the table.
     void applyColumnWidths();
     void applyColumnWidths(int firstColumn, int lastColumn); // 1-based
@@ -101,6 +106,8 @@ signals:
     void sheetStepRequested(int step);
     // An entry was opened or closed (in the grid or a pane).
     void entryStateChanged();
+    // Ctrl+wheel changed the zoom.
+    void zoomChanged(int percent);
     // The fill handle at the selection's corner was dragged: `destination` starts with `source` and
     // reaches as far as the drag went, down, up, right or left.
     void fillHandleDragged(const CellArea& source, const CellArea& destination);
@@ -158,6 +165,8 @@ private:
     FrozenPanes m_frozen;
     bool m_placingPanes = false;
     bool m_startPending = false;      // a new sheet: scroll to where it starts once laid out
+    int m_zoom = 100;
+    int scaled(int pixels) const { return static_cast<int>(std::lround(pixels * m_zoom / 100.0)); }
     int m_tabStartColumn = 0;         // where a row of Tabs began (1-based), 0 when none
     bool m_tabbing = false;           // the current cell moves by Tab or Enter
     bool m_endMode = false;           // End was pressed: the next arrow goes to the data's edge

@@ -107,6 +107,7 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
     connect(m_view, &SheetView::sheetStepRequested, this, &SpreadsheetWindow::stepSheet);
     connect(m_view, &SheetView::entryStateChanged, this, &SpreadsheetWindow::scheduleStatusUpdate);
     connect(m_view, &SheetView::fillHandleDragged, this, &SpreadsheetWindow::fillSeries);
+    connect(m_view, &SheetView::zoomChanged, this, &SpreadsheetWindow::setZoom);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // A new selection model is not created on reset, but the current index is lost. The sheet
         // starts at its first cell, or right of and below its frozen panes where the view has scrolled.
@@ -354,6 +355,18 @@ void SpreadsheetWindow::createMenus() {
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(m_freezeAction);
+    m_zoomMenu = view->addMenu(tr("&Zoom"));
+    auto* zoomGroup = new QActionGroup(m_zoomMenu);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300, 400}) {
+        QAction* a = m_zoomMenu->addAction(tr("%1%").arg(percent));
+        a->setCheckable(true);
+        a->setData(percent);
+        zoomGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, percent] { setZoom(percent); });
+    }
+    connect(m_zoomMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : m_zoomMenu->actions()) a->setChecked(a->data().toInt() == m_view->zoom());
+    });
     connect(view, &QMenu::aboutToShow, this, &SpreadsheetWindow::updateFreezeAction);
 
     QMenu* format = menuBar()->addMenu(tr("F&ormat"));
@@ -688,6 +701,11 @@ void SpreadsheetWindow::updateStatus() {
     m_stateLabel->setText(m_view->isPointing() ? tr("Point") : m_view->isEditing() ? tr("Edit") : tr("Ready"));
 }
 
+void SpreadsheetWindow::setZoom(int percent) {
+    m_view->setZoom(percent);
+    if (const auto& sheet = m_model->sheet()) m_zoomBySheet[sheet.get()] = m_view->zoom();
+}
+
 void SpreadsheetWindow::stepSheet(int step) {
     auto wb = m_app.activeWorkbook();
     if (!wb) return;
@@ -825,6 +843,8 @@ void SpreadsheetWindow::refresh() {
     if (worksheet) {
         if (worksheet != m_model->sheet()) {
             m_model->setSheet(worksheet);
+            const auto zoom = m_zoomBySheet.find(worksheet.get());
+            m_view->setZoom(zoom == m_zoomBySheet.end() ? 100 : zoom->second);
             updateFreezeAction();
             // A new workbook, an opened or imported one, or another sheet: typing goes into its grid
             // (the window's focus moves; the window itself is not raised).

@@ -19,6 +19,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,6 +114,9 @@ public:
     void changeDecimalPlaces(int delta);
     void setLineSize(bool rows); // Row Height... and Column Width...
     void applyFormatChange(const FormatChange& change);
+
+    // View > Zoom: the shown sheet's zoom in percent; each sheet keeps its own while the window is open.
+    void setZoom(int percent);
 
     // File > Print..., Print Preview... and Export as PDF... (SpreadsheetWindowPrint.cpp).
     void printSheet();
@@ -239,6 +243,8 @@ private:
     QAction* m_pdfAction = nullptr;
     QAction* m_replaceAction = nullptr;
     FindReplaceDialog* m_findDialog = nullptr;
+    QMenu* m_zoomMenu = nullptr;
+    std::map<const Worksheet*, int> m_zoomBySheet;
     QAction* m_boldAction = nullptr;
     QAction* m_italicAction = nullptr;
     QAction* m_underlineAction = nullptr;
