@@ -11,6 +11,7 @@
 #include "spreadsheet/window/CellTextPainter.h"
 #include "spreadsheet/window/ClipboardText.h"
 #include "spreadsheet/window/FormulaPointing.h"
+#include "spreadsheet/window/FunctionCompleter.h"
 #include "spreadsheet/window/SheetModel.h"
 #include "spreadsheet/window/ShapePainter.h"
 
@@ -673,6 +674,7 @@ void SheetView::startEntry(QLineEdit* editor, bool editKey) {
     m_pointDragging = false;
     m_arrowsMoveCaret = editKey;
     if (editor) {
+        if (m_completer) m_completer->attach(editor);
         editor->installEventFilter(this);
         // Typing anything ends the choice of the reference pointed at; the outlines follow the text.
         connect(editor, &QLineEdit::textEdited, this, [this] { m_pointStart = -1; });

@@ -28,6 +28,7 @@ class QPainter;
 namespace vello::window {
 
 class CellEditor;
+class FunctionCompleter;
 class SheetModel;
 
 class SheetView : public QTableView {
@@ -42,6 +43,8 @@ public:
 
     // Pixels for a width in characters of the standard font.
     static int columnPixels(double characters);
+    // Completes function names in the entries typed into the grid.
+    void setFunctionCompleter(FunctionCompleter* completer) { m_completer = completer; }
     // The zoom in percent (50-400): cells, fonts and headers drawn larger or smaller.
     int zoom() const { return m_zoom; }
     void setZoom(int percent);
@@ -166,6 +169,7 @@ private:
     bool m_placingPanes = false;
     bool m_startPending = false;      // a new sheet: scroll to where it starts once laid out
     int m_zoom = 100;
+    FunctionCompleter* m_completer = nullptr;
     int scaled(int pixels) const { return static_cast<int>(std::lround(pixels * m_zoom / 100.0)); }
     int m_tabStartColumn = 0;         // where a row of Tabs began (1-based), 0 when none
     bool m_tabbing = false;           // the current cell moves by Tab or Enter

@@ -66,6 +66,8 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
 
     m_formulaBar = new FormulaBar(this);
     m_view = new SheetView(m_model, m_editor, this);
+    m_functionCompleter = new FunctionCompleter(this);
+    m_view->setFunctionCompleter(m_functionCompleter);
     m_chartPage = new QLabel(tr("This sheet holds a chart."), this);
     m_chartPage->setAlignment(Qt::AlignCenter);
     m_emptyPage = new QLabel(this);
@@ -699,6 +701,12 @@ void SpreadsheetWindow::updateStatus() {
     }
     m_summaryLabel->setText(summary);
     m_stateLabel->setText(m_view->isPointing() ? tr("Point") : m_view->isEditing() ? tr("Edit") : tr("Ready"));
+}
+
+void SpreadsheetWindow::setFunctions(std::vector<FunctionSignature> functions) {
+    const bool first = m_functionCompleter->functions().empty();
+    m_functionCompleter->setFunctions(std::move(functions));
+    if (first) m_functionCompleter->attach(m_formulaBar->contentsBox());
 }
 
 void SpreadsheetWindow::setZoom(int percent) {

@@ -12,6 +12,7 @@
 #include "core/UserInterface.h"
 #include "spreadsheet/window/FindReplaceDialog.h"
 #include "spreadsheet/window/FormatCellsDialog.h"
+#include "spreadsheet/window/FunctionCompleter.h"
 #include "spreadsheet/window/SheetPrinter.h"
 #include "spreadsheet/window/TextImportBackend.h"
 #include "spreadsheet/window/WindowPrompts.h"
@@ -114,6 +115,10 @@ public:
     void changeDecimalPlaces(int delta);
     void setLineSize(bool rows); // Row Height... and Column Width...
     void applyFormatChange(const FormatChange& change);
+
+    // The functions whose names complete while a formula is typed, with their argument counts.
+    void setFunctions(std::vector<FunctionSignature> functions);
+    FunctionCompleter* functionCompleter() const { return m_functionCompleter; }
 
     // View > Zoom: the shown sheet's zoom in percent; each sheet keeps its own while the window is open.
     void setZoom(int percent);
@@ -244,6 +249,7 @@ private:
     QAction* m_replaceAction = nullptr;
     FindReplaceDialog* m_findDialog = nullptr;
     QMenu* m_zoomMenu = nullptr;
+    FunctionCompleter* m_functionCompleter = nullptr;
     std::map<const Worksheet*, int> m_zoomBySheet;
     QAction* m_boldAction = nullptr;
     QAction* m_italicAction = nullptr;
