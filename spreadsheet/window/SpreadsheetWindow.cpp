@@ -243,14 +243,11 @@ void SpreadsheetWindow::createActions() {
     m_clearAction = gridAction(tr("Clear Co&ntents"), {QKeySequence::Delete}, [this] { m_view->clearSelection(); });
     m_fillDownAction = gridAction(tr("Fill &Down"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { fill(true); });
     m_fillRightAction = gridAction(tr("Fill &Right"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { fill(false); });
-    // Ctrl++ and Ctrl+-, from the main keys (with or without Shift) or the number pad.
-    m_insertCellsAction = gridAction(tr("Insert C&ells..."),
-                                     {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
-                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
-                                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
+    // Ctrl++ and Ctrl+-: Qt also matches the key typed with Shift or on the number pad, so one sequence
+    // each (several would make the shortcut ambiguous).
+    m_insertCellsAction = gridAction(tr("Insert C&ells..."), {QKeySequence(Qt::CTRL | Qt::Key_Plus)},
                                      [this] { insertOrDeleteCells(false); });
-    m_deleteCellsAction = gridAction(tr("Delete Ce&lls..."),
-                                     {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)},
+    m_deleteCellsAction = gridAction(tr("Delete Ce&lls..."), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
                                      [this] { insertOrDeleteCells(true); });
     m_hideRowsAction = new QAction(tr("&Hide Rows"), this);
     connect(m_hideRowsAction, &QAction::triggered, this, [this] { setLinesHidden(true, true); });
