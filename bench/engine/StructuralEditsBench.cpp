@@ -103,6 +103,14 @@ int main(int argc, char** argv) {
         sheet->fillDown({1, 2, rows, 2});
         fill.print("fill a formula down 10^6 rows");
         if (sheet->value(rows, 2).asNumber() != 2.0 * rows + 1) ++failures;
+        sheet->setValue(1, 3, CellValue::text("Trial 1"));
+        bench::Stopwatch series;
+        sheet->fillSeries({1, 3, 1, 3}, {1, 3, rows, 3}, {});
+        series.print("series fill of 10^6 rows");
+        if (sheet->value(rows, 3).asText() != "Trial " + std::to_string(rows)) ++failures;
+        bench::Stopwatch undo;
+        book->undo();
+        undo.print("undo the series fill");
     }
     std::printf("peak memory %ld MB\n", bench::peakMegabytes());
     return failures == 0 ? 0 : 1;

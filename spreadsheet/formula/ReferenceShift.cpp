@@ -129,9 +129,8 @@ ShiftedFormula mapFormula(const FormulaPtr& formula, int formulaSheet, CellRef f
     ShiftedFormula out;
     out.formula = formula;
     if (!formula || (formula->refs.empty())) return out;
-    Formula f = *formula;
     std::vector<std::optional<Reference>> refs;
-    refs.reserve(f.refs.size());
+    refs.reserve(formula->refs.size());
     for (const Reference& r : formula->refs) {
         const int target = r.sheetId < 0 ? formulaSheet : r.sheetId;
         CellArea a;
@@ -183,6 +182,10 @@ ShiftedFormula mapFormula(const FormulaPtr& formula, int formulaSheet, CellRef f
         place(n.last, moved->lastRow, moved->lastColumn);
         refs.push_back(n);
     }
+    bool same = true;
+    for (size_t i = 0; i < refs.size() && same; ++i) same = refs[i] && *refs[i] == formula->refs[i];
+    if (same) return out; // most formulas: nothing they read moved relative to them
+    Formula f = *formula;
     // Rebuild the code: a reference to deleted cells becomes the #REF! error.
     f.refs.clear();
     std::vector<int> newIndex(refs.size(), -1);

@@ -5,12 +5,14 @@
 #include "core/HostError.h"
 #include "spreadsheet/files/FormulaTextEdits.h"
 #include "spreadsheet/files/KeptPackage.h"
+#include "spreadsheet/files/XmlText.h"
 #include "core/WorkbookTables.h"
 #include "spreadsheet/host/EngineWorkbook.h"
 #include "spreadsheet/host/SeriesFill.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -96,6 +98,44 @@ void keepInstead(EngineWorkbook& workbook, SheetData& sheet, std::shared_ptr<con
     sheet.kept = std::move(kept);
 }
 
+// The <tableColumns> of a table part after columns were inserted into or deleted from the table (its
+// area `was` before, `now` after); false when the part does not read as expected.
+bool rewriteTableColumns(std::string& bytes, const CellArea& was, const TableDefinition& now, const LineShift& shift) {
+    const size_t open = bytes.find("<tableColumns");
+    const size_t close = bytes.find("</tableColumns>");
+    if (open == std::string::npos || close == std::string::npos) return false;
+    const size_t first = bytes.find('>', open) + 1;
+    std::vector<std::string> columns;
+    int maxId = 0;
+    for (size_t at = bytes.find("<tableColumn ", first); at != std::string::npos && at < close;
+         at = bytes.find("<tableColumn ", at + 1)) {
+        const size_t tagEnd = bytes.find('>', at);
+        size_t end = bytes[tagEnd - 1] == '/' ? tagEnd + 1 : bytes.find("</tableColumn>", at) + 14;
+        columns.push_back(bytes.substr(at, end - at));
+        const size_t id = bytes.find(" id=\"", at);
+        if (id != std::string::npos && id < tagEnd) maxId = std::max(maxId, std::atoi(bytes.c_str() + id + 5));
+    }
+    if (static_cast<int>(columns.size()) != was.columnCount()) return false;
+    std::string list;
+    int count = 0;
+    for (int c = was.firstColumn; c <= was.lastColumn; ++c) {
+        if (shift.insert && c == shift.at)
+            for (int k = 0; k < shift.count; ++k, ++count) {
+                list += "<tableColumn";
+                files::appendAttribute(list, "id", std::to_string(++maxId));
+                files::appendAttribute(list, "name", now.columns[static_cast<size_t>(c - was.firstColumn + k)]);
+                list += "/>";
+            }
+        if (shift.line(c)) {
+            list += columns[static_cast<size_t>(c - was.firstColumn)];
+            ++count;
+        }
+    }
+    if (count != now.area.columnCount()) return false;
+    bytes.replace(open, close - open, "<tableColumns count=\"" + std::to_string(count) + "\">" + list);
+    return true;
+}
+
 KeptState followShiftInKeptParts(EngineWorkbook& workbook, SheetData& sheet, const LineShift& shift) {
     KeptState before{sheet.kept, workbook.editLosses()[sheet.id()], workbook.keptContent()};
     auto kept = std::dynamic_pointer_cast<const files::KeptSheet>(sheet.kept);
@@ -112,6 +152,8 @@ KeptState followShiftInKeptParts(EngineWorkbook& workbook, SheetData& sheet, con
                 if (e.xml.find(tag) != std::string::npos) kind = name;
             if (!kind) return false;
             bool safe = e.xml.rfind("<extLst", 0) != 0 && e.xml.find("<x14:") == std::string::npos;
+            // An autofilter's filter columns count from its first column.
+            if (!shift.rows && e.xml.find("<filterColumn") != std::string::npos) safe = false;
             for (const char* tag : {"formula", "formula1", "formula2"})
                 for (const std::string& f : elementTexts(e.xml, tag)) safe = safe && !mayReferToCells(f);
             std::string xml = e.xml;
@@ -149,6 +191,22 @@ KeptState followShiftInKeptParts(EngineWorkbook& workbook, SheetData& sheet, con
                 if (old == now) continue;
                 if (!copy) copy = std::make_shared<files::KeptPackage>(*package);
                 std::string& bytes = copy->parts[partName].bytes;
+                // Columns inserted or deleted inside the table: its list of columns follows, new ones
+                // named as the table names them, with their names in the header row.
+                if (auto was = parseAreaAddress(old); !was || was->columnCount() != t.area.columnCount()) {
+                    if (!was || !rewriteTableColumns(bytes, *was, t, shift)) {
+                        std::vector<std::string>& losses = workbook.editLosses()[sheet.id()];
+                        std::string message = "the table " + t.name + " (sheet \"" + sheet.name() +
+                                              "\": columns were inserted or deleted inside it, which its part cannot follow)";
+                        if (std::find(losses.begin(), losses.end(), message) == losses.end()) losses.push_back(message);
+                        continue;
+                    }
+                    if (t.headerRow)
+                        for (int c = t.area.firstColumn; c <= t.area.lastColumn; ++c)
+                            if (workbook.book().value(sheet, t.area.firstRow, c).isEmpty())
+                                workbook.book().setValue(sheet, t.area.firstRow, c,
+                                                         CellValue::text(t.columns[static_cast<size_t>(c - t.area.firstColumn)]));
+                }
                 for (size_t p = bytes.find("ref=\"" + old + "\""); p != std::string::npos; p = bytes.find("ref=\"" + old + "\"", p + 1))
                     bytes.replace(p + 5, old.size(), now);
             }
@@ -586,11 +644,17 @@ void EngineWorksheet::fillSeries(const CellArea& source, const CellArea& destina
                 continue;
             }
             auto values = seriesValues(start, places, options, date1904);
-            for (size_t k = 0; k < places.size(); ++k) {
-                const CellRef cell = places[k].first;
-                if (values[k].isEmpty()) self->clearContents(CellArea::cell(cell.row, cell.column));
-                else self->setValue(cell.row, cell.column, values[k]);
+            if (places.empty()) continue;
+            // The places of a line are one run of cells: written at once, in the run's order.
+            CellArea run = CellArea::cell(places.front().first.row, places.front().first.column);
+            for (const auto& [cell, step] : places) {
+                run.firstRow = std::min(run.firstRow, cell.row);
+                run.lastRow = std::max(run.lastRow, cell.row);
+                run.firstColumn = std::min(run.firstColumn, cell.column);
+                run.lastColumn = std::max(run.lastColumn, cell.column);
             }
+            if (!forward) std::reverse(values.begin(), values.end());
+            self->setValues(run, values);
         }
     };
     editAndRecord(owner(), m_id, destination, false, "Fill Series", edit);

@@ -334,6 +334,7 @@ struct Book::ShiftRecord {
     LineRuns rows, columns;
     FrozenPanes frozen;
     PrintSetup print;
+    std::vector<Shape> shapes;
     std::vector<std::pair<int, std::vector<Chart>>> charts; // by sheet id
 };
 

@@ -204,6 +204,18 @@ void Book::sortRows(SheetData& sheet, const CellArea& area, const std::vector<st
         }
         sheet.column(c).trim();
     }
+    // Formats go with their rows; a column formatted alike throughout needs no change.
+    if (!sheet.formats.empty()) {
+        for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+            std::vector<CellFormat> formats;
+            formats.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) formats.push_back(sheet.formats.formatAt(area.firstRow + i, c));
+            for (int i = 0; i < n; ++i) {
+                const CellFormat& moved = formats[static_cast<size_t>(order[static_cast<size_t>(i)])];
+                if (!(moved == formats[static_cast<size_t>(i)])) sheet.formats.setWhole(CellArea::cell(area.firstRow + i, c), moved);
+            }
+        }
+    }
     // Notes and hyperlinks of single cells go with their rows.
     std::vector<int> rowOf(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) rowOf[static_cast<size_t>(order[static_cast<size_t>(i)])] = area.firstRow + i;

@@ -202,6 +202,7 @@ void Book::shiftLines(const LineShift& s, ShiftRecord* record) {
         record->columns = sheet.columns;
         record->frozen = sheet.frozen;
         record->print = sheet.print;
+        record->shapes = sheet.shapes;
         for (const auto& other : m_sheets)
             if (!other->charts.empty()) record->charts.emplace_back(other->id(), other->charts);
     }
@@ -493,6 +494,7 @@ void Book::undoShift(const ShiftRecord& r) {
     sheet.columns = r.columns;
     sheet.frozen = r.frozen;
     sheet.print = r.print;
+    sheet.shapes = r.shapes;
     for (const auto& [id, charts] : r.charts)
         if (SheetData* cs = sheetById(id)) cs->charts = charts;
     if (m_loading) return;
@@ -531,6 +533,26 @@ std::string shiftSeriesText(const std::string& text, const LineShift& s, const S
 
 void Book::shiftSheetParts(SheetData& sheet, const LineShift& s) {
     const int id = sheet.id();
+    // Shapes sit at a place in points: below inserted or deleted rows they move by the rows' height
+    // (a row without a height of its own is 15 points, a hidden one none), as they do with their cells.
+    if (s.rows && s.wholeBand() && !sheet.shapes.empty()) {
+        auto heightOf = [&](int first, int last) { // rows first..last, before the shift
+            double h = 15.0 * (last - first + 1);
+            for (const LineRun& run : sheet.rows.runs()) {
+                const int a = std::max(first, run.first), b = std::min(last, run.last);
+                if (a > b) continue;
+                const double size = run.format.hidden ? 0 : (run.format.size > 0 ? run.format.size : 15.0);
+                h += (size - 15.0) * (b - a + 1);
+            }
+            return h;
+        };
+        const double top = s.at > 1 ? heightOf(1, s.at - 1) : 0;
+        const double moved = s.insert ? 15.0 * s.count : heightOf(s.at, s.at + s.count - 1);
+        for (Shape& shape : sheet.shapes) {
+            if (shape.top + 1e-9 < top) continue;
+            shape.top = s.insert ? shape.top + moved : std::max(top, shape.top - moved);
+        }
+    }
     sheet.merges = shiftAreas(sheet.merges, id, s);
     std::erase_if(sheet.merges, [](const CellArea& a) { return a.cellCount() < 2; });
     {
@@ -577,6 +599,7 @@ void Book::shiftSheetParts(SheetData& sheet, const LineShift& s) {
         }
     }
     sheet.print.area = shiftAreas(sheet.print.area, id, s);
+
     // Charts of every sheet read cells by text; those on this sheet also sit on a cell.
     for (auto& other : m_sheets)
         for (Chart& chart : other->charts) {

@@ -228,13 +228,24 @@ template <class Runs> Runs shiftRuns(const Runs& runs, const LineShift& s) {
 } // namespace
 
 void FormatLayers::shift(const LineShift& s) {
+    // Inserted rows (columns) take the formats of the row above (the column to the left), as they do in
+    // the other spreadsheet programs: a layer that ends there is repeated over them.
+    const bool sameAsBefore = s.insert && s.wholeBand() && s.at > 1;
+    auto endsBefore = [&](const CellArea& a) { return (s.rows ? a.lastRow : a.lastColumn) == s.at - 1; };
     std::vector<FormatLayer> layers;
     layers.reserve(m_layers.size());
     for (FormatLayer& l : m_layers) {
+        const bool repeat = sameAsBefore && endsBefore(l.area);
         auto moved = s.area(s.sheetId, l.area);
         if (!moved) continue;
         l.area = *moved;
-        layers.push_back(std::move(l));
+        layers.push_back(l);
+        if (repeat) {
+            FormatLayer copy = std::move(l);
+            (s.rows ? copy.area.firstRow : copy.area.firstColumn) = s.at;
+            (s.rows ? copy.area.lastRow : copy.area.lastColumn) = s.at + s.count - 1;
+            layers.push_back(std::move(copy));
+        }
     }
     m_layers = std::move(layers);
     if (s.rows) {
@@ -242,6 +253,16 @@ void FormatLayers::shift(const LineShift& s) {
         for (auto& [column, runs] : m_columnRuns)
             if (column >= s.bandFirst && column <= s.bandLast) runs = shiftRuns(runs, s);
         if (s.wholeBand()) m_rowRuns = shiftRuns(m_rowRuns, s);
+        if (sameAsBefore) {
+            auto extend = [&](Runs& runs) {
+                auto it = runs.upper_bound(s.at - 1);
+                if (it == runs.begin()) return;
+                --it;
+                if (it->second.last == s.at - 1) it->second.last += s.count;
+            };
+            for (auto& [column, runs] : m_columnRuns) extend(runs);
+            extend(m_rowRuns);
+        }
     } else if (s.wholeBand()) {
         std::map<int, Runs> columns;
         for (auto& [column, runs] : m_columnRuns) {
@@ -249,6 +270,9 @@ void FormatLayers::shift(const LineShift& s) {
             if (moved) columns.emplace(*moved, std::move(runs));
         }
         // A column inserted right of a formatted one takes its format.
+        if (sameAsBefore)
+            if (auto left = columns.find(s.at - 1); left != columns.end())
+                for (int c = s.at; c < s.at + s.count; ++c) columns[c] = left->second;
         m_columnRuns = std::move(columns);
     } else {
         // Cells shifted right or left within some rows: each column's runs over those rows move to

@@ -77,6 +77,8 @@ void LineRuns::shift(int at, int count, bool insert, int limit) {
             f = f < at ? f : (f <= end ? at : f - count);
             l = l < at ? l : (l <= end ? at - 1 : l - count);
         }
+        // Inserted lines take the format of the line before them.
+        if (insert && at > 1 && run.last == at - 1 && !run.format.hidden) l = std::min(limit, l + count);
         shifted.emplace(f, Run{l, run.format});
     }
     m_runs = std::move(shifted);

@@ -18,8 +18,9 @@ public:
     // The runs whose format is not the default, in order.
     std::vector<LineRun> runs() const;
     bool empty() const { return m_runs.empty(); }
-    // Lines inserted before `at` (a run across `at` grows) or lines at..at+count-1 deleted; `limit` is
-    // the last line of the sheet.
+    // Lines inserted before `at` (a run across `at` grows, as does one ending just before it unless it
+    // hides its lines: inserted lines take the size of the line before them) or lines at..at+count-1
+    // deleted; `limit` is the last line of the sheet.
     void shift(int at, int count, bool insert, int limit);
 
 private:

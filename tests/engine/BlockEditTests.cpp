@@ -19,6 +19,7 @@ TEST_F(BlockEdits, SortOrdersNumbersTextBooleansErrorsAndBlanksLast) {
         sheet->setValue(i + 2, 2, second[i]);
         sheet->setFormula(i + 2, 3, "=B" + std::to_string(i + 2) + "*10");
     }
+    sheet->setNumberFormat({4, 2, 4, 2}, "0.000"); // B4 (second key 3) keeps its format through the sort
     struct Case {
         const char* name;
         SortOptions options;
@@ -39,6 +40,8 @@ TEST_F(BlockEdits, SortOrdersNumbersTextBooleansErrorsAndBlanksLast) {
             EXPECT_EQ(sheet->formula(i + 2, 3), "=B" + std::to_string(i + 2) + "*10");
             EXPECT_EQ(sheet->value(i + 2, 3), num(c.secondColumn[static_cast<size_t>(i)] * 10)) << i + 2;
         }
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(sheet->format(i + 2, 2).numberFormat, c.secondColumn[static_cast<size_t>(i)] == 3 ? "0.000" : "General");
         EXPECT_EQ(book->undoName(), "Sort");
         book->undo();
         for (int i = 0; i < 9; ++i) EXPECT_EQ(sheet->value(i + 2, 1), keys[i]);

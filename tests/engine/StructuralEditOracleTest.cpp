@@ -63,12 +63,6 @@ std::string valueText(const CellValue& v) {
     return "n:" + std::to_string(v.asNumber());
 }
 
-bool sameValue(const std::string& expected, const CellValue& got) {
-    if (expected.rfind("n:", 0) == 0 && (got.isNumber() || got.isDate()))
-        return std::fabs(std::stod(expected.substr(2)) - got.asNumber()) < 1e-9;
-    return expected == valueText(got);
-}
-
 Expected describe(Workbook& book) {
     Expected e;
     for (int i = 1; i <= book.worksheetCount(); ++i) {
@@ -101,7 +95,7 @@ void compare(const Expected& want, const Expected& got, bool checkValues) {
         }
         EXPECT_EQ(it->second.first, fv.first);
         // LibreOffice leaves no value where it kept a formula uncalculated.
-        if (checkValues && fv.second != ":" ) {
+        if (checkValues && fv.second != ":") {
             auto got2 = it->second.second;
             const bool same = fv.second.rfind("n:", 0) == 0 && got2.rfind("n:", 0) == 0
                                   ? std::fabs(std::stod(fv.second.substr(2)) - std::stod(got2.substr(2))) < 1e-9
@@ -238,6 +232,39 @@ TEST_P(StructuralEditOracle, EachEditGivesWhatLibreOfficeGives) {
         app->setUserInterface(nullptr);
     }
     std::filesystem::remove(saved);
+}
+
+TEST(StructuralEditKeptParts, ATableFollowsColumnsInsertedAndDeletedInsideIt) {
+    auto app = engine::createApplication();
+    LosingUi ui;
+    app->setUserInterface(&ui);
+    auto book = app->openWorkbook(std::string(VELLO_STRUCTURAL_DATA_DIR) + "/structural_openpyxl.xlsx");
+    auto tab = book->worksheet("Tab");
+    tab->insertColumns(2, 1);
+    EXPECT_EQ(tab->value(1, 2), CellValue::text("Column2")); // the new column's header
+    const std::string saved = (std::filesystem::temp_directory_path() /
+                               ("vello-structural-table-" + std::to_string(::getpid()) + ".xlsx")).string();
+    book->saveAs(saved);
+    EXPECT_TRUE(ui.losses.empty());
+    {
+        files::ZipArchive zip(saved);
+        std::string part;
+        for (const char* name : {"xl/tables/table1.xml", "xl/tables/Scores.xml"})
+            if (zip.contains(name)) part = zip.readText(name);
+        EXPECT_NE(part.find("ref=\"A1:C5\""), std::string::npos) << part;
+        EXPECT_NE(part.find("<tableColumns count=\"3\">"), std::string::npos) << part;
+        EXPECT_NE(part.find("name=\"Column2\""), std::string::npos) << part;
+    }
+    book->close(false);
+    auto reopened = app->openWorkbook(saved);
+    auto* tables = dynamic_cast<WorkbookTables*>(reopened.get());
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(tables->tables().size(), 1u);
+    EXPECT_EQ(tables->tables()[0].area, (CellArea{1, 1, 5, 3}));
+    EXPECT_EQ(tables->tables()[0].columns, (std::vector<std::string>{"Name", "Column2", "Value"}));
+    reopened->close(false);
+    std::filesystem::remove(saved);
+    app->setUserInterface(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StructuralEditOracle,

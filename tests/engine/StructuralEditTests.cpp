@@ -138,15 +138,37 @@ TEST_F(StructuralEdits, SheetPartsFollow) {
     sheet->setNote({{6, 2}, "me", "note", false});
     sheet->addHyperlink({{7, 2, 7, 2}, "https://example.org", "", "", "x"});
     sheet->setRowFormat(8, 8, {20, true, 0, false});
+    sheet->setNumberFormat({1, 3, 1, 3}, "0.0%");
     sheet->setFrozenPanes({3, 0, 0, 0});
     book->addName({"Data", "", "=Sheet1!$A$1:$A$10", false, ""}, false);
     book->addName({"Cell5", "", "=Sheet1!$A$5", false, ""}, false);
+    Chart chart;
+    chart.topLeft = {12, 4};
+    ChartSeries series;
+    series.x = "'Sheet1'!$A$1:$A$10";
+    series.y = "Other!$B$1:$B$3";
+    chart.series.push_back(series);
+    other->addChartObject(chart);
+    sheet->addChartObject(chart);
+    Shape above, below;
+    above.top = 10;
+    below.top = 100; // row 7 starts at 90 points
+    sheet->addShape(above);
+    sheet->addShape(below);
     sheet->insertRows(2, 1);
+    EXPECT_EQ(sheet->shapes().at(0).top, 10);
+    EXPECT_EQ(sheet->shapes().at(1).top, 115);
+    EXPECT_EQ(other->chartObjects().at(0).series.at(0).x, "Sheet1!$A$1:$A$11");
+    EXPECT_EQ(other->chartObjects().at(0).series.at(0).y, "Other!$B$1:$B$3");
+    EXPECT_EQ(other->chartObjects().at(0).topLeft, (CellRef{12, 4}));
+    EXPECT_EQ(sheet->chartObjects().at(0).topLeft, (CellRef{13, 4}));
     EXPECT_EQ(sheet->mergedAreas(), (std::vector<CellArea>{{3, 5, 4, 6}}));
     EXPECT_EQ(sheet->notes().at(0).cell, (CellRef{7, 2}));
     EXPECT_EQ(sheet->hyperlinks().at(0).area, (CellArea{8, 2, 8, 2}));
     EXPECT_TRUE(sheet->rowFormat(9).hidden);
     EXPECT_FALSE(sheet->rowFormat(8).hidden);
+    EXPECT_EQ(sheet->format(2, 3).numberFormat, "0.0%"); // the inserted row takes the format above
+    EXPECT_EQ(sheet->format(3, 3).numberFormat, "General");
     EXPECT_EQ(sheet->frozenPanes().rows, 4);
     EXPECT_EQ(book->names(false).at(0).refersTo, "=Sheet1!$A$1:$A$11");
     sheet->deleteRows(6, 1); // the old row 5
@@ -157,6 +179,8 @@ TEST_F(StructuralEdits, SheetPartsFollow) {
     EXPECT_EQ(sheet->mergedAreas(), (std::vector<CellArea>{{2, 5, 3, 6}}));
     EXPECT_EQ(book->names(false).at(1).refersTo, "=Sheet1!$A$5");
     EXPECT_TRUE(sheet->rowFormat(8).hidden);
+    EXPECT_EQ(other->chartObjects().at(0).series.at(0).x, "'Sheet1'!$A$1:$A$10");
+    EXPECT_EQ(sheet->shapes().at(1).top, 100);
 }
 
 TEST_F(StructuralEdits, RefusedEditsChangeNothing) {
