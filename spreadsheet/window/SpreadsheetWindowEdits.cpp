@@ -204,21 +204,22 @@ CellArea SpreadsheetWindow::currentRegion() const {
     CellArea a = CellArea::cell(c.row, c.column);
     if (!sheet) return a;
     auto filled = [&](int r, int col) { return !sheet->value(r, col).isEmpty(); };
-    // Grows the block while a row or column along its edge (diagonals included) holds anything.
+    // Grows the block while a row or column along its edge (diagonals included) holds anything: rows
+    // first, which are cheap to check, then columns, until neither grows.
+    auto rowHas = [&](int r) {
+        for (int col = std::max(1, a.firstColumn - 1); col <= std::min(kMaxColumns, a.lastColumn + 1); ++col)
+            if (filled(r, col)) return true;
+        return false;
+    };
+    auto columnHas = [&](int col) {
+        for (int r = std::max(1, a.firstRow - 1); r <= std::min(kMaxRows, a.lastRow + 1); ++r)
+            if (filled(r, col)) return true;
+        return false;
+    };
     for (bool grew = true; grew;) {
         grew = false;
-        auto rowHas = [&](int r) {
-            for (int col = std::max(1, a.firstColumn - 1); col <= std::min(kMaxColumns, a.lastColumn + 1); ++col)
-                if (filled(r, col)) return true;
-            return false;
-        };
-        auto columnHas = [&](int col) {
-            for (int r = std::max(1, a.firstRow - 1); r <= std::min(kMaxRows, a.lastRow + 1); ++r)
-                if (filled(r, col)) return true;
-            return false;
-        };
-        if (a.firstRow > 1 && rowHas(a.firstRow - 1)) --a.firstRow, grew = true;
-        if (a.lastRow < kMaxRows && rowHas(a.lastRow + 1)) ++a.lastRow, grew = true;
+        while (a.firstRow > 1 && rowHas(a.firstRow - 1)) --a.firstRow;
+        while (a.lastRow < kMaxRows && rowHas(a.lastRow + 1)) ++a.lastRow;
         if (a.firstColumn > 1 && columnHas(a.firstColumn - 1)) --a.firstColumn, grew = true;
         if (a.lastColumn < kMaxColumns && columnHas(a.lastColumn + 1)) ++a.lastColumn, grew = true;
     }
