@@ -32,7 +32,7 @@ std::string CommandSyntax::usage() const {
         case OptionSyntax::Use::Unlisted: break;
         }
     }
-    if (writes) text += " -o OUT.xlsx";
+    if (writes) text += " -o OUT." + outputKind;
     return text;
 }
 
@@ -83,22 +83,27 @@ Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::str
     }
     if (a.input.empty()) throw UsageError("The input file IN is missing.");
     if (syntax.writes) {
-        if (a.output.empty()) throw UsageError("The output file (-o OUT.xlsx) is missing.");
-        if (auto problem = outputNameProblem(a.output)) throw UsageError(*problem);
+        if (a.output.empty()) throw UsageError("The output file (-o OUT." + syntax.outputKind + ") is missing.");
+        if (auto problem = outputNameProblem(a.output, syntax.outputKind)) throw UsageError(*problem);
     }
     for (const OptionSyntax& o : syntax.options)
         if (o.use == OptionSyntax::Use::Required) a.required(o.name);
     return a;
 }
 
-std::optional<std::string> outputNameProblem(const std::string& path) {
+std::optional<std::string> outputNameProblem(const std::string& path, const std::string& kind) {
     const std::string name = std::filesystem::path(path).filename().string();
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* ending : {".xlsx", ".xlsm", ".ods"}) {
-        const std::string e = ending;
-        if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return std::nullopt;
+    auto endsWith = [&](const std::string& e) {
+        return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+    };
+    if (kind != "xlsx") {
+        if (endsWith("." + kind)) return std::nullopt;
+        return "The output file " + path + " does not end in ." + kind + ".";
     }
+    for (const char* ending : {".xlsx", ".xlsm", ".ods"})
+        if (endsWith(ending)) return std::nullopt;
     return "The output file " + path + " does not end in .xlsx, .xlsm or .ods; vello-batch saves xlsx workbooks "
            "(.xlsm for a workbook with macros) and ods spreadsheets only, and not under the name of another kind of file.";
 }

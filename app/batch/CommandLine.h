@@ -42,6 +42,7 @@ struct CommandSyntax {
     std::string name;
     std::vector<OptionSyntax> options;
     bool writes = true; // takes -o OUT.xlsx (also --output), and needs it
+    std::string outputKind = "xlsx"; // what the output file is: "xlsx", or "pdf" for a printed sheet
 
     // The usage line: "sdt IN [--sheet NAME] --criterion VAR ... -o OUT.xlsx".
     std::string usage() const;
@@ -77,10 +78,11 @@ Arguments parseArguments(const CommandSyntax& syntax, const std::vector<std::str
 // True when the words ask for the command's usage (--help or -h anywhere).
 bool asksForHelp(const std::vector<std::string>& words);
 
-// The refusal of an output name that does not end in .xlsx, .xlsm or .ods (letter case ignored), or
-// nothing: every command writes xlsx or ods as the name says, and under a name such as IN.csv it would
-// put bytes into a file that other programs, and the user, take for another kind. (Whether an .xlsm fits the workbook is known
-// only once it is open: Session::save.)
-std::optional<std::string> outputNameProblem(const std::string& path);
+// The refusal of an output name that does not end as `kind` says (letter case ignored), or nothing; the
+// kind "xlsx" stands for a workbook.
+// A workbook is written as xlsx, xlsm or ods as the name says: under a name such as IN.csv it would put
+// bytes into a file that other programs, and the user, take for another kind. (Whether an .xlsm fits the
+// workbook is known only once it is open: Session::save.) Other kinds ("pdf") need their own ending.
+std::optional<std::string> outputNameProblem(const std::string& path, const std::string& kind = "xlsx");
 
 } // namespace vello::batch

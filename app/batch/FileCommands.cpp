@@ -4,6 +4,12 @@
 #include "app/batch/BatchSession.h"
 #include "core/CellArea.h"
 #include "core/Sheet.h"
+#ifdef VELLO_BATCH_PDF
+#include "spreadsheet/window/SheetPrinter.h"
+
+#include <QGuiApplication>
+#include <QPdfWriter>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -23,6 +29,16 @@ const CommandSyntax kSheets{"sheets", {}, false};
 const CommandSyntax kRecalc{"recalc", {}};
 const CommandSyntax kValues{"values", {{"sheet", "NAME", Use::Optional}, {"range", "A1:L10", Use::Optional}}, false};
 const CommandSyntax kFormulas{"formulas", kValues.options, false};
+#ifdef VELLO_BATCH_PDF
+const CommandSyntax kPdf{"pdf",
+                         {{"sheet", "NAME", Use::Optional},
+                          {"no-grid", "", Use::Optional},
+                          {"headings", "", Use::Optional},
+                          {"landscape", "", Use::Optional},
+                          {"fit-width", "", Use::Optional}},
+                         true,
+                         "pdf"};
+#endif
 
 // A field as CSV writes it: quoted when it holds a comma, a quote or a line break. Control characters
 // other than tab and line breaks (an escape sequence would reach a terminal) become U+FFFD.
@@ -137,11 +153,45 @@ int runValuesCommand(const std::vector<std::string>& words) { return printSheet(
 
 int runFormulasCommand(const std::vector<std::string>& words) { return printSheet(kFormulas, words, true); }
 
+#ifdef VELLO_BATCH_PDF
+int runPdfCommand(const std::vector<std::string>& words) {
+    return runCommand(kPdf, words, [](const Arguments& a) {
+        Session session(a.input);
+        session.app().calculate();
+        std::shared_ptr<Worksheet> sheet = session.worksheet(a.value("sheet"));
+        window::PrintOptions options;
+        options.gridLines = !a.flag("no-grid");
+        options.headings = a.flag("headings");
+        options.landscape = a.flag("landscape");
+        options.fitToWidth = a.flag("fit-width");
+        // Fonts and painting need Qt's GUI layer, without a screen.
+        if (!QGuiApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "vello-batch";
+            static char* argv[] = {name, nullptr};
+            static QGuiApplication gui(argc, argv);
+        }
+        QPdfWriter writer(QString::fromStdString(a.output));
+        writer.setResolution(300);
+        writer.setTitle(QString::fromStdString(sheet->name()));
+        if (window::printWorksheet(*sheet, writer, options) == 0) {
+            std::cerr << "vello-batch: the sheet " << sheet->name() << " has nothing to print.\n";
+            return kFileProblem;
+        }
+        return kDone;
+    });
+}
+#endif
+
 std::vector<Command> fileCommands() {
-    return {{kSheets, runSheetsCommand},
-            {kRecalc, runRecalcCommand},
-            {kValues, runValuesCommand},
-            {kFormulas, runFormulasCommand}};
+    return {
+        {kSheets, runSheetsCommand}, {kRecalc, runRecalcCommand},
+        {kValues, runValuesCommand}, {kFormulas, runFormulasCommand},
+#ifdef VELLO_BATCH_PDF
+        {kPdf, runPdfCommand},
+#endif
+    };
 }
 
 } // namespace vello::batch

@@ -16,9 +16,12 @@ int runRecalcCommand(const std::vector<std::string>& words);
 // values IN [--sheet NAME] [--range A1:L10]: the values as CSV on standard output; numbers in the
 // shortest form that reads back exactly, dates as yyyy-mm-dd, TRUE/FALSE, error values as shown.
 int runValuesCommand(const std::vector<std::string>& words);
+
 // formulas IN [--sheet NAME] [--range A1:L10]: formula texts, and the values of constants.
 int runFormulasCommand(const std::vector<std::string>& words);
 
+// With the window's printing built in, also pdf IN [--sheet NAME] [--no-grid] [--headings] [--landscape]
+// [--fit-width] -o OUT.pdf: the sheet's pages as File > Export as PDF prints them.
 std::vector<Command> fileCommands();
 
 } // namespace vello::batch

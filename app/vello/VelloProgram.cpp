@@ -7,6 +7,7 @@
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/frmVELLO.h"
 #include "spreadsheet/window/SpreadsheetWindow.h"
+#include "spreadsheet/formula/FunctionTable.h"
 #include "spreadsheet/host/EngineApplication.h"
 #include "workbooks/ExcelInterface.h"
 
@@ -33,6 +34,13 @@ VelloProgram::VelloProgram(const QString& applicationFolder)
         StartExcel(engine::applicationFactory(settings), showMessage);
         // The window installs itself as the application's user interface.
         m_spreadsheetWindow = std::make_unique<window::SpreadsheetWindow>(*ExcelApp);
+        // Function names complete from the engine's own function table.
+        std::vector<window::FunctionSignature> functions;
+        for (int i = 0; i < engine::functionCount(); ++i) {
+            const engine::FunctionInfo& f = engine::functionAt(i);
+            functions.push_back({QString::fromUtf8(f.name.data(), static_cast<int>(f.name.size())), f.minArgs, f.maxArgs});
+        }
+        m_spreadsheetWindow->setFunctions(std::move(functions));
         // Until the user has placed it, the spreadsheet window takes the screen below the main window, so
         // that neither covers the other.
         m_spreadsheetWindow->setFirstPlacement([this](QWidget* window) {

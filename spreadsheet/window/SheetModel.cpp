@@ -129,10 +129,10 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::FontRole: {
             const FontFormat f = m_sheet->format(row, column).font;
-            if (f == FontFormat{}) return {};
+            if (f == FontFormat{} && m_zoom == 1) return {};
             QFont font;
             if (!f.name.empty()) font.setFamily(QString::fromStdString(f.name));
-            if (f.size > 0) font.setPointSizeF(f.size);
+            if (f.size > 0 || m_zoom != 1) font.setPointSizeF((f.size > 0 ? f.size : font.pointSizeF()) * m_zoom);
             font.setBold(f.bold);
             font.setItalic(f.italic);
             font.setStrikeOut(f.strikethrough);
@@ -209,6 +209,12 @@ void SheetModel::resize(int rows, int columns) {
         m_columns = columns;
         endInsertColumns();
     }
+}
+
+void SheetModel::setZoom(double factor) {
+    if (factor == m_zoom) return;
+    m_zoom = factor;
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
 }
 
 void SheetModel::cellsChanged(const CellArea& area) {

@@ -51,6 +51,8 @@ public:
 
     // The format of a cell (0-based model index); the default format when the sheet cannot answer.
     CellFormat cellFormat(const QModelIndex& index) const;
+    // The grid's zoom factor: fonts are given at their size times it.
+    void setZoom(double factor);
     // Makes the table reach at least this cell (1-based).
     void ensureCovers(int row, int column);
     void growColumns(int count);
@@ -64,6 +66,7 @@ private:
     EditHandler m_editHandler;
     int m_rows = kMinimumRows;
     int m_columns = kMinimumColumns;
+    double m_zoom = 1;
 };
 
 } // namespace vello::window

@@ -11,6 +11,7 @@
 #include "spreadsheet/window/CellTextPainter.h"
 #include "spreadsheet/window/ClipboardText.h"
 #include "spreadsheet/window/FormulaPointing.h"
+#include "spreadsheet/window/FunctionCompleter.h"
 #include "spreadsheet/window/SheetModel.h"
 #include "spreadsheet/window/ShapePainter.h"
 
@@ -131,7 +132,7 @@ void SheetView::applyColumnWidths(int firstColumn, int lastColumn) {
     lastColumn = std::min(lastColumn, m_model->columnCount());
     try {
         for (int c = firstColumn; c <= lastColumn; ++c) {
-            int px = columnPixels(sheet->columnWidth(c));
+            int px = scaled(columnPixels(sheet->columnWidth(c)));
             // A width of zero is a hidden column.
             setColumnHidden(c - 1, px == 0);
             if (px > 0 && horizontalHeader()->sectionSize(c - 1) != px) setColumnWidth(c - 1, px);
@@ -148,7 +149,7 @@ void SheetView::applyRows(int firstRow, int lastRow) {
         for (const LineRun& run : sheet->rowRuns()) {
             for (int r = std::max(firstRow, run.first); r <= std::min(lastRow, run.last); ++r) {
                 if (run.format.hidden) setRowHidden(r - 1, true);
-                else if (run.format.size > 0) setRowHeight(r - 1, static_cast<int>(std::lround(run.format.size * 4 / 3)));
+                else if (run.format.size > 0) setRowHeight(r - 1, scaled(static_cast<int>(std::lround(run.format.size * 4 / 3))));
                 else continue;
                 m_formattedRows.push_back(r - 1);
             }
@@ -161,7 +162,7 @@ void SheetView::applySheetLayout() {
     applyColumnWidths();
     for (int r : m_formattedRows) {
         setRowHidden(r, false);
-        setRowHeight(r, kRowHeight);
+        setRowHeight(r, scaled(kRowHeight));
     }
     m_formattedRows.clear();
     applyRows(1, m_model->rowCount());
@@ -198,7 +199,10 @@ void SheetView::applyFrozenPanes() {
             m_panes = {new SheetView(m_model, m_editor, this, Pane::Corner),
                        new SheetView(m_model, m_editor, this, Pane::Top),
                        new SheetView(m_model, m_editor, this, Pane::Left)};
-            for (SheetView* pane : m_panes) pane->applySheetLayout();
+            for (SheetView* pane : m_panes) {
+                pane->setZoom(m_zoom);
+                pane->applySheetLayout();
+            }
         }
         if (!panes.any()) {
             // Back to one view: the scroll bars reach the first row and column again.
@@ -599,7 +603,51 @@ void SheetView::paintEvent(QPaintEvent* event) {
     paintRunOnAcrossGrid(painter, event->rect());
     paintShapes(painter);
     paintFormulaReferences(painter);
+    paintFillHandle(painter);
     paintDivider(painter);
+}
+
+// ---- the fill handle ----
+
+QRect SheetView::fillHandleRect() const {
+    const SheetView* main = m_main ? m_main : this;
+    if (main->isEditing() || !m_model->sheet()) return {};
+    const CellArea a = main->m_fillDragging ? main->m_fillTarget : main->selectedArea();
+    if (a.lastRow > m_model->rowCount() || a.lastColumn > m_model->columnCount()) return {};
+    const QRect corner = visualRect(m_model->index(a.lastRow - 1, a.lastColumn - 1));
+    if (!corner.isValid() || !viewport()->rect().intersects(corner)) return {};
+    return QRect(corner.right() - 2, corner.bottom() - 2, 6, 6);
+}
+
+void SheetView::paintFillHandle(QPainter& painter) {
+    const SheetView* main = m_main ? m_main : this;
+    if (main->m_fillDragging) {
+        // The area the fill will reach, outlined while the handle is dragged.
+        const CellArea& t = main->m_fillTarget;
+        const QRect r = visualRect(m_model->index(t.firstRow - 1, t.firstColumn - 1))
+                            .united(visualRect(m_model->index(t.lastRow - 1, t.lastColumn - 1)));
+        painter.save();
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
+    const QRect handle = fillHandleRect();
+    if (handle.isEmpty()) return;
+    painter.fillRect(handle, palette().color(QPalette::Highlight));
+}
+
+CellArea SheetView::fillDestination(const CellRef& p) const {
+    // The fill goes one way only: the way the pointer has gone farther beyond the source.
+    const CellArea s = m_fillSource;
+    const int down = p.row - s.lastRow, up = s.firstRow - p.row, right = p.column - s.lastColumn, left = s.firstColumn - p.column;
+    const int most = std::max({down, up, right, left});
+    CellArea d = s;
+    if (most <= 0) return d;
+    if (most == down) d.lastRow = p.row;
+    else if (most == up) d.firstRow = p.row;
+    else if (most == right) d.lastColumn = p.column;
+    else d.firstColumn = p.column;
+    return d;
 }
 
 // ---- point mode ----
@@ -626,6 +674,7 @@ void SheetView::startEntry(QLineEdit* editor, bool editKey) {
     m_pointDragging = false;
     m_arrowsMoveCaret = editKey;
     if (editor) {
+        if (m_completer) m_completer->attach(editor);
         editor->installEventFilter(this);
         // Typing anything ends the choice of the reference pointed at; the outlines follow the text.
         connect(editor, &QLineEdit::textEdited, this, [this] { m_pointStart = -1; });
@@ -684,6 +733,12 @@ CellArea spanning(const CellRef& a, const CellRef& b) {
 void SheetView::mousePressEvent(QMouseEvent* event) {
     SheetView* main = m_main ? m_main : this;
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && fillHandleRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint())) {
+        main->m_fillDragging = true;
+        main->m_fillSource = main->m_fillTarget = main->selectedArea();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && index.isValid() && main->isPointing()) {
         const CellRef cell{index.row() + 1, index.column() + 1};
         // Shift+click stretches the reference pointed at from its fixed corner.
@@ -699,6 +754,24 @@ void SheetView::mousePressEvent(QMouseEvent* event) {
 
 void SheetView::mouseMoveEvent(QMouseEvent* event) {
     SheetView* main = m_main ? m_main : this;
+    if (main->m_fillDragging) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) {
+            const CellArea target = main->fillDestination({index.row() + 1, index.column() + 1});
+            if (target != main->m_fillTarget) {
+                main->m_fillTarget = target;
+                main->viewport()->update();
+                for (SheetView* pane : main->m_panes)
+                    if (pane) pane->viewport()->update();
+            }
+        }
+        event->accept();
+        return;
+    }
+    // Over the handle the pointer shows that it can be dragged.
+    if (!(event->buttons() & Qt::LeftButton))
+        viewport()->setCursor(fillHandleRect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint()) ? Qt::CrossCursor
+                                                                                                           : Qt::ArrowCursor);
     if (main->m_pointDragging) {
         const QModelIndex index = indexAt(event->position().toPoint());
         const CellRef cell = index.isValid() ? CellRef{index.row() + 1, index.column() + 1} : main->m_pointCell;
@@ -714,6 +787,17 @@ void SheetView::mouseMoveEvent(QMouseEvent* event) {
 
 void SheetView::mouseReleaseEvent(QMouseEvent* event) {
     SheetView* main = m_main ? m_main : this;
+    if (main->m_fillDragging) {
+        main->m_fillDragging = false;
+        const CellArea source = main->m_fillSource, target = main->m_fillTarget;
+        main->viewport()->update();
+        if (target != source) {
+            emit main->fillHandleDragged(source, target);
+            main->selectArea(target);
+        }
+        event->accept();
+        return;
+    }
     if (main->m_pointDragging) {
         main->m_pointDragging = false;
         event->accept();
@@ -769,9 +853,39 @@ void SheetView::paintFormulaReferences(QPainter& painter) {
     painter.restore();
 }
 
-// The wheel over a pane scrolls the sheet, as it does over the part that scrolls.
+void SheetView::setZoom(int percent) {
+    percent = std::clamp(percent, kMinZoom, kMaxZoom);
+    if (!m_main && percent == m_zoom) return;
+    m_zoom = percent;
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * percent / 100.0);
+    setFont(font);
+    horizontalHeader()->setFont(font);
+    verticalHeader()->setFont(font);
+    verticalHeader()->setMinimumSectionSize(std::min(scaled(kRowHeight), 8));
+    verticalHeader()->setDefaultSectionSize(scaled(kRowHeight));
+    horizontalHeader()->setDefaultSectionSize(scaled(columnPixels(8.43)));
+    if (!m_main) {
+        m_model->setZoom(percent / 100.0);
+        for (SheetView* pane : m_panes)
+            if (pane) pane->setZoom(percent);
+    }
+    applySheetLayout();
+    viewport()->update();
+}
+
+// The wheel over a pane scrolls the sheet, as it does over the part that scrolls; with Ctrl it zooms.
 void SheetView::wheelEvent(QWheelEvent* event) {
     if (m_main) return m_main->wheelEvent(event);
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int steps = event->angleDelta().y() / 120;
+        if (steps != 0) {
+            setZoom(m_zoom + steps * 10);
+            emit zoomChanged(m_zoom);
+        }
+        event->accept();
+        return;
+    }
     QTableView::wheelEvent(event);
 }
 

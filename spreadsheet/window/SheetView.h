@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@ class QPainter;
 namespace vello::window {
 
 class CellEditor;
+class FunctionCompleter;
 class SheetModel;
 
 class SheetView : public QTableView {
@@ -41,6 +43,12 @@ public:
 
     // Pixels for a width in characters of the standard font.
     static int columnPixels(double characters);
+    // Completes function names in the entries typed into the grid.
+    void setFunctionCompleter(FunctionCompleter* completer) { m_completer = completer; }
+    // The zoom in percent (50-400): cells, fonts and headers drawn larger or smaller.
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent);
+    static constexpr int kMinZoom = 50, kMaxZoom = 400;
     // Re-reads column widths of the worksheet for every column of the table.
     void applyColumnWidths();
     void applyColumnWidths(int firstColumn, int lastColumn); // 1-based
@@ -101,6 +109,11 @@ signals:
     void sheetStepRequested(int step);
     // An entry was opened or closed (in the grid or a pane).
     void entryStateChanged();
+    // Ctrl+wheel changed the zoom.
+    void zoomChanged(int percent);
+    // The fill handle at the selection's corner was dragged: `destination` starts with `source` and
+    // reaches as far as the drag went, down, up, right or left.
+    void fillHandleDragged(const CellArea& source, const CellArea& destination);
 
 protected:
     void updateGeometries() override;
@@ -138,6 +151,10 @@ private:
     void paintRunOnAcrossGrid(QPainter& painter, const QRect& dirty);
     void paintShapes(QPainter& painter);
     void paintFormulaReferences(QPainter& painter);
+    void paintFillHandle(QPainter& painter);
+    // The fill handle's square in this view's viewport, or an empty rectangle when it is not shown.
+    QRect fillHandleRect() const;
+    CellArea fillDestination(const CellRef& pointer) const;
     // Point mode: puts the area's address into the formula in place of the one pointed at before.
     void pointAt(const CellArea& area);
     void startEntry(QLineEdit* editor, bool editKey);
@@ -151,6 +168,9 @@ private:
     FrozenPanes m_frozen;
     bool m_placingPanes = false;
     bool m_startPending = false;      // a new sheet: scroll to where it starts once laid out
+    int m_zoom = 100;
+    FunctionCompleter* m_completer = nullptr;
+    int scaled(int pixels) const { return static_cast<int>(std::lround(pixels * m_zoom / 100.0)); }
     int m_tabStartColumn = 0;         // where a row of Tabs began (1-based), 0 when none
     bool m_tabbing = false;           // the current cell moves by Tab or Enter
     bool m_endMode = false;           // End was pressed: the next arrow goes to the data's edge
@@ -159,6 +179,9 @@ private:
     int m_pointStart = -1, m_pointLength = 0;
     CellRef m_pointAnchor, m_pointCell;
     bool m_pointDragging = false;
+    // A drag of the fill handle: the selection it started from and the area it reaches so far.
+    bool m_fillDragging = false;
+    CellArea m_fillSource, m_fillTarget;
     bool m_arrowsMoveCaret = false; // the entry was opened with F2: arrows move in the text
 };
 

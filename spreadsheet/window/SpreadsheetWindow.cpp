@@ -66,6 +66,8 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
 
     m_formulaBar = new FormulaBar(this);
     m_view = new SheetView(m_model, m_editor, this);
+    m_functionCompleter = new FunctionCompleter(this);
+    m_view->setFunctionCompleter(m_functionCompleter);
     m_chartPage = new QLabel(tr("This sheet holds a chart."), this);
     m_chartPage->setAlignment(Qt::AlignCenter);
     m_emptyPage = new QLabel(this);
@@ -106,6 +108,8 @@ SpreadsheetWindow::SpreadsheetWindow(Application& app, QWidget* parent)
             &SpreadsheetWindow::scheduleStatusUpdate);
     connect(m_view, &SheetView::sheetStepRequested, this, &SpreadsheetWindow::stepSheet);
     connect(m_view, &SheetView::entryStateChanged, this, &SpreadsheetWindow::scheduleStatusUpdate);
+    connect(m_view, &SheetView::fillHandleDragged, this, &SpreadsheetWindow::fillSeries);
+    connect(m_view, &SheetView::zoomChanged, this, &SpreadsheetWindow::setZoom);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // A new selection model is not created on reset, but the current index is lost. The sheet
         // starts at its first cell, or right of and below its frozen panes where the view has scrolled.
@@ -191,6 +195,14 @@ void SpreadsheetWindow::createActions() {
     m_closeAction->setShortcut(QKeySequence::Close);
     connect(m_closeAction, &QAction::triggered, this, &SpreadsheetWindow::closeWorkbook);
 
+    m_printAction = new QAction(tr("&Print..."), this);
+    m_printAction->setShortcut(QKeySequence::Print);
+    connect(m_printAction, &QAction::triggered, this, &SpreadsheetWindow::printSheet);
+    m_previewAction = new QAction(tr("Print Pre&view..."), this);
+    connect(m_previewAction, &QAction::triggered, this, &SpreadsheetWindow::previewPrint);
+    m_pdfAction = new QAction(tr("Export as P&DF..."), this);
+    connect(m_pdfAction, &QAction::triggered, this, &SpreadsheetWindow::exportPdfCommand);
+
     m_exitAction = new QAction(tr("E&xit"), this);
     connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
 
@@ -231,14 +243,11 @@ void SpreadsheetWindow::createActions() {
     m_clearAction = gridAction(tr("Clear Co&ntents"), {QKeySequence::Delete}, [this] { m_view->clearSelection(); });
     m_fillDownAction = gridAction(tr("Fill &Down"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { fill(true); });
     m_fillRightAction = gridAction(tr("Fill &Right"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { fill(false); });
-    // Ctrl++ and Ctrl+-, from the main keys (with or without Shift) or the number pad.
-    m_insertCellsAction = gridAction(tr("Insert C&ells..."),
-                                     {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
-                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
-                                      QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
+    // Ctrl++ and Ctrl+-: Qt also matches the key typed with Shift or on the number pad, so one sequence
+    // each (several would make the shortcut ambiguous).
+    m_insertCellsAction = gridAction(tr("Insert C&ells..."), {QKeySequence(Qt::CTRL | Qt::Key_Plus)},
                                      [this] { insertOrDeleteCells(false); });
-    m_deleteCellsAction = gridAction(tr("Delete Ce&lls..."),
-                                     {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)},
+    m_deleteCellsAction = gridAction(tr("Delete Ce&lls..."), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
                                      [this] { insertOrDeleteCells(true); });
     m_hideRowsAction = new QAction(tr("&Hide Rows"), this);
     connect(m_hideRowsAction, &QAction::triggered, this, [this] { setLinesHidden(true, true); });
@@ -273,7 +282,8 @@ void SpreadsheetWindow::createActions() {
     m_replaceAction = new QAction(tr("R&eplace..."), this);
     m_replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(m_replaceAction, &QAction::triggered, this, [this] { showFind(true); });
-    addActions({m_findAction, m_replaceAction});
+    addActions({m_findAction, m_replaceAction,
+                       m_printAction, m_previewAction, m_pdfAction});
 
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &SpreadsheetWindow::showCellMenu);
@@ -303,6 +313,10 @@ void SpreadsheetWindow::createMenus() {
     file->addSeparator();
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
+    file->addSeparator();
+    file->addAction(m_printAction);
+    file->addAction(m_previewAction);
+    file->addAction(m_pdfAction);
     file->addSeparator();
     file->addAction(m_closeAction);
     file->addAction(m_exitAction);
@@ -340,6 +354,18 @@ void SpreadsheetWindow::createMenus() {
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(m_freezeAction);
+    m_zoomMenu = view->addMenu(tr("&Zoom"));
+    auto* zoomGroup = new QActionGroup(m_zoomMenu);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300, 400}) {
+        QAction* a = m_zoomMenu->addAction(tr("%1%").arg(percent));
+        a->setCheckable(true);
+        a->setData(percent);
+        zoomGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, percent] { setZoom(percent); });
+    }
+    connect(m_zoomMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : m_zoomMenu->actions()) a->setChecked(a->data().toInt() == m_view->zoom());
+    });
     connect(view, &QMenu::aboutToShow, this, &SpreadsheetWindow::updateFreezeAction);
 
     QMenu* format = menuBar()->addMenu(tr("F&ormat"));
@@ -681,6 +707,17 @@ void SpreadsheetWindow::updateStatus() {
     m_stateLabel->setText(m_view->isPointing() ? tr("Point") : m_view->isEditing() ? tr("Edit") : tr("Ready"));
 }
 
+void SpreadsheetWindow::setFunctions(std::vector<FunctionSignature> functions) {
+    const bool first = m_functionCompleter->functions().empty();
+    m_functionCompleter->setFunctions(std::move(functions));
+    if (first) m_functionCompleter->attach(m_formulaBar->contentsBox());
+}
+
+void SpreadsheetWindow::setZoom(int percent) {
+    m_view->setZoom(percent);
+    if (const auto& sheet = m_model->sheet()) m_zoomBySheet[sheet.get()] = m_view->zoom();
+}
+
 void SpreadsheetWindow::stepSheet(int step) {
     auto wb = m_app.activeWorkbook();
     if (!wb) return;
@@ -810,13 +847,16 @@ void SpreadsheetWindow::refresh() {
                        m_deleteCellsAction, m_hideRowsAction, m_showRowsAction, m_hideColumnsAction,
                        m_showColumnsAction, m_sortAction, m_sortAscendingAction, m_sortDescendingAction,
                        m_formatCellsAction, m_boldAction, m_italicAction, m_underlineAction, m_moreDecimalsAction,
-                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction, m_findAction, m_replaceAction})
+                       m_fewerDecimalsAction, m_rowHeightAction, m_columnWidthAction, m_findAction, m_replaceAction,
+                       m_printAction, m_previewAction, m_pdfAction})
         a->setEnabled(hasWorkbook);
 
     auto worksheet = asWorksheet(active);
     if (worksheet) {
         if (worksheet != m_model->sheet()) {
             m_model->setSheet(worksheet);
+            const auto zoom = m_zoomBySheet.find(worksheet.get());
+            m_view->setZoom(zoom == m_zoomBySheet.end() ? 100 : zoom->second);
             updateFreezeAction();
             // A new workbook, an opened or imported one, or another sheet: typing goes into its grid
             // (the window's focus moves; the window itself is not raised).

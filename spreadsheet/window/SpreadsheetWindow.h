@@ -12,12 +12,15 @@
 #include "core/UserInterface.h"
 #include "spreadsheet/window/FindReplaceDialog.h"
 #include "spreadsheet/window/FormatCellsDialog.h"
+#include "spreadsheet/window/FunctionCompleter.h"
+#include "spreadsheet/window/SheetPrinter.h"
 #include "spreadsheet/window/TextImportBackend.h"
 #include "spreadsheet/window/WindowPrompts.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +100,8 @@ public:
     void pasteCells(std::optional<PasteOptions> special = std::nullopt);
     void pasteSpecial();
     void fill(bool down); // Ctrl+D, Ctrl+R
+    // The fill handle: the series the source starts, continued over the destination.
+    void fillSeries(const CellArea& source, const CellArea& destination);
     // Ctrl++ and Ctrl+-: whole rows or columns at once, otherwise as the user chooses.
     void insertOrDeleteCells(bool deleting);
     void setLinesHidden(bool rows, bool hidden);
@@ -110,6 +115,19 @@ public:
     void changeDecimalPlaces(int delta);
     void setLineSize(bool rows); // Row Height... and Column Width...
     void applyFormatChange(const FormatChange& change);
+
+    // The functions whose names complete while a formula is typed, with their argument counts.
+    void setFunctions(std::vector<FunctionSignature> functions);
+    FunctionCompleter* functionCompleter() const { return m_functionCompleter; }
+
+    // View > Zoom: the shown sheet's zoom in percent; each sheet keeps its own while the window is open.
+    void setZoom(int percent);
+
+    // File > Print..., Print Preview... and Export as PDF... (SpreadsheetWindowPrint.cpp).
+    void printSheet();
+    void previewPrint();
+    void exportPdfCommand();
+    bool exportPdf(const QString& path, const PrintOptions& options); // the active sheet
 
     // Find (Ctrl+F) and Replace (Ctrl+H), SpreadsheetWindowFind.cpp.
     FindReplaceDialog* findDialog();
@@ -225,8 +243,14 @@ private:
     QAction* m_sortDescendingAction = nullptr;
     QAction* m_formatCellsAction = nullptr;
     QAction* m_findAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_previewAction = nullptr;
+    QAction* m_pdfAction = nullptr;
     QAction* m_replaceAction = nullptr;
     FindReplaceDialog* m_findDialog = nullptr;
+    QMenu* m_zoomMenu = nullptr;
+    FunctionCompleter* m_functionCompleter = nullptr;
+    std::map<const Worksheet*, int> m_zoomBySheet;
     QAction* m_boldAction = nullptr;
     QAction* m_italicAction = nullptr;
     QAction* m_underlineAction = nullptr;

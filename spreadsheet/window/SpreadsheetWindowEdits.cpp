@@ -92,10 +92,7 @@ void SpreadsheetWindow::pasteCells(std::optional<PasteOptions> special) {
         m_view->selectArea({target.firstRow, target.firstColumn, target.firstRow + down * rows - 1,
                             target.firstColumn + across * columns - 1});
     } catch (const HostError& e) {
-        // An engine without copying of cells still takes the copied texts.
-        if (QString::fromUtf8(e.what()).endsWith(QStringLiteral("not available yet.")) && data->hasText())
-            m_view->pasteBlock(parseClipboardText(data->text().toStdString()));
-        else reportError(qs(e.what()));
+        reportError(qs(e.what()));
     }
     afterStructureChange();
 }
@@ -122,6 +119,17 @@ void SpreadsheetWindow::fill(bool down) {
     try {
         if (down) sheet->fillDown(area);
         else sheet->fillRight(area);
+    } catch (const HostError& e) {
+        reportError(qs(e.what()));
+    }
+    afterStructureChange();
+}
+
+void SpreadsheetWindow::fillSeries(const CellArea& source, const CellArea& destination) {
+    const auto& sheet = m_model->sheet();
+    if (!sheet) return;
+    try {
+        sheet->fillSeries(source, destination, SeriesOptions{});
     } catch (const HostError& e) {
         reportError(qs(e.what()));
     }
@@ -196,21 +204,22 @@ CellArea SpreadsheetWindow::currentRegion() const {
     CellArea a = CellArea::cell(c.row, c.column);
     if (!sheet) return a;
     auto filled = [&](int r, int col) { return !sheet->value(r, col).isEmpty(); };
-    // Grows the block while a row or column along its edge (diagonals included) holds anything.
+    // Grows the block while a row or column along its edge (diagonals included) holds anything: rows
+    // first, which are cheap to check, then columns, until neither grows.
+    auto rowHas = [&](int r) {
+        for (int col = std::max(1, a.firstColumn - 1); col <= std::min(kMaxColumns, a.lastColumn + 1); ++col)
+            if (filled(r, col)) return true;
+        return false;
+    };
+    auto columnHas = [&](int col) {
+        for (int r = std::max(1, a.firstRow - 1); r <= std::min(kMaxRows, a.lastRow + 1); ++r)
+            if (filled(r, col)) return true;
+        return false;
+    };
     for (bool grew = true; grew;) {
         grew = false;
-        auto rowHas = [&](int r) {
-            for (int col = std::max(1, a.firstColumn - 1); col <= std::min(kMaxColumns, a.lastColumn + 1); ++col)
-                if (filled(r, col)) return true;
-            return false;
-        };
-        auto columnHas = [&](int col) {
-            for (int r = std::max(1, a.firstRow - 1); r <= std::min(kMaxRows, a.lastRow + 1); ++r)
-                if (filled(r, col)) return true;
-            return false;
-        };
-        if (a.firstRow > 1 && rowHas(a.firstRow - 1)) --a.firstRow, grew = true;
-        if (a.lastRow < kMaxRows && rowHas(a.lastRow + 1)) ++a.lastRow, grew = true;
+        while (a.firstRow > 1 && rowHas(a.firstRow - 1)) --a.firstRow;
+        while (a.lastRow < kMaxRows && rowHas(a.lastRow + 1)) ++a.lastRow;
         if (a.firstColumn > 1 && columnHas(a.firstColumn - 1)) --a.firstColumn, grew = true;
         if (a.lastColumn < kMaxColumns && columnHas(a.lastColumn + 1)) ++a.lastColumn, grew = true;
     }

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QFileInfo>
@@ -169,6 +171,27 @@ WindowPrompts WindowPrompts::interactive(QWidget* parent, const TextImportBacken
                                                     Qt::WindowStaysOnTopHint);
         if (!ok) return std::nullopt;
         return size;
+    };
+    p.printOptions = [parent]() -> std::optional<PrintOptions> {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("printOptionsDialog"));
+        dialog.setWindowTitle(tr("Page Setup"));
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* grid = new QCheckBox(tr("&Grid lines"), &dialog);
+        grid->setChecked(true);
+        auto* headings = new QCheckBox(tr("&Row and column headings"), &dialog);
+        auto* landscape = new QCheckBox(tr("&Landscape"), &dialog);
+        auto* fit = new QCheckBox(tr("&Fit all columns on one page"), &dialog);
+        for (QWidget* w : {grid, headings, landscape, fit}) layout->addWidget(w);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        if (execAbove(dialog) != QDialog::Accepted) return std::nullopt;
+        return PrintOptions{grid->isChecked(), headings->isChecked(), landscape->isChecked(), fit->isChecked()};
+    };
+    p.pdfFileName = [parent](const QString& suggested) {
+        return chooseFile(parent, tr("Export as PDF"), tr("PDF files (*.pdf)"), QFileDialog::AcceptSave, suggested);
     };
     p.confirmDeleteSheet = [parent](const QString& name) {
         return askQuestion(parent, QMessageBox::Warning, tr("Delete Sheet"),

@@ -6,6 +6,7 @@
 #include "core/UserInterface.h"
 #include "spreadsheet/window/EditDialogs.h"
 #include "spreadsheet/window/FormatCellsDialog.h"
+#include "spreadsheet/window/SheetPrinter.h"
 #include "spreadsheet/window/TextImportBackend.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,10 @@ public:
     std::function<std::optional<FormatChange>(const CellFormat& current)> formatCells;
     // Row Height (points) or Column Width (characters), or nothing when cancelled.
     std::function<std::optional<double>(const QString& title, double current)> lineSize;
+    // Print and Export as PDF: grid lines, headings, orientation and fit; nothing when cancelled.
+    std::function<std::optional<PrintOptions>()> printOptions;
+    // Export as PDF: the file to write, or "" when cancelled.
+    std::function<QString(const QString& suggested)> pdfFileName;
     // A refusal or failure reported by the spreadsheet.
     std::function<void(const QString& text)> error;
     std::function<void(const QString& title, const QString& text)> notice;

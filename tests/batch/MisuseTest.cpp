@@ -42,6 +42,7 @@ struct CommandCase {
     std::vector<std::string> needed;
     bool writes = true;
     bool hasSheet = true;
+    const char* outputKind = "xlsx";
 };
 
 const std::vector<CommandCase> kCommands = {
@@ -49,6 +50,9 @@ const std::vector<CommandCase> kCommands = {
     {"recalc", "recalc IN -o OUT.xlsx", {}, true, false},
     {"values", "values IN [--sheet NAME] [--range A1:L10]", {}, false},
     {"formulas", "formulas IN [--sheet NAME] [--range A1:L10]", {}, false},
+#ifdef VELLO_BATCH_PDF
+    {"pdf", "pdf IN [--sheet NAME] [--no-grid] [--headings] [--landscape] [--fit-width] -o OUT.pdf", {}, true, true, "pdf"},
+#endif
     {"regress", "regress IN [--sheet NAME] --y RANGE --x RANGE [--labels] [--zero-intercept] -o OUT.xlsx",
      {"--y", "A2:A5", "--x", "B2:B5"}},
     {"descr", "descr IN [--sheet NAME] --input RANGE -o OUT.xlsx", {"--input", "A1:B5"}},
@@ -97,7 +101,7 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(s_folder); }
     static std::string input() { return (s_folder / "in.xlsx").string(); }
-    static std::string output() { return (s_folder / "out.xlsx").string(); }
+    static std::string output(const std::string& kind = "xlsx") { return (s_folder / ("out." + kind)).string(); }
 
     // IN, then `middle`, the options the command needs, and -o OUT.xlsx for a command that writes.
     static std::vector<std::string> words(const CommandCase& c, const std::string& in,
@@ -105,7 +109,7 @@ protected:
         std::vector<std::string> w = {c.name, in};
         w.insert(w.end(), middle.begin(), middle.end());
         w.insert(w.end(), c.needed.begin(), c.needed.end());
-        if (c.writes) w.insert(w.end(), {"-o", output()});
+        if (c.writes) w.insert(w.end(), {"-o", output(c.outputKind)});
         return w;
     }
 
@@ -141,7 +145,7 @@ TEST_F(BatchMisuse, EveryCommandRefusesTheSameWay) {
             misuses.push_back({"missing output value", {c.name, input(), "-o"},
                                "vello-batch: The option -o needs a value." + usage});
             misuses.push_back({"missing output", {c.name, input()},
-                               "vello-batch: The output file (-o OUT.xlsx) is missing." + usage});
+                               "vello-batch: The output file (-o OUT." + std::string(c.outputKind) + ") is missing." + usage});
         }
         for (const Misuse& m : misuses) {
             SCOPED_TRACE(m.what);
@@ -150,7 +154,7 @@ TEST_F(BatchMisuse, EveryCommandRefusesTheSameWay) {
             EXPECT_EQ(o.err, m.err);
             EXPECT_EQ(o.out, "");
         }
-        EXPECT_FALSE(fs::exists(output()));
+        EXPECT_FALSE(fs::exists(output(c.outputKind)));
 
         // A file that cannot be opened: exit 1 and the same one line from every command.
         const Outcome absent = run(words(c, (s_folder / "absent.xlsx").string(), {}));

@@ -4,7 +4,6 @@
 #include "WindowFixture.h"
 
 #include "core/CellValue.h"
-#include "core/HostError.h"
 #include "core/Sheet.h"
 #include "spreadsheet/window/EditDialogs.h"
 
@@ -40,23 +39,13 @@ private slots:
     void pastedFormulasShiftTheirReferences();
     void controlDFillsDown();
     void sortByTwoColumns();
+    void fillHandleContinuesASeries();
 
 private:
-    // Skips a test whose engine command has not been built yet.
-    bool engineLacks(const char* what);
     window::test::WindowFixture w;
     std::optional<CellsChoice> m_choice;
     QList<bool> m_askedDeleting;
 };
-
-bool EditCommandsTest::engineLacks(const char* what) {
-    for (const QString& e : w.errors)
-        if (e.contains(QStringLiteral("not available yet"))) {
-            qWarning("%s: %s", what, qPrintable(e));
-            return true;
-        }
-    return false;
-}
 
 void EditCommandsTest::controlMinusOnWholeRowsDeletesThem() {
     Worksheet& ws = w.sheet();
@@ -182,12 +171,6 @@ void EditCommandsTest::pastedFormulasShiftTheirReferences() {
     w.select(2, 4);
     w.press(Qt::Key_C, Qt::ControlModifier);
     w.view()->selectArea({3, 4, 6, 4});
-    try {
-        ws.copyCells(CellArea::cell(2, 4), ws, {100, 100}, {});
-        ws.clearContents(CellArea::cell(100, 100));
-    } catch (const HostError& e) {
-        QSKIP(e.what());
-    }
     w.press(Qt::Key_V, Qt::ControlModifier);
     QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
     for (int r = 3; r <= 6; ++r) {
@@ -211,7 +194,6 @@ void EditCommandsTest::controlDFillsDown() {
     ws.setFormula(1, 2, "=A1*10");
     w.view()->selectArea({1, 2, 4, 2});
     w.press(Qt::Key_D, Qt::ControlModifier);
-    if (engineLacks("fill")) QSKIP("the engine does not fill yet");
     QCOMPARE(ws.value(4, 2), CellValue::number(40));
     // One cell takes the cell above it.
     w.select(5, 2);
@@ -242,12 +224,38 @@ void EditCommandsTest::sortByTwoColumns() {
     w.window->sortDialog();
     QCOMPARE(offered, (QStringList{"Group", "Score"}));
     QVERIFY(headerGuess);
-    if (engineLacks("sort")) QSKIP("the engine does not sort yet");
     QCOMPARE(ws.value(1, 1), CellValue::text("Group"));
     QCOMPARE(ws.value(2, 2), CellValue::number(3));
     QCOMPARE(ws.value(3, 2), CellValue::number(1));
     QCOMPARE(ws.value(4, 1), CellValue::text("b"));
     QCOMPARE(ws.value(4, 2), CellValue::number(2));
+}
+
+// 1 and 2 selected, the handle at their corner dragged down to row 5: 3, 4, 5 follow.
+void EditCommandsTest::fillHandleContinuesASeries() {
+    Worksheet& ws = w.sheet();
+    ws.setValue(1, 1, CellValue::number(1));
+    ws.setValue(2, 1, CellValue::number(2));
+    w.view()->selectArea({1, 1, 2, 1});
+    QWidget* viewport = w.view()->viewport();
+    const QRect corner = w.view()->visualRect(w.model()->index(1, 0));
+    const QPoint handle(corner.right() + 1, corner.bottom() + 1);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, handle);
+    for (int row : {3, 5}) {
+        const QPoint at = w.cellCentre(row, 1);
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, w.cellCentre(5, 1));
+    QCoreApplication::processEvents();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
+    for (int r = 3; r <= 5; ++r) QCOMPARE(ws.value(r, 1), CellValue::number(r));
+    QCOMPARE(w.view()->selectedArea(), (CellArea{1, 1, 5, 1}));
+    // A click elsewhere than on the handle selects as before.
+    w.clickCell(8, 3);
+    QCOMPARE(w.view()->currentCell(), (CellRef{8, 3}));
+    QCOMPARE(ws.value(6, 1), CellValue());
 }
 
 QTEST_MAIN(EditCommandsTest)

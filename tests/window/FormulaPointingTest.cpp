@@ -5,7 +5,10 @@
 #include "core/CellValue.h"
 #include "core/Sheet.h"
 #include "spreadsheet/window/FormulaPointing.h"
+#include "spreadsheet/window/FunctionCompleter.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -26,6 +29,9 @@ private slots:
     void arrowKeysPointFromTheEnteredCell();
     void clickOnTextEntryConfirmsIt();
     void referencesAreOutlinedInColour();
+    void namesAndCallsAtTheCursor_data();
+    void namesAndCallsAtTheCursor();
+    void functionNamesComplete();
 
 private:
     QLineEdit* editor() const { return w.view()->openEditor(); }
@@ -155,6 +161,73 @@ void FormulaPointingTest::referencesAreOutlinedInColour() {
     QCoreApplication::processEvents();
     const QImage after = w.view()->viewport()->grab().toImage();
     QVERIFY(QColor(after.pixel(b2.left() + 1, b2.center().y())) != window::referenceColor(0));
+}
+
+void FormulaPointingTest::namesAndCallsAtTheCursor_data() {
+    QTest::addColumn<QString>("text"); // "|" marks the cursor
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("a name begun") << "=ro|"
+                                  << "ro"
+                                  << "";
+    QTest::newRow("after an operator") << "=1+NORM.S|"
+                                       << "NORM.S"
+                                       << "";
+    QTest::newRow("inside a call") << "=ROUND(A1,|"
+                                   << ""
+                                   << "ROUND";
+    QTest::newRow("inner call") << "=SUM(ABS(|"
+                                << ""
+                                << "ABS";
+    QTest::newRow("after a closed call") << "=SUM(ABS(1)|"
+                                         << ""
+                                         << "SUM";
+    QTest::newRow("a name inside a call") << "=SUM(av|"
+                                          << "av"
+                                          << "SUM";
+    QTest::newRow("no formula") << "ro|"
+                                << ""
+                                << "";
+    QTest::newRow("inside quotes") << "=\"ro|"
+                                   << ""
+                                   << "";
+    QTest::newRow("a sheet's cell") << "=Sheet1!A|"
+                                    << ""
+                                    << "";
+}
+
+void FormulaPointingTest::namesAndCallsAtTheCursor() {
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, call);
+    const int cursor = static_cast<int>(text.indexOf(QLatin1Char('|')));
+    text.remove(cursor, 1);
+    QCOMPARE(window::nameAtCursor(text, cursor), name);
+    QCOMPARE(window::callAtCursor(text, cursor), call);
+}
+
+// "=rou" offers ROUND, ROUNDDOWN, ROUNDUP; Enter takes the first and opens its parenthesis, and the
+// arguments show as a hint.
+void FormulaPointingTest::functionNamesComplete() {
+    w.window->setFunctions({{"ROUND", 2, 2}, {"ROUNDDOWN", 2, 2}, {"ROUNDUP", 2, 2}, {"SUM", 1, -1}, {"RAND", 0, 0}});
+    QCOMPARE(window::argumentHint({"ROUND", 2, 2}), QStringLiteral("ROUND(argument1, argument2)"));
+    QCOMPARE(window::argumentHint({"SUM", 1, -1}), QStringLiteral("SUM(argument1, [argument2], ...)"));
+    w.sheet().setValue(1, 1, CellValue::number(2.567));
+    w.select(2, 1);
+    w.typeKeys(QStringLiteral("=rou"));
+    QCompleter* completer = w.window->functionCompleter()->completer();
+    QVERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->completionCount(), 3);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(editor());
+    QCOMPARE(editor()->text(), QStringLiteral("=ROUND("));
+    QCOMPARE(w.window->functionCompleter()->currentHint(editor()), QStringLiteral("ROUND(argument1, argument2)"));
+    w.typeKeys(QStringLiteral("A1,1)"));
+    w.press(Qt::Key_Return);
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
+    QCOMPARE(w.sheet().value(2, 1), CellValue::number(2.6));
 }
 
 QTEST_MAIN(FormulaPointingTest)

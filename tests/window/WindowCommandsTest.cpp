@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -37,6 +38,7 @@ private slots:
     void findAndReplace_data();
     void findAndReplace();
     void findDialogFromTheKeys();
+    void zoomByWheelAndMenuPerSheet();
 
 private:
     window::test::WindowFixture w;
@@ -270,6 +272,35 @@ void WindowCommandsTest::findDialogFromTheKeys() {
     emit dialog->findNextRequested();
     QCOMPARE(w.errors, QStringList{QStringLiteral("Search key not found.")});
     dialog->close();
+}
+
+void WindowCommandsTest::zoomByWheelAndMenuPerSheet() {
+    auto* view = w.view();
+    const int row = view->rowHeight(0), column = view->columnWidth(0);
+    const QPointF at(50, 50);
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view->viewport(), &wheel);
+    QCOMPARE(view->zoom(), 110);
+    QCOMPARE(view->verticalScrollBar()->value(), 0); // Ctrl+wheel zooms instead of scrolling
+    QAction* twoHundred = nullptr;
+    for (QAction* a : w.window->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("200%")) twoHundred = a;
+    QVERIFY(twoHundred);
+    twoHundred->trigger();
+    QCOMPARE(view->zoom(), 200);
+    QCOMPARE(view->rowHeight(0), 2 * row);
+    QVERIFY(std::abs(view->columnWidth(0) - 2 * column) <= 1);
+    QVERIFY(w.model()->data(w.model()->index(0, 0), Qt::FontRole).value<QFont>().pointSizeF() >
+            QApplication::font().pointSizeF() * 1.9);
+    // Another sheet has its own zoom; coming back finds 200 % again.
+    auto wb = w.app->activeWorkbook();
+    wb->addWorksheet();
+    QCoreApplication::processEvents();
+    QCOMPARE(view->zoom(), 100);
+    QCOMPARE(view->rowHeight(0), row);
+    w.press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(view->zoom(), 200);
 }
 
 QTEST_MAIN(WindowCommandsTest)
