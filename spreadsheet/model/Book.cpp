@@ -453,6 +453,7 @@ void Book::setValue(SheetData& sheet, int row, int column, const CellValue& valu
     checkWritable(sheet);
     checkCell(row, column);
     checkArrayParts(sheet, CellArea::cell(row, column));
+    if (!m_loading) m_recalc->valuesChanging(sheet.id(), CellArea::cell(row, column));
     removeFormulas(sheet, column, row, row);
     writeValue(sheet, row, column, value);
     changed(sheet, CellArea::cell(row, column));
@@ -464,6 +465,7 @@ void Book::setValues(SheetData& sheet, const CellArea& area, const std::vector<C
     checkArrayParts(sheet, area);
     if (static_cast<long long>(values.size()) != area.cellCount())
         throw HostError("The number of values does not match the size of the range.");
+    if (!m_loading) m_recalc->valuesChanging(sheet.id(), area);
     for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
         removeFormulas(sheet, c, area.firstRow, area.lastRow);
         sheet.column(c).ensureRows(area.lastRow);
