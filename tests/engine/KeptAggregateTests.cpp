@@ -100,6 +100,11 @@ TEST_F(KeptAggregates, EqualFullPassesOverRandomEdits) {
                 int r = row();
                 sheet->setFormula(r, 3, "=A" + std::to_string(r) + "+0.5");
                 what += " formula C" + std::to_string(r);
+            } else if (kind < 37) {
+                // A value cell of the ranges becomes a formula cell (its value written over).
+                int r = row();
+                sheet->setFormula(r, 1, random() % 2 ? "=0.25*" + std::to_string(random() % 9) : "=\"x\"");
+                what += " formula A" + std::to_string(r);
             } else if (kind < 38) {
                 int r = 2 + row();
                 sheet->insertRows(r, 1);

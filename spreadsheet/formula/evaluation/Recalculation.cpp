@@ -71,20 +71,26 @@ Recalculation::Recalculation(Book& book) : m_book(book) { m_rangeCache.setAggreg
 
 // ---- the formula groups -------------------------------------------------------------------------
 
+void Recalculation::forgetAggregatesOver(const FormulaGroup& g) {
+    // Cells that became or stay formula cells of the group were written without their old values told.
+    if (!m_aggregates.empty())
+        m_aggregates.forget(m_book.sheetById(g.sheetId), CellArea{g.firstRow, g.column, g.lastRow, g.column});
+}
+
 void Recalculation::groupAdded(const FormulaGroup& g) {
-    m_aggregates.clear();
+    forgetAggregatesOver(g);
     m_index.groupChanged(g);
     if (g.isVolatile) m_volatile.insert(g.id);
     if (!g.formula->names.empty() || !g.formula->tables.empty()) followNames(g);
 }
 
 void Recalculation::groupChanged(const FormulaGroup& g) {
-    m_aggregates.clear();
+    forgetAggregatesOver(g);
     m_index.groupChanged(g);
 }
 
 void Recalculation::groupRemoved(const FormulaGroup& g) {
-    m_aggregates.clear();
+    forgetAggregatesOver(g);
     m_index.groupRemoved(g.id);
     m_volatile.erase(g.id);
     forgetNames(g.id);
@@ -92,7 +98,7 @@ void Recalculation::groupRemoved(const FormulaGroup& g) {
 }
 
 void Recalculation::holdsMarkedCells(const FormulaGroup& g) {
-    m_aggregates.clear();
+    forgetAggregatesOver(g);
     if (g.dirtyCount > 0) m_pending.push_back(g.id);
 }
 

@@ -90,6 +90,8 @@ private:
     // Indexes what the group reads through the defined names it uses, and which names those are.
     void followNames(const FormulaGroup& g);
     void forgetNames(int groupId);
+    // Forgets the sums kept over ranges that meet the group's cells.
+    void forgetAggregatesOver(const FormulaGroup& g);
     bool markGroupRows(FormulaGroup& g, int first, int last);
     void propagate();
     void markVolatile();
