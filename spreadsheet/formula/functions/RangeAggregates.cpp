@@ -105,10 +105,11 @@ void RangeAggregates::account(Entry& e, const CellView& c, int sign, const Crite
             return;
         }
         e.lowBit = bit;
+        e.bound = std::ldexp(1.0, 53 + bit);
     }
     e.sum += sign * x;
     e.magnitudes += sign * std::fabs(x);
-    if (!(e.magnitudes < std::ldexp(1.0, 53 + e.lowBit))) e.exact = false;
+    if (!(e.magnitudes < e.bound)) e.exact = false;
 }
 
 RangeAggregates::Entry* RangeAggregates::current(const FunctionContext& ctx, const EvalValue& ref, Kind kind,

@@ -55,6 +55,7 @@ public:
         bool exact = true;
         double sum = 0, magnitudes = 0;
         int lowBit = INT_MAX;
+        double bound = 0; // 2^(53 + lowBit)
 
         // The old views of cells that may have changed since the entry was last brought up to date.
         std::unordered_map<std::uint64_t, CellView> changed;
