@@ -50,15 +50,10 @@ Range rangeWithName(const Variable& v) {
 }
 
 std::vector<double> observations(const Variable& v) {
-    std::vector<double> numbers;
-    if (v.GetDataSize() == 0) return numbers;
-    std::vector<CellValue> cells =
-        v.GetSheet()->values(CellArea{2, v.GetColumn(), v.GetDataSize() + 1, v.GetColumn()});
-    numbers.reserve(cells.size());
+    if (v.GetDataSize() == 0) return {};
     // The checks passed every cell as numeric; an empty cell counts as 0, as the spreadsheet's references
     // to it do.
-    for (const CellValue& c : cells) numbers.push_back(numericValue(c).value_or(0.0));
-    return numbers;
+    return v.GetSheet()->numericColumn(v.GetColumn(), 2, v.GetDataSize() + 1, 0.0);
 }
 
 std::string shownValue(const CellValue& v) {

@@ -62,6 +62,10 @@ public:
     // Row-major values of an area, and their assignment (sizes must match the area).
     virtual std::vector<CellValue> values(const CellArea& area) const = 0;
     virtual void setValues(const CellArea& area, const std::vector<CellValue>& values) = 0;
+    // Rows firstRow..lastRow of one column as numericValue() (NumericText.h) reads each cell's value:
+    // an empty cell 0, TRUE -1, text that reads as a number that number; `otherwise` where it reads
+    // none. The same numbers as values() gives, read without making a CellValue per cell.
+    virtual std::vector<double> numericColumn(int column, int firstRow, int lastRow, double otherwise) const = 0;
     // Assigns one value to every cell of the area.
     virtual void fill(const CellArea& area, const CellValue& value) = 0;
 

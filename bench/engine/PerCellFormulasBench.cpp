@@ -19,12 +19,14 @@
 
 #include <boost/math/distributions/normal.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -66,6 +68,23 @@ int measureSdt(const std::string& path, int n, const bench::SdtCounts& counts) {
     data->setValue(row, 1, CellValue::number(old == 0 ? 1 : 0));
     change.print("one-cell change recalculated");
     const double changed = sdt->value(6, 12).asNumber();
+    // More one-cell changes at other rows, each undone again, for a median finer than the line above.
+    std::vector<double> wall, cpu;
+    for (int i = 1; i <= 9; ++i) {
+        const int at = 2 + static_cast<int>(static_cast<long long>(n) * i / 10);
+        const double was = data->value(at, 1).asNumber();
+        for (double v : {was == 0 ? 1.0 : 0.0, was}) {
+            bench::Stopwatch one;
+            data->setValue(at, 1, CellValue::number(v));
+            wall.push_back(one.wallSeconds() * 1e3);
+            cpu.push_back(one.cpuSeconds() * 1e3);
+        }
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("  median of %zu one-cell changes      %8.3f ms wall %7.3f ms CPU\n", wall.size(), wall[wall.size() / 2],
+                cpu[cpu.size() / 2]);
+    const bool restored = sdt->value(6, 12).asNumber() == changed;
 
     bench::Stopwatch save;
     const std::string out = path + ".saved.xlsx";
@@ -73,7 +92,7 @@ int measureSdt(const std::string& path, int n, const bench::SdtCounts& counts) {
     save.print("save");
     std::filesystem::remove(out);
     std::printf("  peak memory %ld MB\n", bench::peakMegabytes());
-    return std::fabs(got - expected) < 1e-9 && changed != got ? 0 : 1;
+    return std::fabs(got - expected) < 1e-9 && changed != got && restored ? 0 : 1;
 }
 
 int measureRunningTotal(const std::string& path, int n) {

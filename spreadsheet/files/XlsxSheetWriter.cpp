@@ -156,6 +156,7 @@ void XlsxSheetWriter::writeHead(std::string& out) {
     const size_t width = m_columns.empty() ? 1 : static_cast<size_t>(m_columns.back().column) + 1;
     m_columnNames.resize(width);
     m_lastGroup.resize(width);
+    m_lastSharedId.assign(width, -1);
     m_lastArray.resize(width);
     m_scanGroup.resize(width);
     m_rowRuns = m_sheet.rowRuns();
@@ -476,10 +477,14 @@ void XlsxSheetWriter::writeCell(std::string& out, const Cell& cell) {
 
     auto& cached = m_lastGroup[static_cast<size_t>(column)];
     auto& array = m_lastArray[static_cast<size_t>(column)];
+    int& sharedId = m_lastSharedId[static_cast<size_t>(column)];
     if (formula && (!cached || !cached->contains(row, column))) {
         cached = m_sheet.formulaGroup(row, column);
-        // A group lies wholly inside or outside an array formula, so one look per group does.
+        // A group lies wholly inside or outside an array formula, so one look per group does;
+        // likewise for its shared formula's id, given at its first cell.
         array = m_sheet.arrayArea(row, column);
+        auto it = cached ? m_sharedIds.find({cached->firstRow, cached->firstColumn}) : m_sharedIds.end();
+        sharedId = it != m_sharedIds.end() ? it->second : -1;
     }
     if (formula && array && row == array->firstRow && column == array->firstColumn && m_context.kept) {
         // A dynamic array read from the file keeps its mark.
@@ -501,18 +506,17 @@ void XlsxSheetWriter::writeCell(std::string& out, const Cell& cell) {
                 out += "</f>";
             }
         } else if (cached && cached->cellCount() > 1) {
-            auto key = std::make_pair(cached->firstRow, cached->firstColumn);
             if (row == cached->firstRow && column == cached->firstColumn) {
-                int si = static_cast<int>(m_sharedIds.size());
-                m_sharedIds[key] = si;
+                sharedId = static_cast<int>(m_sharedIds.size());
+                m_sharedIds[{cached->firstRow, cached->firstColumn}] = sharedId;
                 out += "<f t=\"shared\" ref=\"" + areaAddress(*cached, false) + "\" si=\"";
-                appendInt(out, si);
+                appendInt(out, sharedId);
                 out += "\">";
                 appendEscaped(out, m_sheet.fileFormula(row, column));
                 out += "</f>";
-            } else if (auto it = m_sharedIds.find(key); it != m_sharedIds.end()) {
+            } else if (sharedId >= 0) {
                 out += "<f t=\"shared\" si=\"";
-                appendInt(out, it->second);
+                appendInt(out, sharedId);
                 out += "\"/>";
             } else {
                 out += "<f>";

@@ -86,6 +86,7 @@ private:
     // Shared formula ids by the top-left cell of their group, and the group last seen per column.
     std::map<std::pair<int, int>, int> m_sharedIds;
     std::vector<std::optional<CellArea>> m_lastGroup;
+    std::vector<int> m_lastSharedId; // the shared formula id of each column's m_lastGroup, or -1
     // Per column: the array formula area of the cached group, when it is part of one.
     std::vector<std::optional<CellArea>> m_lastArray;
     // Per column: the formula group met last while reading a chunk's cells.

@@ -49,22 +49,26 @@ bool FormulaRowShift::set(std::string_view text) {
     return true;
 }
 
-bool FormulaRowShift::shifted(std::string& out) const {
-    out.clear();
-    std::size_t copied = 0;
+bool FormulaRowShift::isShifted(std::string_view text) const {
+    const std::string_view current = m_text;
+    std::size_t copied = 0, at = 0;
     for (const RowDigits& d : m_rows) {
         if (d.row >= kMaxRows) return false;
-        out.append(m_text, copied, d.at - copied);
+        const std::size_t same = d.at - copied;
+        if (text.compare(at, same, current, copied, same) != 0) return false;
+        at += same;
         char digits[16];
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, d.row + 1);
-        out.append(digits, end);
+        const std::string_view row(digits, static_cast<std::size_t>(end - digits));
+        if (text.substr(at, row.size()) != row) return false;
+        at += row.size();
         copied = d.at + d.size;
     }
-    out.append(m_text, copied, std::string::npos);
-    return true;
+    // Each piece matched whole, so `at` lies within the text.
+    return text.substr(at) == current.substr(copied);
 }
 
-void FormulaRowShift::advance(std::string&& shiftedText) {
+void FormulaRowShift::advance(std::string_view shiftedText) {
     // Each row grew by one; a row that gained a digit moves the later ones one place right.
     std::ptrdiff_t moved = 0;
     for (RowDigits& d : m_rows) {
@@ -75,7 +79,7 @@ void FormulaRowShift::advance(std::string&& shiftedText) {
         moved += static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(d.size);
         d.size = size;
     }
-    m_text = std::move(shiftedText);
+    m_text.assign(shiftedText);
 }
 
 } // namespace vello::engine

@@ -18,10 +18,12 @@ class FormulaRowShift {
 public:
     // Takes a formula text. False when it does not even split into tokens (nothing is kept then).
     bool set(std::string_view text);
-    // The current text one row down; false when a reference would pass the sheet's last row.
-    bool shifted(std::string& out) const;
-    // Makes the shifted text the current one (after shifted() succeeded with `out`).
-    void advance(std::string&& shiftedText);
+    // Whether `text` is the current text one row down, compared piece by piece where it stands (no
+    // text is built: this runs for every formula cell of a file); false when a reference would pass
+    // the sheet's last row.
+    bool isShifted(std::string_view text) const;
+    // Makes the shifted text the current one (after isShifted() accepted it).
+    void advance(std::string_view shiftedText);
     const std::string& text() const { return m_text; }
 
 private:

@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "core/ChartValuesReader.h"
 #include "core/HostError.h"
+#include "core/NumericText.h"
 #include "core/TextCase.h"
 #include "core/Utf8.h"
 #include "core/UserInterface.h"
@@ -296,6 +297,36 @@ std::vector<CellValue> EngineWorksheet::values(const CellArea& area) const {
     const SheetData& s = data();
     for (int r = area.firstRow; r <= area.lastRow; ++r)
         for (int c = area.firstColumn; c <= area.lastColumn; ++c) out.push_back(valueIn(b, s, r, c));
+    return out;
+}
+
+std::vector<double> EngineWorksheet::numericColumn(int column, int firstRow, int lastRow, double otherwise) const {
+    const CellArea area{firstRow, column, lastRow, column};
+    if (!area.isValid()) throw HostError("The range lies outside the worksheet.");
+    const Book& b = book();
+    const SheetData& s = data();
+    std::vector<double> out(static_cast<size_t>(area.rowCount()), 0.0); // empty cells read as 0
+    const engine::Column* col = s.findColumn(column);
+    if (!col) return out;
+    const bool formatted = !s.formats.empty();
+    const int last = std::min(lastRow, col->storedRows());
+    for (int r = firstRow; r <= last; ++r) {
+        double& x = out[static_cast<size_t>(r - firstRow)];
+        const double n = col->numberAt(r);
+        switch (static_cast<CellValue::Kind>(col->kindAt(r) & engine::cellbits::KindMask)) {
+        case CellValue::Kind::Empty: break;
+        case CellValue::Kind::Number:
+            // A number shown with a date format is a date (valueIn), which reads as no number.
+            x = formatted && isDateFormat(s.formats.formatAt(r, column).numberFormat) ? otherwise : n;
+            break;
+        case CellValue::Kind::Boolean: x = n != 0 ? -1.0 : 0.0; break;
+        case CellValue::Kind::Text:
+            x = parseNumericText(b.strings().text(static_cast<std::uint32_t>(n))).value_or(otherwise);
+            break;
+        case CellValue::Kind::Date:
+        case CellValue::Kind::Error: x = otherwise; break;
+        }
+    }
     return out;
 }
 

@@ -58,6 +58,7 @@ public:
     CellValue value(int row, int column) const override;
     void setValue(int row, int column, const CellValue& value) override;
     std::vector<CellValue> values(const CellArea& area) const override;
+    std::vector<double> numericColumn(int column, int firstRow, int lastRow, double otherwise) const override;
     void setValues(const CellArea& area, const std::vector<CellValue>& values) override;
     void fill(const CellArea& area, const CellValue& value) override;
     std::string formula(int row, int column) const override;

@@ -14,7 +14,6 @@ namespace vello::engine {
 
 namespace {
 constexpr std::uint8_t kindByte(CellValue::Kind k) { return static_cast<std::uint8_t>(k); }
-long long columnKey(int sheetId, int column) { return (static_cast<long long>(sheetId) << 16) | column; }
 } // namespace
 
 Book::Book() : m_recalc(std::make_unique<Recalculation>(*this)) {
@@ -458,6 +457,7 @@ void Book::setValue(SheetData& sheet, int row, int column, const CellValue& valu
     checkWritable(sheet);
     checkCell(row, column);
     checkArrayParts(sheet, CellArea::cell(row, column));
+    if (!m_loading) m_recalc->valuesChanging(sheet.id(), CellArea::cell(row, column));
     removeFormulas(sheet, column, row, row);
     writeValue(sheet, row, column, value);
     changed(sheet, CellArea::cell(row, column));
@@ -469,6 +469,7 @@ void Book::setValues(SheetData& sheet, const CellArea& area, const std::vector<C
     checkArrayParts(sheet, area);
     if (static_cast<long long>(values.size()) != area.cellCount())
         throw HostError("The number of values does not match the size of the range.");
+    if (!m_loading) m_recalc->valuesChanging(sheet.id(), area);
     for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
         removeFormulas(sheet, c, area.firstRow, area.lastRow);
         sheet.column(c).ensureRows(area.lastRow);
@@ -512,6 +513,17 @@ void Book::keepUnreadFormula(SheetData& sheet, int row, int column, const std::s
     changed(sheet, CellArea::cell(row, column));
 }
 
+bool Book::extendRun(SheetData& sheet, FormulaGroup& g, int row) {
+    Column& col = sheet.column(g.column);
+    auto holdsFormula = [&col](int r) { return r <= col.storedRows() && (col.kinds[r - 1] & cellbits::Formula); };
+    if (g.arrayBlock || holdsFormula(row) || holdsFormula(row + 1)) return false;
+    col.ensureRows(row);
+    col.kinds[row - 1] = cellbits::Formula;
+    col.numbers[row - 1] = 0;
+    setRows(g, g.firstRow, row);
+    return true;
+}
+
 void Book::setFormula(SheetData& sheet, int row, int column, const std::string& text) {
     checkWritable(sheet);
     checkCell(row, column);
@@ -523,10 +535,15 @@ void Book::setFormula(SheetData& sheet, int row, int column, const std::string& 
         RecentFormula* recent = nullptr;
         bool shifted = false;
         if (m_loading) {
-            recent = &m_recent[columnKey(sheet.id(), column)];
-            if (recent->row == row - 1 && recent->text.shifted(m_shifted) && m_shifted == text) {
+            recent = &m_recent.at(sheet.id(), column);
+            if (recent->row == row - 1 && recent->text.isShifted(text)) {
                 FormulaGroup* g = groupEndingAt(sheet, column, row - 1);
                 if (g && g->id == recent->groupId && g->formula.get() == recent->formula) {
+                    if (extendRun(sheet, *g, row)) {
+                        recent->row = row;
+                        recent->text.advance(text);
+                        return;
+                    }
                     formula = g->formula;
                     shifted = true;
                 }
@@ -539,7 +556,7 @@ void Book::setFormula(SheetData& sheet, int row, int column, const std::string& 
             recent->row = row;
             recent->groupId = g.id;
             recent->formula = g.formula.get();
-            if (shifted) recent->text.advance(std::move(m_shifted));
+            if (shifted) recent->text.advance(text);
             else if (!recent->text.set(text)) recent->row = 0;
         }
         if (m_loading) return;

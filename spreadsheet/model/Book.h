@@ -244,8 +244,32 @@ private:
         const Formula* formula = nullptr;
         FormulaRowShift text;
     };
-    std::unordered_map<long long, RecentFormula> m_recent; // by sheet id and column
-    std::string m_shifted;
+    // By sheet and column. A file's cells come sheet by sheet, so the last sheet's columns are kept at
+    // hand instead of a hash probe per cell.
+    class RecentFormulas {
+    public:
+        RecentFormula& at(int sheetId, int column) {
+            if (sheetId != m_sheet || !m_columns) {
+                m_columns = &m_bySheet[sheetId];
+                m_sheet = sheetId;
+            }
+            if (static_cast<size_t>(column) >= m_columns->size()) m_columns->resize(static_cast<size_t>(column) + 1);
+            return (*m_columns)[static_cast<size_t>(column)];
+        }
+        void clear() {
+            m_bySheet.clear();
+            m_columns = nullptr;
+        }
+
+    private:
+        std::unordered_map<int, std::vector<RecentFormula>> m_bySheet;
+        int m_sheet = 0;
+        std::vector<RecentFormula>* m_columns = nullptr;
+    };
+    RecentFormulas m_recent;
+    // Extends the group ending in the row above by the cell (the group's formula shifted down a row),
+    // where no formula lies in the cell or below it; false, with nothing changed, otherwise.
+    bool extendRun(SheetData& sheet, FormulaGroup& g, int row);
 
     std::vector<std::unique_ptr<SheetData>> m_sheets;
     SheetIndex m_index;

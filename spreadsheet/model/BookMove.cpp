@@ -22,6 +22,7 @@ bool meets(const CellArea& a, const CellArea& b) {
 } // namespace
 
 void Book::moveBlock(const BlockMove& m, MoveRecord* record) {
+    m_recalc->cellsMoved();
     SheetData* fromSheet = sheetById(m.fromSheet);
     SheetData* toSheet = sheetById(m.toSheet);
     if (!fromSheet || !toSheet) throw HostError("The sheet has been deleted.");
@@ -286,6 +287,7 @@ void Book::moveBlock(const BlockMove& m, MoveRecord* record) {
 }
 
 void Book::undoMove(const MoveRecord& r) {
+    m_recalc->cellsMoved();
     restoreArea(r.target);
     restoreArea(r.source);
     std::vector<int> restored;

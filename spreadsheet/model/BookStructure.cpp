@@ -94,6 +94,7 @@ void Book::shiftLines(const LineShift& s, ShiftRecord* record) {
     if (std::string problem = shiftProblem(s); !problem.empty()) throw HostError(problem);
     SheetData& sheet = *sheetById(s.sheetId);
     m_recent.clear();
+    m_recalc->cellsMoved();
 
     // 1. Where every formula group goes, in pieces that the shift treats alike.
     struct Piece {

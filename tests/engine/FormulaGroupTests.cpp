@@ -139,18 +139,16 @@ TEST(FormulaRowShift, TellsTheTextOfTheNextRow) {
         SCOPED_TRACE(std::string(c.text) + " -> " + c.next);
         engine::FormulaRowShift shift;
         ASSERT_TRUE(shift.set(c.text));
-        std::string next;
-        EXPECT_EQ(shift.shifted(next) && next == c.next, c.shifted);
+        EXPECT_EQ(shift.isShifted(c.next), c.shifted);
     }
     // Advanced past rows that gain a digit, it goes on from the new text.
     engine::FormulaRowShift shift;
     ASSERT_TRUE(shift.set("=A9+A$9+A99"));
-    std::string next;
-    ASSERT_TRUE(shift.shifted(next));
-    EXPECT_EQ(next, "=A10+A$9+A100");
-    shift.advance(std::move(next));
-    ASSERT_TRUE(shift.shifted(next));
-    EXPECT_EQ(next, "=A11+A$9+A101");
+    ASSERT_TRUE(shift.isShifted("=A10+A$9+A100"));
+    EXPECT_FALSE(shift.isShifted("=A10+A$9+A10"));
+    EXPECT_FALSE(shift.isShifted("=A10+A$9+A1000"));
+    shift.advance("=A10+A$9+A100");
+    EXPECT_TRUE(shift.isShifted("=A11+A$9+A101"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The behaviour the program relies on of the spreadsheet application, workbooks, worksheets and ranges.
 #include "tests/engine/EngineFixture.h"
 
+#include "core/NumericText.h"
 #include "core/Range.h"
 #include "core/UserInterface.h"
 
@@ -175,6 +176,23 @@ TEST_F(Host, DatesReportAsDates) {
 TEST_F(Host, RunRefusesUnknownProcedures) {
     EXPECT_THROW(app->run("atpvbaen.xlam!Descr", {}), HostError); // the add-in workbook is not open
     EXPECT_THROW(app->run("nothing!Nope", {}), HostError);
+}
+
+// The numbers of a column read straight from the store are those numericValue() reads from values().
+TEST_F(Host, NumericColumnReadsWhatValuesReadAsNumbers) {
+    const std::vector<CellValue> cells = {num(2.5), CellValue(), boolean(true), boolean(false), txt("1e3"), txt("abc"),
+                                          err(ErrorCode::NA), CellValue::date(45000), num(44000), num(-0.0)};
+    for (size_t i = 0; i < cells.size(); ++i) sheet->setValue(static_cast<int>(i) + 1, 2, cells[i]);
+    sheet->setFormula(11, 2, "=1/4");
+    sheet->setFormula(12, 2, "=\"7\"");
+    sheet->range(CellArea::cell(9, 2)).setNumberFormat("yyyy-mm-dd"); // a number shown as a date
+    const int last = 15;                                               // rows past the stored ones
+    const std::vector<CellValue> values = sheet->values({1, 2, last, 2});
+    const std::vector<double> numbers = sheet->numericColumn(2, 1, last, -99);
+    ASSERT_EQ(numbers.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(numbers[i], numericValue(values[i]).value_or(-99)) << "row " << i + 1;
+    EXPECT_EQ(sheet->numericColumn(3, 2, 4, -99), (std::vector<double>{0, 0, 0})); // a column never written
 }
 
 } // namespace

@@ -48,21 +48,49 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
+// A cell as functions see it, from what its column stores.
+CellView storedView(const Book& book, const Column* col, int row, int column) {
+    CellView v;
+    v.row = row;
+    v.column = column;
+    if (!col || row > col->storedRows()) return v;
+    v.kind = static_cast<CellValue::Kind>(col->kinds[row - 1] & cellbits::KindMask);
+    const double n = col->numbers[row - 1];
+    switch (v.kind) {
+    case CellValue::Kind::Text: v.text = book.strings().text(static_cast<std::uint32_t>(n)); break;
+    case CellValue::Kind::Error: v.error = static_cast<ErrorCode>(static_cast<int>(n)); break;
+    case CellValue::Kind::Empty: break;
+    default: v.number = n; break;
+    }
+    return v;
+}
+
 } // namespace
 
-Recalculation::Recalculation(Book& book) : m_book(book) {}
+Recalculation::Recalculation(Book& book) : m_book(book) { m_rangeCache.setAggregates(&m_aggregates); }
 
 // ---- the formula groups -------------------------------------------------------------------------
 
+void Recalculation::forgetAggregatesOver(const FormulaGroup& g) {
+    // Cells that became or stay formula cells of the group were written without their old values told.
+    if (!m_aggregates.empty())
+        m_aggregates.forget(m_book.sheetById(g.sheetId), CellArea{g.firstRow, g.column, g.lastRow, g.column});
+}
+
 void Recalculation::groupAdded(const FormulaGroup& g) {
+    forgetAggregatesOver(g);
     m_index.groupChanged(g);
     if (g.isVolatile) m_volatile.insert(g.id);
     if (!g.formula->names.empty() || !g.formula->tables.empty()) followNames(g);
 }
 
-void Recalculation::groupChanged(const FormulaGroup& g) { m_index.groupChanged(g); }
+void Recalculation::groupChanged(const FormulaGroup& g) {
+    forgetAggregatesOver(g);
+    m_index.groupChanged(g);
+}
 
 void Recalculation::groupRemoved(const FormulaGroup& g) {
+    forgetAggregatesOver(g);
     m_index.groupRemoved(g.id);
     m_volatile.erase(g.id);
     forgetNames(g.id);
@@ -70,6 +98,7 @@ void Recalculation::groupRemoved(const FormulaGroup& g) {
 }
 
 void Recalculation::holdsMarkedCells(const FormulaGroup& g) {
+    forgetAggregatesOver(g);
     if (g.dirtyCount > 0) m_pending.push_back(g.id);
 }
 
@@ -133,6 +162,7 @@ void Recalculation::followNames(const FormulaGroup& g) {
 }
 
 void Recalculation::namesChanged(const std::vector<std::string>& names, bool mark) {
+    m_aggregates.clear();
     std::vector<int> users;
     for (const std::string& name : names)
         if (auto it = m_nameUsers.find(name); it != m_nameUsers.end())
@@ -159,6 +189,12 @@ bool Recalculation::markGroupRows(FormulaGroup& g, int firstRow, int lastRow) {
     SheetData* s = m_book.sheetById(g.sheetId);
     if (!s) return false;
     Column& col = s->column(g.column);
+    // A marked cell keeps its value until it is evaluated again: the kept sums over it learn it now.
+    if (!m_aggregates.empty())
+        m_aggregates.changing(s, g.column, firstRow, lastRow, [&](int r) -> std::optional<CellView> {
+            if (col.kinds[r - 1] & cellbits::Dirty) return std::nullopt;
+            return storedView(m_book, &col, r, g.column);
+        });
     long long newly = 0;
     for (int r = firstRow; r <= lastRow; ++r) {
         std::uint8_t& k = col.kinds[r - 1];
@@ -234,12 +270,28 @@ void Recalculation::markRows(FormulaGroup& g, int first, int last) {
     propagate();
 }
 
+void Recalculation::valuesChanging(int sheetId, const CellArea& area) {
+    m_announced = {sheetId, area};
+    SheetData* s = m_aggregates.empty() ? nullptr : m_book.sheetById(sheetId);
+    if (!s) return;
+    for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+        const Column* col = s->findColumn(c);
+        m_aggregates.changing(s, c, area.firstRow, area.lastRow,
+                              [&](int r) -> std::optional<CellView> { return storedView(m_book, col, r, c); });
+    }
+}
+
 void Recalculation::changed(int sheetId, const CellArea& area) {
+    // Cells written without their old values told first: the sums kept over them cannot follow.
+    const bool announced = m_announced.first == sheetId && m_announced.second == area;
+    m_announced.first = -1;
+    if (!announced && !m_aggregates.empty()) m_aggregates.forget(m_book.sheetById(sheetId), area);
     m_queue.emplace_back(sheetId, area);
     propagate();
 }
 
 void Recalculation::sheetRemoved(int sheetId) {
+    m_aggregates.clear();
     auto lookup = [this](int id) -> const FormulaGroup* { return m_book.group(id); };
     for (int id : m_index.groupsReading(sheetId, lookup))
         if (FormulaGroup* g = m_book.group(id)) markGroupRows(*g, g->firstRow, g->lastRow);
@@ -247,6 +299,7 @@ void Recalculation::sheetRemoved(int sheetId) {
 }
 
 void Recalculation::markAll() {
+    m_aggregates.clear();
     m_book.forEachGroup([this](FormulaGroup& g) { markGroupRows(g, g.firstRow, g.lastRow); });
     // Every formula cell is marked, so nothing is left to find.
     m_queue.clear();

@@ -17,6 +17,7 @@
 
 #include "core/CellArea.h"
 #include "spreadsheet/formula/evaluation/DependencyIndex.h"
+#include "spreadsheet/formula/functions/RangeAggregates.h"
 #include "spreadsheet/formula/functions/RangeCache.h"
 
 #include <chrono>
@@ -49,8 +50,14 @@ public:
 
     // Marks rows first..last of the group and everything that depends on them.
     void markRows(FormulaGroup& group, int first, int last);
+    // The cells of the area are about to be written, and changed() follows for the same area: the
+    // sums kept over ranges that hold them keep their old values, to be updated by the difference.
+    void valuesChanging(int sheetId, const CellArea& area);
     // Marks everything that depends on the area of the sheet.
     void changed(int sheetId, const CellArea& area);
+    // Cells moved in a way no change of single cells describes (rows or columns inserted or
+    // deleted): the sums kept over ranges are forgotten.
+    void cellsMoved() { m_aggregates.clear(); }
     // Marks every formula that refers to the sheet (which is being deleted).
     void sheetRemoved(int sheetId);
     // Marks every formula cell (after a file was read); nothing else needs marking then.
@@ -83,6 +90,8 @@ private:
     // Indexes what the group reads through the defined names it uses, and which names those are.
     void followNames(const FormulaGroup& g);
     void forgetNames(int groupId);
+    // Forgets the sums kept over ranges that meet the group's cells.
+    void forgetAggregatesOver(const FormulaGroup& g);
     bool markGroupRows(FormulaGroup& g, int first, int last);
     void propagate();
     void markVolatile();
@@ -112,6 +121,8 @@ private:
     std::unordered_map<int, std::vector<std::string>> m_namesOfGroup;
     unsigned m_generation = 0;                       // counts recalculations
     RangeCache m_rangeCache;                         // what functions learnt about ranges, this recalculation
+    RangeAggregates m_aggregates;                    // sums and counts of ranges kept between recalculations
+    std::pair<int, CellArea> m_announced{-1, {}};    // the area valuesChanging() was told of
     bool m_evaluating = false;
     int m_depth = 0;
     bool m_sawBusy = false;

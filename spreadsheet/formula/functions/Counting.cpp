@@ -3,11 +3,14 @@
 #include "spreadsheet/formula/functions/Criterion.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/RangeAggregates.h"
 
 namespace vello::engine {
 
 EvalValue fnCount(FunctionContext& ctx, std::span<const EvalValue> args) {
     // Unlike the other aggregates, COUNT passes over error values instead of returning them.
+    if (args.size() == 1)
+        if (auto kept = keptCount(ctx, args[0])) return *kept;
     long long count = 0;
     for (const EvalValue& a : args) {
         switch (a.type) {
@@ -68,6 +71,7 @@ EvalValue fnCountIf(FunctionContext& ctx, std::span<const EvalValue> args) {
     long long count = 0;
     if (range.isRef()) {
         if (!range.sheet) return EvalValue::makeError(ErrorCode::Ref);
+        if (auto kept = keptCountIf(ctx, range, criterion)) return *kept;
         // A plain equality criterion never matches a blank. Within a recalculation its count is kept
         // per key, and after a few scans of the range for different keys the range's index answers.
         CountsByKey* memo = nullptr;

@@ -16,6 +16,7 @@
 
 namespace vello::engine {
 
+class RangeAggregates;
 class SheetData;
 
 class RangeCache {
@@ -34,7 +35,13 @@ public:
     }
     void clear() { m_slots.clear(); }
 
+    // The sums and counts kept from one recalculation to the next (RangeAggregates.h), owned by the
+    // recalculation.
+    RangeAggregates* aggregates() const { return m_aggregates; }
+    void setAggregates(RangeAggregates* aggregates) { m_aggregates = aggregates; }
+
 private:
+    RangeAggregates* m_aggregates = nullptr;
     struct Key {
         const SheetData* sheet;
         CellArea area;

@@ -5,6 +5,7 @@
 #include "spreadsheet/formula/functions/CompensatedSum.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/RangeAggregates.h"
 
 #include <algorithm>
 #include <tuple>
@@ -107,6 +108,8 @@ std::optional<double> standardizedPowerSum(const FunctionContext& ctx, std::span
 } // namespace
 
 EvalValue fnAverage(FunctionContext& ctx, std::span<const EvalValue> args) {
+    if (args.size() == 1)
+        if (auto kept = keptAverage(ctx, args[0])) return *kept;
     Moments m;
     CompensatedSum sum;
     auto error = forEachNumber(ctx, args, [&](double x) {

@@ -3,6 +3,7 @@
 #include "spreadsheet/formula/functions/CompensatedSum.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/RangeAggregates.h"
 
 namespace vello::engine {
 
@@ -18,6 +19,8 @@ template <class Term> EvalValue pairSum(const FunctionContext& ctx, std::span<co
 } // namespace
 
 EvalValue fnSum(FunctionContext& ctx, std::span<const EvalValue> args) {
+    if (args.size() == 1)
+        if (auto kept = keptSum(ctx, args[0])) return *kept;
     CompensatedSum sum;
     if (auto error = forEachNumber(ctx, args, [&](double x) { sum.add(x); })) return EvalValue::makeError(*error);
     return numberResult(sum.value());
