@@ -30,6 +30,7 @@ VelloProgram::VelloProgram(const QString& applicationFolder)
     services.startExcel = [this](const std::function<void(const Message&)>& showMessage) {
         engine::EngineSettings settings;
         settings.applicationFolder = m_folder.toStdString();
+        settings.lockFiles = true;
         StartExcel(engine::applicationFactory(settings), showMessage);
         // The window installs itself as the application's user interface.
         m_spreadsheetWindow = std::make_unique<window::SpreadsheetWindow>(*ExcelApp);
