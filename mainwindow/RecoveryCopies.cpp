@@ -83,14 +83,10 @@ void RecoveryCopies::start(Application& app) {
 
 void RecoveryCopies::removeStale() {
     if (!m_app) return;
-    std::vector<const Workbook*> open;
-    for (int i = 1; i <= m_app->workbookCount(); ++i) open.push_back(m_app->workbook(i).get());
     bool changed = false;
     for (auto it = m_copies.begin(); it != m_copies.end();) {
-        bool keep = false;
-        if (std::find(open.begin(), open.end(), it->first) != open.end())
-            keep = !const_cast<Workbook*>(it->first)->saved();
-        if (keep) {
+        const std::shared_ptr<Workbook> book = it->first.lock();
+        if (book && book->isOpen() && !book->saved()) {
             ++it;
             continue;
         }
@@ -107,12 +103,12 @@ void RecoveryCopies::saveNow() {
     for (int i = 1; i <= m_app->workbookCount(); ++i) {
         std::shared_ptr<Workbook> book = m_app->workbook(i);
         if (book->saved()) continue;
-        auto found = m_copies.find(book.get());
-        if (found == m_copies.end())
-            found = m_copies
-                        .emplace(book.get(),
-                                 Copy{QDir(m_runFolder).filePath(QStringLiteral("%1.xlsx").arg(m_nextCopy++)), {}})
-                        .first;
+        auto found = std::find_if(m_copies.begin(), m_copies.end(),
+                                  [&](const auto& entry) { return entry.first.lock() == book; });
+        if (found == m_copies.end()) {
+            m_copies.emplace_back(book, Copy{QDir(m_runFolder).filePath(QStringLiteral("%1.xlsx").arg(m_nextCopy++)), {}});
+            found = std::prev(m_copies.end());
+        }
         const std::string full = book->fullName();
         found->second.original = QString::fromStdString(full.empty() ? book->name() : full);
         try {

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,7 +69,8 @@ private:
     QTimer m_timer;
     QTimer m_sweep;
     int m_nextCopy = 1;
-    std::map<const Workbook*, Copy> m_copies;
+    // Each changed workbook's copy; a workbook that has gone (closed) expires its entry.
+    std::vector<std::pair<std::weak_ptr<Workbook>, Copy>> m_copies;
 };
 
 // Offers the work of crashed runs back at start-up: Restore / Discard / Later (Later keeps it for the next
