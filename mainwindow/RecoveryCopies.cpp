@@ -65,9 +65,8 @@ QString RecoveryCopies::defaultFolder() {
 
 void RecoveryCopies::start(Application& app) {
     m_app = &app;
-    const QString name = QStringLiteral("run-%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QDateTime::currentMSecsSinceEpoch());
+    const QString name =
+        QStringLiteral("run-%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
     m_runFolder = QDir(m_folder).filePath(name);
     if (!QDir().mkpath(m_runFolder)) {
         m_runFolder.clear();
@@ -106,7 +105,8 @@ void RecoveryCopies::saveNow() {
         auto found = std::find_if(m_copies.begin(), m_copies.end(),
                                   [&](const auto& entry) { return entry.first.lock() == book; });
         if (found == m_copies.end()) {
-            m_copies.emplace_back(book, Copy{QDir(m_runFolder).filePath(QStringLiteral("%1.xlsx").arg(m_nextCopy++)), {}});
+            m_copies.emplace_back(book,
+                                  Copy{QDir(m_runFolder).filePath(QStringLiteral("%1.xlsx").arg(m_nextCopy++)), {}});
             found = std::prev(m_copies.end());
         }
         const std::string full = book->fullName();
@@ -145,8 +145,8 @@ void RecoveryCopies::finish() {
 
 std::vector<RecoveryCopies::LeftOver> RecoveryCopies::leftOvers() const {
     std::vector<LeftOver> found;
-    const QFileInfoList runs =
-        QDir(m_folder).entryInfoList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    const QFileInfoList runs = QDir(m_folder).entryInfoList(
+        {QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     for (const QFileInfo& run : runs) {
         const QString folder = run.absoluteFilePath();
         if (folder == QFileInfo(m_runFolder).absoluteFilePath()) continue;

@@ -66,11 +66,13 @@ TEST(LockFiles, RecordsReadAndWrittenInLibreOfficesFormat) {
         std::string text;
         LockOwner owner;
     } cases[] = {
-        {",root,vm,05.01.2027 01:42,file:///tmp/i35b-lo/prof;", {"", "root", "vm", "05.01.2027 01:42", "file:///tmp/i35b-lo/prof"}},
+        {",root,vm,05.01.2027 01:42,file:///tmp/i35b-lo/prof;",
+         {"", "root", "vm", "05.01.2027 01:42", "file:///tmp/i35b-lo/prof"}},
         {"Ada Lovelace,ada,lab-3,31.12.2026 23:59,file:///home/ada/.config/libreoffice/4;",
          {"Ada Lovelace", "ada", "lab-3", "31.12.2026 23:59", "file:///home/ada/.config/libreoffice/4"}},
         // ',' ';' and '\' inside a field are escaped by a backslash.
-        {"Smith\\, Jo\\;\\\\,jo,h,01.02.2027 03:04,file:///c;", {"Smith, Jo;\\", "jo", "h", "01.02.2027 03:04", "file:///c"}},
+        {"Smith\\, Jo\\;\\\\,jo,h,01.02.2027 03:04,file:///c;",
+         {"Smith, Jo;\\", "jo", "h", "01.02.2027 03:04", "file:///c"}},
     };
     for (const auto& c : cases) {
         auto parsed = parseLockRecord(c.text);
@@ -204,8 +206,8 @@ TEST(LockFiles, AnApplicationThatDoesNotLockNeitherWritesNorAsks) {
 // ---- with LibreOffice ----
 
 std::string runLibreOffice(const TempDir& dir, const std::string& arguments) {
-    const std::string command = "/usr/bin/python3 '" VELLO_FILES_SCRIPT_DIR "/lockfiles.py' '" + dir.file("profile") + "' " +
-                                arguments + " 2>/dev/null";
+    const std::string command = "/usr/bin/python3 '" VELLO_FILES_SCRIPT_DIR "/lockfiles.py' '" + dir.file("profile") +
+                                "' " + arguments + " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[256];
