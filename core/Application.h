@@ -21,6 +21,9 @@ struct OpenOptions {
     // A statistics program's data file shows the labels of coded values as text in their cells, for
     // reading (analyses need the codes).
     bool valueLabelsAsText = false;
+    // The file is a recovery copy of the workbook `recoveredAs` names (its full path, or only a name for
+    // one never saved): the workbook opens bearing that name and path, unsaved, so Save writes the original.
+    std::string recoveredAs;
 };
 
 // One argument of Run: left out, a value, or a range.

@@ -16,6 +16,8 @@ class Workbook;
 class Worksheet;
 
 enum class SaveChoice { Save, DontSave, Cancel };
+// The answer to a file that another program or user has open for editing.
+enum class LockedFileChoice { OpenReadOnly, Cancel };
 
 class UserInterface {
 public:
@@ -31,6 +33,12 @@ public:
     // true, so that the work is saved (vello-batch prints the losses as warnings).
     virtual bool confirmSaveLosses(Workbook& workbook, const std::string& path, const std::vector<std::string>& losses) {
         return true;
+    }
+    // Asked when the file at `path` is locked for editing by `holder` (a name, and the host when it is
+    // another) since `since`. OpenReadOnly opens it so that Save asks for another name. Headless:
+    // OpenReadOnly, so that reading a file never fails because someone has it open.
+    virtual LockedFileChoice askOpenLocked(const std::string& path, const std::string& holder, const std::string& since) {
+        return LockedFileChoice::OpenReadOnly;
     }
     // A notice the spreadsheet shows (for example a file that lost some content on opening).
     virtual void showNotice(const std::string& title, const std::string& text) {}

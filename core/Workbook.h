@@ -78,6 +78,9 @@ public:
     // workbook holds, the user interface is asked first (confirmSaveLosses); if it declines, nothing is
     // written and saved() stays false.
     virtual void saveAs(const std::string& path) = 0;
+    // Writes a copy of the workbook to `path` (xlsx or ods as its name says) as saveAs does, without asking
+    // about losses; the workbook keeps its name, file and saved flag (the recovery copies).
+    virtual void saveCopyAs(const std::string& path) = 0;
 
     // The date system: serial day numbers count from 1900-01-01 (false, the default) or from
     // 1904-01-02 (true, as workbooks made on old Macintosh systems do). Date values of cells are serial

@@ -518,6 +518,7 @@ void frmVELLO::OpenAnalysis(AnalysisKind analysisKind) {
             sheet = chooser.GetWorksheet();
         }
         if (!sheet) return;
+        if (m_services.beforeAnalysis) m_services.beforeAnalysis();
 
         sheet->activate();
         // The dialog binds itself to the active sheet as it is created, so both protections come first;

@@ -37,6 +37,8 @@ public:
         std::function<bool()> closeExcel;
         // A new, loaded analysis dialog of a kind, or null.
         std::function<std::unique_ptr<QDialog>(AnalysisKind analysisKind, QWidget* parent)> createAnalysisDialog;
+        // Called before an analysis dialog builds on the workbook (the recovery copies are written then).
+        std::function<void()> beforeAnalysis;
     };
 
     static constexpr int HelpContextID = helpContextId(HelpTopic::MainWindow);

@@ -4,6 +4,7 @@
 #include "dialogs/AnalysisDialogs.h"
 #include "dialogs/DialogHooks.h"
 #include "mainwindow/HtmlHelp.h"
+#include "mainwindow/RecoveryCopies.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/frmVELLO.h"
 #include "spreadsheet/window/SpreadsheetWindow.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +33,7 @@ VelloProgram::VelloProgram(const QString& applicationFolder)
     services.startExcel = [this](const std::function<void(const Message&)>& showMessage) {
         engine::EngineSettings settings;
         settings.applicationFolder = m_folder.toStdString();
+        settings.lockFiles = true;
         StartExcel(engine::applicationFactory(settings), showMessage);
         // The window installs itself as the application's user interface.
         m_spreadsheetWindow = std::make_unique<window::SpreadsheetWindow>(*ExcelApp);
@@ -41,6 +44,8 @@ VelloProgram::VelloProgram(const QString& applicationFolder)
             functions.push_back({QString::fromUtf8(f.name.data(), static_cast<int>(f.name.size())), f.minArgs, f.maxArgs});
         }
         m_spreadsheetWindow->setFunctions(std::move(functions));
+        m_recovery = std::make_unique<RecoveryCopies>();
+        m_recovery->start(*ExcelApp);
         // Until the user has placed it, the spreadsheet window takes the screen below the main window, so
         // that neither covers the other.
         m_spreadsheetWindow->setFirstPlacement([this](QWidget* window) {
@@ -63,11 +68,16 @@ VelloProgram::VelloProgram(const QString& applicationFolder)
                 ExcelApp->userInterface().activateWindow();
             if (!ExcelApp->quit())
                 return false;
+            if (m_recovery) m_recovery->finish();
+            m_recovery.reset();
             m_spreadsheetWindow.reset();
         }
         return CloseExcel();
     };
     services.createAnalysisDialog = &createAnalysisDialog;
+    services.beforeAnalysis = [this] {
+        if (m_recovery) m_recovery->saveNow();
+    };
     DialogHooks::setHelpTopicOpener(&ShowHelpTopic);
     DialogHooks::setApplicationFolderProvider([folder = m_folder] { return folder; });
 
@@ -83,7 +93,34 @@ VelloProgram::~VelloProgram()
 
 bool VelloProgram::start()
 {
-    return m_mainWindow->Load();
+    if (!m_mainWindow->Load())
+        return false;
+    offerRecovery();
+    return true;
+}
+
+void VelloProgram::offerRecovery()
+{
+    if (!m_recovery)
+        return;
+    for (const RecoveryCopies::LeftOver& left : m_recovery->leftOvers()) {
+        QStringList names;
+        for (const auto& copy : left.copies)
+            names << copy.original;
+        switch (AskRecovery(m_mainWindow.get(), names)) {
+        case RecoveryChoice::Restore:
+            if (const QStringList failed = m_recovery->restore(left); !failed.isEmpty())
+                QMessageBox::warning(m_mainWindow.get(), QObject::tr("Document Recovery"), failed.join('\n'));
+            if (ExcelApp && ExcelApp->workbookCount() > 0)
+                ExcelApp->setVisible(true);
+            break;
+        case RecoveryChoice::Discard:
+            RecoveryCopies::discard(left);
+            break;
+        case RecoveryChoice::Later:
+            return;
+        }
+    }
 }
 
 } // namespace vello

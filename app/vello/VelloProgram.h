@@ -10,6 +10,7 @@
 namespace vello {
 
 class frmVELLO;
+class RecoveryCopies;
 class SampleOpener;
 namespace window {
 class SpreadsheetWindow;
@@ -28,8 +29,15 @@ public:
     // Null before start-up started the spreadsheet application and after shut-down.
     window::SpreadsheetWindow* spreadsheetWindow() { return m_spreadsheetWindow.get(); }
 
+    // The recovery copies of this run (null before start-up and after shut-down).
+    RecoveryCopies* recoveryCopies() { return m_recovery.get(); }
+
 private:
+    // Offers the work of crashed runs back (Restore / Discard / Later).
+    void offerRecovery();
+
     QString m_folder;
+    std::unique_ptr<RecoveryCopies> m_recovery;
     std::unique_ptr<window::SpreadsheetWindow> m_spreadsheetWindow;
     std::unique_ptr<SampleOpener> m_samples;
     std::unique_ptr<frmVELLO> m_mainWindow;

@@ -2,6 +2,7 @@
 #include "spreadsheet/host/EngineApp.h"
 
 #include "core/HostError.h"
+#include "spreadsheet/files/LockFile.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 #include "spreadsheet/formula/ValueOps.h"
 #include "spreadsheet/host/EngineWorkbook.h"
@@ -106,6 +107,11 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path, const
         }
     if (!fs::exists(full, ec))
         throw HostError("Sorry, we couldn't find " + path + ". Is it possible it was moved, renamed or deleted?");
+    const bool recovered = !options.recoveredAs.empty();
+    const bool recoveredFile = recovered && fs::path(options.recoveredAs).is_absolute();
+    const bool lockedElsewhere = m_settings.lockFiles && (!recovered || recoveredFile) &&
+                                 fs::exists(recovered ? fs::path(options.recoveredAs) : full, ec) &&
+                                 askAboutLock(recovered ? options.recoveredAs : full.string());
     auto wb = makeWorkbook(p.filename().string(), false);
     wb->addWorksheetAt(1);
     wb->book().setManualCalculation(true);
@@ -136,9 +142,18 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path, const
                 wb->activateSheet(wb->book().sheetAt(i).id());
                 break;
             }
-    wb->setFile(full.string());
-    wb->setSavesElsewhere(report.savesElsewhere);
-    wb->setSaved(true);
+    wb->setSavesElsewhere(report.savesElsewhere || lockedElsewhere);
+    if (!recovered) {
+        wb->setFile(full.string());
+        if (m_settings.lockFiles && !lockedElsewhere) wb->lockFile(full.string());
+        wb->setSaved(true);
+    } else {
+        if (recoveredFile) wb->setFile(options.recoveredAs);
+        else wb->setUnsavedName(options.recoveredAs);
+        if (recoveredFile && m_settings.lockFiles && !lockedElsewhere && fs::exists(options.recoveredAs, ec))
+            wb->lockFile(options.recoveredAs);
+        wb->setSaved(false);
+    }
     // Reading the file is no step the user can undo.
     wb->clearUndoHistory();
     m_books.push_back(wb);
@@ -155,6 +170,25 @@ std::shared_ptr<Workbook> EngineApp::openWorkbook(const std::string& path, const
         userInterface().showNotice("Open", text);
     }
     return wb;
+}
+
+bool EngineApp::askAboutLock(const std::string& path) {
+    auto lock = files::readLockFile(path);
+    if (!lock) return false;
+    files::LockOwner self = files::currentLockOwner();
+    // Left by a VELLO of this user that did not close the file (no open workbook here holds it: an open
+    // one is activated before this is asked).
+    if (files::isOwnLock(*lock, self)) return false;
+    if (userInterface().askOpenLocked(path, lockHolder(*lock), lock->time) == LockedFileChoice::Cancel)
+        throw files::OpenCancelled(path + " was not opened: it is locked for editing by " + lockHolder(*lock) + ".");
+    return true;
+}
+
+std::string EngineApp::lockHolder(const files::LockOwner& lock) {
+    std::string holder = lock.displayName();
+    if (holder.empty()) holder = "an unknown user";
+    if (!lock.host.empty() && lock.host != files::currentLockOwner().host) holder += " on " + lock.host;
+    return holder;
 }
 
 std::shared_ptr<Workbook> EngineApp::workbook(int index) const {

@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace vello::files {
+struct LockOwner;
+}
+
 namespace vello::engine {
 
 class EngineWorkbook;
@@ -51,7 +55,13 @@ public:
     const EngineSettings& settings() const { return m_settings; }
     bool hasUserInterface() const { return m_ui != nullptr; }
 
+    // Who holds a lock, for a question or a refusal: the name, and the host when it is another.
+    static std::string lockHolder(const files::LockOwner& lock);
+
 private:
+    // With another's lock on `path`, asks the user; true to open read-only, throws OpenCancelled when
+    // the user cancelled; false when the file is free (or the lock a crashed VELLO's of this user).
+    bool askAboutLock(const std::string& path);
     std::shared_ptr<EngineWorkbook> makeWorkbook(const std::string& name, bool addIn);
     std::shared_ptr<Workbook> openAddIn(const std::string& path);
 

@@ -21,6 +21,9 @@ struct EngineSettings {
     files::TextImportChoices textImport;
     // How statistics programs' data files are shown (vello-batch's options).
     files::StatisticsChoices statistics;
+    // Whether opened files are locked for editing with LibreOffice's lock file beside them, and locks of
+    // other programs honoured (the desktop program; vello-batch only reads its input and leaves it be).
+    bool lockFiles = false;
 };
 
 std::unique_ptr<Application> createApplication(const EngineSettings& settings = {});

@@ -1,8 +1,11 @@
 // The engine's workbook object.
 #include "spreadsheet/host/EngineWorkbook.h"
 
+#include "spreadsheet/files/LockFile.h"
+
 #include "core/HostError.h"
 #include "core/UserInterface.h"
+#include "spreadsheet/files/LockFile.h"
 #include "spreadsheet/files/WorkbookFiles.h"
 #include "spreadsheet/host/EngineApp.h"
 #include "spreadsheet/host/EngineWorksheet.h"
@@ -48,6 +51,11 @@ void EngineWorkbook::setFile(const std::string& fullPath) {
     m_name = std::filesystem::path(fullPath).filename().string();
 }
 
+void EngineWorkbook::setUnsavedName(const std::string& name) {
+    m_fullName.clear();
+    m_name = name;
+}
+
 void EngineWorkbook::activate() {
     checkOpen();
     m_app.activate(std::static_pointer_cast<EngineWorkbook>(shared_from_this()));
@@ -64,7 +72,24 @@ bool EngineWorkbook::runBeforeClose() {
     return true;
 }
 
+void EngineWorkbook::lockFile(const std::string& path) {
+    if (path == m_lockedPath) return;
+    releaseLock();
+    if (auto written = files::writeLockFile(path, files::currentLockOwner())) {
+        m_lockedPath = path;
+        m_lockRecord = *written;
+    }
+}
+
+void EngineWorkbook::releaseLock() {
+    if (m_lockedPath.empty()) return;
+    files::removeLockFile(m_lockedPath, m_lockRecord);
+    m_lockedPath.clear();
+    m_lockRecord.clear();
+}
+
 void EngineWorkbook::markClosed() {
+    releaseLock();
     m_open = false;
     m_handles.clear();
 }
@@ -253,12 +278,25 @@ void EngineWorkbook::saveAs(const std::string& path) {
     auto losses = files::saveLosses(*this, path);
     for (const auto& [id, lost] : m_editLosses)
         if (m_book->sheetById(id)) losses.insert(losses.end(), lost.begin(), lost.end());
+    const std::string full = std::filesystem::absolute(path).string();
+    const bool locking = m_app.settings().lockFiles && !m_isAddIn;
+    if (locking && full != m_lockedPath)
+        if (auto lock = files::readLockFile(full); lock && !files::isOwnLock(*lock, files::currentLockOwner()))
+            throw files::FileError(std::filesystem::path(full).filename().string() + " is locked for editing by " +
+                                   EngineApp::lockHolder(*lock) + " since " + lock->time +
+                                   ". Save the workbook under another name.");
     if (!losses.empty() && !m_app.userInterface().confirmSaveLosses(*this, path, losses)) return;
     files::writeWorkbook(*this, path);
+    if (locking) lockFile(full);
     setFile(std::filesystem::absolute(path).string());
     m_savesElsewhere = false;
     m_saved = true;
     if (m_app.hasUserInterface()) m_app.userInterface().workbooksChanged();
+}
+
+void EngineWorkbook::saveCopyAs(const std::string& path) {
+    checkOpen();
+    files::writeWorkbook(*this, path);
 }
 
 bool EngineWorkbook::date1904() const {

@@ -49,6 +49,7 @@ public:
     void setSaved(bool saved) override;
     bool save() override;
     void saveAs(const std::string& path) override;
+    void saveCopyAs(const std::string& path) override;
     bool date1904() const override;
     void setDate1904(bool on) override;
     DocumentProperties properties() const override;
@@ -82,9 +83,15 @@ public:
     bool isAddIn() const { return m_isAddIn; }
     bool autoMacrosRun() const { return m_autoMacrosRun; }
     void setFile(const std::string& fullPath);
+    // A workbook that has no file yet, named `name`.
+    void setUnsavedName(const std::string& name);
     // Save asks for a new name, as for a file of a kind that is not written (until a Save As).
     void setSavesElsewhere(bool on) { m_savesElsewhere = on; }
     void touch() { m_saved = false; }
+    // Writes the lock file for `path`, after releasing a lock held on another file.
+    void lockFile(const std::string& path);
+    // Removes the lock this workbook wrote, if it is still the one beside the file.
+    void releaseLock();
     void checkOpen() const;
     void checkStructureChange() const;
     void activateSheet(int sheetId);
@@ -118,6 +125,9 @@ private:
     bool m_protected = false;
     bool m_saved = true;
     bool m_savesElsewhere = false;
+    // The file this workbook holds locked and the lock record it wrote there.
+    std::string m_lockedPath;
+    std::string m_lockRecord;
     bool m_autoMacrosRun = false;
     bool m_calculationStoppable = false;
     int m_activeSheetId = 0;

@@ -589,6 +589,12 @@ SaveChoice SpreadsheetWindow::askSaveChanges(Workbook& workbook) {
     return m_prompts.saveChanges(qs(workbook.name()));
 }
 
+LockedFileChoice SpreadsheetWindow::askOpenLocked(const std::string& path, const std::string& holder,
+                                                 const std::string& since) {
+    if (!m_prompts.lockedFile) return LockedFileChoice::OpenReadOnly;
+    return m_prompts.lockedFile(qs(path), qs(holder), qs(since));
+}
+
 std::string SpreadsheetWindow::askSaveFileName(Workbook& workbook) {
     return chooseSavePath(workbook).toStdString();
 }

@@ -139,6 +139,7 @@ public:
     // UserInterface.
     bool showBuiltInDialog(Application& app, xl::BuiltInDialog dialog) override;
     SaveChoice askSaveChanges(Workbook& workbook) override;
+    LockedFileChoice askOpenLocked(const std::string& path, const std::string& holder, const std::string& since) override;
     std::string askSaveFileName(Workbook& workbook) override;
     void showNotice(const std::string& title, const std::string& text) override;
     bool progress(const std::string& task, double fraction) override;

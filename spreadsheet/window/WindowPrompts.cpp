@@ -132,6 +132,18 @@ WindowPrompts WindowPrompts::interactive(QWidget* parent, const TextImportBacken
         if (box.clickedButton() == dontSave) return SaveChoice::DontSave;
         return SaveChoice::Cancel;
     };
+    p.lockedFile = [parent](const QString& path, const QString& holder, const QString& since) {
+        QMessageBox box(QMessageBox::Warning, tr("Document in Use"),
+                        tr("The file '%1' is locked for editing by:\n\n%2 (since %3)\n\n"
+                           "Open it read-only (Save then asks for another name), or cancel.")
+                            .arg(QFileInfo(path).fileName(), holder, since),
+                        QMessageBox::NoButton, parent);
+        QPushButton* readOnly = box.addButton(tr("Open Read-Only"), QMessageBox::AcceptRole);
+        box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(readOnly);
+        execAbove(box);
+        return box.clickedButton() == readOnly ? LockedFileChoice::OpenReadOnly : LockedFileChoice::Cancel;
+    };
     p.textImport = [parent, backend](const QString& path,
                                      const TextImportSettings& detected) -> std::optional<TextImportSettings> {
         // Choices made for a file named alike before stand in for the detected ones. The encoding stays

@@ -41,6 +41,8 @@ public:
     std::function<bool(const QString& path, const QStringList& losses)> confirmLosses;
     // Save / Don't Save / Cancel for an unsaved workbook that is being closed.
     std::function<SaveChoice(const QString& workbookName)> saveChanges;
+    // Open Read-Only / Cancel for a file another program or user has locked for editing since `since`.
+    std::function<LockedFileChoice(const QString& path, const QString& holder, const QString& since)> lockedFile;
     // The import dialog: the user's settings, or nothing when cancelled.
     std::function<std::optional<TextImportSettings>(const QString& path, const TextImportSettings& detected)>
         textImport;
