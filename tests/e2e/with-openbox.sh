@@ -41,9 +41,17 @@ if [ "$ready" != yes ]; then
   rm -f "$log"
   exit 1
 fi
+# The program's data folder is the run's own (unless the test chose one), so that what a killed run left
+# there (recovery copies, remembered choices) cannot put a question in front of this one.
+own_data=""
+if [ -z "${XDG_DATA_HOME:-}" ]; then
+  own_data=$(mktemp -d)
+  export XDG_DATA_HOME=$own_data
+fi
 "$@"
 status=$?
 kill "$wm" 2> /dev/null
 wait "$wm" 2> /dev/null
 rm -f "$log"
+[ -n "$own_data" ] && rm -rf "$own_data"
 exit $status
