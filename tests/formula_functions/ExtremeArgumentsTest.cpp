@@ -57,6 +57,25 @@ TEST(ExtremeArguments, LoansOfBillionsOfPeriodsAnswerAtOnce) {
     });
 }
 
+// Orders and positions far past anything a table holds are refused at once, never cast out of range.
+TEST(ExtremeArguments, HugeOrdersAndPositionsAreErrors) {
+    GridContext ctx;
+    runCases(ctx, {
+        {"BESSELJ", {num(1), num(1001)}, E(ErrorCode::Num)},
+        {"BESSELI", {num(5), num(1e20)}, E(ErrorCode::Num)},
+        {"BESSELY", {num(2), num(0x1p30)}, E(ErrorCode::Num)},
+        {"BESSELK", {num(1), num(4294967296.0)}, E(ErrorCode::Num)},
+        {"BESSELJ", {num(1), num(0)}, N(0.76519768655796655, 1e-14)}, // R: besselJ(1, 0)
+        {"CHOOSEROWS", {num(7), num(1.7976931348623157e308)}, E(ErrorCode::Value)},
+        {"SEQUENCE", {num(1e300)}, E(ErrorCode::Value)},
+        // Counts past 2^53, where a count no longer steps on by one.
+        {"BINOM.DIST.RANGE", {num(0x1p54), num(0.5), num(3)}, E(ErrorCode::Num)},
+        // Gamma far below zero is smaller than the smallest double; far above it overflows.
+        {"GAMMA", {num(-4835000000.5)}, N(0)},
+        {"GAMMA", {num(1e300)}, E(ErrorCode::Num)},
+    });
+}
+
 TEST(ExtremeArguments, TextsPastACellStopBeforeTheyAreBuilt) {
     GridContext ctx;
     const std::string a(32767, 'a'), b(32767, 'b');

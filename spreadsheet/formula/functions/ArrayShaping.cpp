@@ -40,7 +40,7 @@ EvalValue result(MatrixPtr m) {
 std::optional<EvalValue> wholeNumber(const FunctionContext& ctx, const EvalValue& arg, long long& out) {
     EvalValue n = numberArgument(ctx, arg);
     if (n.isError()) return n;
-    if (std::fabs(n.number) > 1e9) return valueError();
+    if (!(std::fabs(n.number) <= 1e9)) return valueError();
     out = static_cast<long long>(std::trunc(n.number));
     return std::nullopt;
 }
@@ -106,6 +106,8 @@ EvalValue choose(FunctionContext& ctx, std::span<const EvalValue> args, bool row
         for (const EvalValue& e : list.array->cells) {
             EvalValue k = toNumber(e);
             if (k.isError()) return k;
+            // A position beyond the array (or not a number) is refused before it is made a whole number.
+            if (!(std::fabs(k.number) < static_cast<double>(n) + 1)) return valueError();
             const long long p = static_cast<long long>(std::trunc(k.number));
             if (p == 0 || std::llabs(p) > n) return valueError();
             picked.push_back(static_cast<int>(p > 0 ? p - 1 : n + p));

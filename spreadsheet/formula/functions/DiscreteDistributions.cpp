@@ -3,6 +3,7 @@
 // numbers; the probability of exactly k or, when cumulative, of at most k.
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/BinomialCdf.h"
 #include "spreadsheet/formula/functions/LargeShapeTails.h"
 #include "spreadsheet/formula/functions/QuietPolicy.h"
 
@@ -20,16 +21,15 @@ using Poisson = boost::math::poisson_distribution<double, QuietPolicy>;
 using HyperGeometric = boost::math::hypergeometric_distribution<double, QuietPolicy>;
 using NegativeBinomial = boost::math::negative_binomial_distribution<double, QuietPolicy>;
 
-// P(X <= k) of the binomial distribution, 1 - I_p(k + 1, n - k) (with p itself, not a rounded 1 - p);
-// far from both ends of a large n from the asymptotic expansion, where Boost's continued fraction no
-// longer converges.
+} // namespace
+
+// With p itself, not a rounded 1 - p: 1 - I_p(k + 1, n - k); far from both ends of a large n from the
+// asymptotic expansion, where Boost's continued fraction no longer converges.
 double binomialCdf(double k, double n, double p) {
     if (k >= n) return 1;
     if (std::min(n - k, k + 1) >= kLargeBetaShape) return largeShapeBeta(p, k + 1, n - k, true);
     return cdf(Binomial(n, p), k);
 }
-
-} // namespace
 
 EvalValue fnBinomDist(FunctionContext& ctx, std::span<const EvalValue> args) {
     double v[3];

@@ -154,6 +154,10 @@ EvalValue fnGamma(FunctionContext& ctx, std::span<const EvalValue> args) {
     // value overflows.
     return withNumber(ctx, args[0], [](double x) {
         if (x <= 0 && x == std::floor(x)) return numError();
+        // Far below zero the value is smaller than any double, and the library would count the whole
+        // part in an int; far above it overflows.
+        if (x < -200) return numberResult(0.0);
+        if (x > 200) return numError();
         return numberResult(boost::math::tgamma(x, QuietPolicy()));
     });
 }

@@ -1,7 +1,9 @@
 // Probabilities of ranges of outcomes: BINOM.DIST.RANGE (of a number of successes between two
 // bounds) and PROB (of values between two bounds, given a table of values and their probabilities).
+#include "spreadsheet/formula/functions/BinomialCdf.h"
 #include "spreadsheet/formula/functions/FunctionSupport.h"
 #include "spreadsheet/formula/functions/Handlers.h"
+#include "spreadsheet/formula/functions/LargeShapeTails.h"
 #include "spreadsheet/formula/functions/QuietPolicy.h"
 
 #include <boost/math/distributions/binomial.hpp>
@@ -17,16 +19,17 @@ EvalValue fnBinomDistRange(FunctionContext& ctx, std::span<const EvalValue> args
     EvalValue upper = optionalNumber(ctx, args, 3, s);
     if (upper.isError()) return upper;
     const double s2 = std::trunc(upper.number);
-    if (n < 0 || p < 0 || p > 1 || s < 0 || s > n || s2 < s || s2 > n) return numError();
+    // Past 2^53 not every count is a double (and a count would not step on by one).
+    if (!(n >= 0 && n <= 0x1p53) || !(p >= 0 && p <= 1) || s < 0 || s > n || s2 < s || s2 > n) return numError();
     boost::math::binomial_distribution<double, QuietPolicy> d(n, p);
     // Summing the terms keeps the digits of a narrow range that a difference of two cumulative
-    // probabilities near 1 would lose.
-    if (s2 - s < 2000) {
+    // probabilities near 1 would lose; for counts of a large n the tails come from their expansion.
+    if (s2 - s < 2000 && n < kLargeBetaShape) {
         double sum = 0;
         for (double k = s; k <= s2; ++k) sum += pdf(d, k);
         return numberResult(sum);
     }
-    return numberResult(cdf(d, s2) - (s > 0 ? cdf(d, s - 1) : 0.0));
+    return numberResult(binomialCdf(s2, n, p) - (s > 0 ? binomialCdf(s - 1, n, p) : 0.0));
 }
 
 EvalValue fnProb(FunctionContext& ctx, std::span<const EvalValue> args) {
