@@ -6,6 +6,8 @@
 #include "core/Chart.h"
 #include "core/Sheet.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vello {
@@ -50,10 +52,17 @@ int variableCount(const Worksheet& sheet) {
     return k;
 }
 
-int binsDrawn(const Worksheet& sheet, int j) {
-    const CellValue v = sheet.value(kBinsDrawn, 2 * j);
-    return v.isNumber() ? static_cast<int>(v.asNumber()) : 0;
+// A histogram draws at most this many bins: the rule asks for thousands where a few values lie far out
+// (a bar per bin could not be seen anyway), and each bin is a row of formulas.
+constexpr int kMostBins = 100;
+
+// The whole number of bins a cell asks for, from 1 to kMostBins; `otherwise` where it holds no number.
+int binCount(const CellValue& v, int otherwise) {
+    if (!v.isNumber() || !std::isfinite(v.asNumber())) return otherwise;
+    return static_cast<int>(std::clamp(std::floor(v.asNumber()), 1.0, static_cast<double>(kMostBins)));
 }
+
+int binsDrawn(const Worksheet& sheet, int j) { return binCount(sheet.value(kBinsDrawn, 2 * j), 0); }
 
 // Writes variable j's summary and bins below its report.
 void writeVariable(Worksheet& sheet, int j, const std::string& data) {
@@ -73,7 +82,7 @@ void writeVariable(Worksheet& sheet, int j, const std::string& data) {
                      "=IF(" + iqr + "=0,1,MAX(1,CEILING(" + spread + "/(2*" + iqr + "*COUNT(" + data +
                          ")^(-1/3)),1)))");
     const CellValue rule = sheet.value(kBins, value);
-    const int bins = rule.isNumber() ? static_cast<int>(rule.asNumber()) : 1;
+    const int bins = binCount(rule, 1);
     sheet.setValue(kBinsDrawn, value, CellValue::number(bins));
     sheet.setFormula(kWidth, value, "=" + spread + "/" + at(kBinsDrawn, value));
     sheet.setValue(kBinHeader, label, CellValue::text("Bin To"));

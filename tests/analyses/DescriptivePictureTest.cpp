@@ -61,5 +61,22 @@ TEST_F(DescriptivePictureTest, ChartsPlotTheCellsAndTheCountsFollowTheData) {
     EXPECT_EQ(out->value(28, 2), CellValue::number(4));
 }
 
+// Values far out make the rule ask for countless bins (7e304 for one outlier of 1e305): the histogram
+// draws at most 100, and every value is still counted.
+TEST_F(DescriptivePictureTest, AFarOutlierDrawsAtMostAHundredBins) {
+    writeColumn(*data, 1, "Far", std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 1e305});
+    DescriptiveStatisticsAnalysis d;
+    d.variables = {variable("Far")};
+    std::shared_ptr<Worksheet> out = d.Build(book);
+    ASSERT_TRUE(out);
+    double drawn = 0, counted = 0;
+    for (int r = 1; r <= 60; ++r)
+        if (out->value(r, 1) == CellValue::text("Bins Drawn")) drawn = out->value(r, 2).asNumber();
+    EXPECT_EQ(drawn, 100);
+    for (int r = 1; r <= 300; ++r)
+        if (out->value(r, 1).isNumber() && r > 20 && out->value(r, 2).isNumber()) counted += out->value(r, 2).asNumber();
+    EXPECT_EQ(counted, 9);
+}
+
 } // namespace
 } // namespace vello
